@@ -1,0 +1,142 @@
+// corvina-extract: the extraction from a shell. Parses options, reads the
+// files and prints; the finding and shaping happen in the core library.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "code_page.h"
+#include "mapped_file.h"
+#include "options.h"
+#include "output.h"
+#include "pair_search.h"
+#include "result_store.h"
+
+#ifndef CORVINA_VERSION
+#define CORVINA_VERSION "0.0.0"
+#endif
+
+namespace corvina::cli {
+namespace {
+
+void complain(const std::string& message) {
+    std::string line = "corvina-extract: " + message + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+class Run {
+  public:
+    Run(const Options& options, const CodePage& page, std::optional<std::string> start,
+        std::optional<std::string> end)
+        : options_(options),
+          page_(page),
+          start_(std::move(start)),
+          end_(std::move(end)),
+          out_(STDOUT_FILENO) {}
+
+    // Reads one file; false when it could not be read.
+    bool extractFrom(const std::string& name) {
+        MappedFile file;
+        try {
+            file = name == "-" ? MappedFile::read(STDIN_FILENO) : MappedFile::open(name);
+        } catch (const std::system_error& e) {
+            complain((name == "-" ? std::string("(standard input)") : name) + ": " + describe(e));
+            return false;
+        }
+        // A marker the code page cannot hold matches nothing.
+        if (!start_ || !end_)
+            return true;
+        PairSearch search(file.text(), page_.fold());
+        std::string_view m;
+        const Shape shape{options_.includeStart, options_.includeEnd};
+        const AddingRule rule{options_.keepDuplicates, options_.withFileName};
+        while (search.next(*start_, *end_, m) == PairSearch::Step::Pair && !out_.failed()) {
+            shapeResult(shaped_, *start_, m, *end_, shape);
+            if (rule.keepDuplicates) {
+                if (shaped_.empty())
+                    continue;
+                if (rule.withName)
+                    print(name), out_.write(" ");
+                print(shaped_);
+                finishItem();
+            } else if (offerResult(seen_, shaped_, name, rule, item_)) {
+                print(seen_.at(seen_.size() - 1));
+                finishItem();
+            }
+        }
+        return true;
+    }
+
+    // Ends the output; false when writing failed.
+    bool finish() {
+        if (options_.comma)
+            out_.write("\n");
+        return out_.flush();
+    }
+
+    bool printedAny() const { return printed_ > 0; }
+
+  private:
+    static std::string describe(const std::system_error& e) {
+        return std::strerror(e.code().value());
+    }
+    void print(std::string_view bytes) { out_.write(bytes); }
+    void finishItem() {
+        ++printed_;
+        out_.write(options_.comma            ? std::string_view(",")
+                   : options_.nullTerminated ? std::string_view("\0", 1)
+                                             : std::string_view("\n"));
+    }
+
+    const Options& options_;
+    const CodePage& page_;
+    std::optional<std::string> start_, end_;
+    Output out_;
+    ResultStore seen_;
+    std::string shaped_, item_;
+    std::size_t printed_ = 0;
+};
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        complain(error + " (try --help)");
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("corvina-extract %s\n", CORVINA_VERSION);
+        return 0;
+    }
+    std::optional<CodePage> page = CodePage::load(options.encoding, &error);
+    if (!page) {
+        complain(error);
+        return 2;
+    }
+    Run run(options, *page, page->encode(options.start), page->encode(options.end));
+    bool failed = false;
+    for (const std::string& name : options.files)
+        failed |= !run.extractFrom(name);
+    if (!run.finish()) {
+        complain(std::string("writing the results failed: ") + std::strerror(errno));
+        return 2;
+    }
+    if (failed)
+        return 2;
+    return run.printedAny() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace corvina::cli
+
+int main(int argc, char** argv) {
+    return corvina::cli::main(argc, argv);
+}

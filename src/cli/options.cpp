@@ -1,0 +1,186 @@
+#include "options.h"
+
+#include <string_view>
+
+#include "code_page.h"
+
+namespace corvina::cli {
+
+namespace {
+
+struct Flag {
+    char shortName;
+    std::string_view longName;
+    bool takesValue;
+};
+
+constexpr Flag kFlags[] = {
+    {'x', "start", true},
+    {'y', "end", true},
+    {'X', "include-start", false},
+    {'Y', "include-end", false},
+    {'d', "keep-duplicates", false},
+    {'H', "with-filename", false},
+    {'0', "null", false},
+    {'\0', "comma", false},
+    {'\0', "encoding", true},
+    {'h', "help", false},
+    {'\0', "version", false},
+};
+
+const Flag* findLong(std::string_view name) {
+    for (const Flag& f : kFlags) {
+        if (f.longName == name)
+            return &f;
+    }
+    return nullptr;
+}
+
+const Flag* findShort(char name) {
+    for (const Flag& f : kFlags) {
+        if (f.shortName != '\0' && f.shortName == name)
+            return &f;
+    }
+    return nullptr;
+}
+
+void apply(const Flag& flag, std::string value, Options& o) {
+    std::string_view name = flag.longName;
+    if (name == "start")
+        o.start = std::move(value);
+    if (name == "end")
+        o.end = std::move(value);
+    if (name == "include-start")
+        o.includeStart = true;
+    if (name == "include-end")
+        o.includeEnd = true;
+    if (name == "keep-duplicates")
+        o.keepDuplicates = true;
+    if (name == "with-filename")
+        o.withFileName = true;
+    if (name == "null")
+        o.nullTerminated = true;
+    if (name == "comma")
+        o.comma = true;
+    if (name == "encoding")
+        o.encoding = std::move(value);
+    if (name == "help")
+        o.help = true;
+    if (name == "version")
+        o.version = true;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+    options.encoding = CodePage::defaultName();
+    bool onlyFiles = false;
+    bool sawStart = false;
+    bool sawEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (onlyFiles || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            options.files.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        // Collect (flag, inline value) pairs: "--name=value", "--name", "-abc", "-xVALUE".
+        auto take = [&](const Flag& flag, std::string_view shown,
+                        const std::string_view* inlineValue) -> bool {
+            std::string value;
+            if (flag.takesValue) {
+                if (inlineValue != nullptr) {
+                    value = *inlineValue;
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    error = "option '" + std::string(shown) + "' needs a value";
+                    return false;
+                }
+            } else if (inlineValue != nullptr) {
+                error = "option '" + std::string(shown) + "' takes no value";
+                return false;
+            }
+            sawStart = sawStart || flag.longName == "start";
+            sawEnd = sawEnd || flag.longName == "end";
+            apply(flag, std::move(value), options);
+            return true;
+        };
+        if (arg.substr(0, 2) == "--") {
+            std::string_view body = arg.substr(2);
+            std::size_t eq = body.find('=');
+            std::string_view name = body.substr(0, eq);
+            const Flag* flag = findLong(name);
+            if (flag == nullptr) {
+                error = "unknown option '--" + std::string(name) + "'";
+                return false;
+            }
+            std::string_view value = eq == std::string_view::npos ? "" : body.substr(eq + 1);
+            if (!take(*flag, arg.substr(0, 2 + name.size()),
+                      eq == std::string_view::npos ? nullptr : &value)) {
+                return false;
+            }
+            continue;
+        }
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const Flag* flag = findShort(arg[k]);
+            std::string shown = std::string("-") + arg[k];
+            if (flag == nullptr) {
+                error = "unknown option '" + shown + "'";
+                return false;
+            }
+            if (flag->takesValue && k + 1 < arg.size()) {
+                std::string_view value = arg.substr(k + 1);
+                if (!take(*flag, shown, &value))
+                    return false;
+                break;
+            }
+            if (!take(*flag, shown, nullptr))
+                return false;
+        }
+    }
+    if (options.help || options.version)
+        return true;
+    if (!sawStart || options.start.empty()) {
+        error = "the start text (-x) is required and must not be empty";
+        return false;
+    }
+    if (!sawEnd || options.end.empty()) {
+        error = "the end text (-y) is required and must not be empty";
+        return false;
+    }
+    if (options.files.empty())
+        options.files.emplace_back("-");
+    return true;
+}
+
+const char* usageText() {
+    return "Usage: corvina-extract -x START -y END [options] [FILE...]\n"
+           "Prints every piece of text that lies between START and the next END\n"
+           "in each FILE (standard input when there is none, or for '-'). Letter\n"
+           "case is ignored; each matched stretch is cut out before the search goes on.\n"
+           "\n"
+           "  -x, --start TEXT        start text (required, not empty)\n"
+           "  -y, --end TEXT          end text (required, not empty)\n"
+           "  -X, --include-start     put START (as typed) in front of each result\n"
+           "  -Y, --include-end       put END (as typed) behind each result\n"
+           "  -d, --keep-duplicates   also print results already printed\n"
+           "  -H, --with-filename     put the file name as given and one blank in front\n"
+           "                          of each result\n"
+           "  -0, --null              end each result with a NUL byte instead of a line feed\n"
+           "      --comma             all results on one line, each followed by \",\",\n"
+           "                          then one line feed\n"
+           "      --encoding NAME     single-byte code page of the files\n"
+           "                          (default windows-1252)\n"
+           "  -h, --help              show this help\n"
+           "      --version           show the version\n"
+           "\n"
+           "Results are written byte for byte as they stand in the files. START and\n"
+           "END are read as UTF-8 and converted into the code page.\n"
+           "Exit status: 0 when something was printed, 1 when nothing was, 2 on any error.\n";
+}
+
+}  // namespace corvina::cli

@@ -1,0 +1,25 @@
+#include "output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace corvina::cli {
+
+bool Output::flush() {
+    std::size_t done = 0;
+    while (!failed_ && done < buffer_.size()) {
+        ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            failed_ = true;
+            break;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    buffer_.clear();
+    return !failed_;
+}
+
+}  // namespace corvina::cli

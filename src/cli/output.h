@@ -1,0 +1,32 @@
+#pragma once
+// Buffered, unconverted output to a file descriptor.
+
+#include <string>
+#include <string_view>
+
+namespace corvina::cli {
+
+class Output {
+  public:
+    explicit Output(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+    ~Output() { flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kSize)
+            flush();
+        buffer_.append(bytes);
+    }
+    // False once a write failed (a closed pipe, a full disk).
+    bool flush();
+    bool failed() const { return failed_; }
+
+  private:
+    static constexpr std::size_t kSize = 1 << 20;
+    int fd_;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+}  // namespace corvina::cli

@@ -1,0 +1,61 @@
+#pragma once
+// A single-byte code page: how each byte decodes to Unicode, how Unicode
+// encodes back, and the code page's own lower-case mapping.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace corvina {
+
+// Maps every byte to its lower-case byte. One to one, so positions never move.
+using FoldTable = std::array<std::uint8_t, 256>;
+
+class CodePage {
+  public:
+    // Builds the tables from the system's converter. Refuses names the
+    // converter does not know and code pages that are not single-byte;
+    // `error` then says why.
+    static std::optional<CodePage> load(const std::string& name, std::string* error);
+
+    // The code page files are read in unless the user names another.
+    static const char* defaultName() { return "windows-1252"; }
+    static const CodePage& standard();
+
+    const std::string& name() const { return name_; }
+    const FoldTable& fold() const { return fold_; }
+
+    // Every byte decodes to a distinct character: bytes the code page leaves
+    // undefined decode to the C1 control of the same number, so decoding and
+    // encoding back never lose a byte.
+    char32_t toUnicode(std::uint8_t byte) const { return toUnicode_[byte]; }
+    std::optional<std::uint8_t> fromUnicode(char32_t c) const;
+
+    // Appends the UTF-8 form of `bytes`.
+    void decodeAppend(std::string_view bytes, std::string& utf8) const;
+    std::string decode(std::string_view bytes) const;
+    // The code page form of a UTF-8 text; nullopt when the text is not valid
+    // UTF-8 or holds a character the code page cannot represent.
+    std::optional<std::string> encode(std::string_view utf8) const;
+
+  private:
+    CodePage() = default;
+    void fillUndefined();
+    std::string name_;
+    std::array<char32_t, 256> toUnicode_{};
+    std::unordered_map<char32_t, std::uint8_t> fromUnicode_;
+    FoldTable fold_{};
+    // UTF-8 form of each byte's character, for fast decoding.
+    std::array<std::array<char, 4>, 256> utf8_{};
+    std::array<std::uint8_t, 256> utf8Len_{};
+};
+
+// UTF-8 helpers shared by the code page and its callers.
+void appendUtf8(char32_t c, std::string& out);
+// Decodes one character at `pos`, advancing it; nullopt on a malformed sequence.
+std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos);
+
+}  // namespace corvina

@@ -1,0 +1,108 @@
+#include "mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+namespace corvina {
+
+namespace {
+
+[[noreturn]] void fail(int error) {
+    throw std::system_error(error, std::generic_category());
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+}  // namespace
+
+MappedFile MappedFile::open(const std::string& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        fail(errno);
+    return fromDescriptor(fd.get());
+}
+
+MappedFile MappedFile::read(int fd) {
+    return fromDescriptor(fd);
+}
+
+MappedFile MappedFile::fromDescriptor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        fail(errno);
+    if (S_ISDIR(info.st_mode))
+        fail(EISDIR);
+    MappedFile file;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        void* map =
+            ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::madvise(map, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
+            file.map_ = static_cast<char*>(map);
+            file.size_ = static_cast<std::size_t>(info.st_size);
+            return file;
+        }
+    }
+    // Pipes, devices, files that report no size and files that cannot be
+    // mapped: read what there is.
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        file.read_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return file;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      read_(std::move(other.read_)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+    if (this != &other) {
+        release();
+        map_ = std::exchange(other.map_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        read_ = std::move(other.read_);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile() {
+    release();
+}
+
+void MappedFile::release() {
+    if (map_ != nullptr)
+        ::munmap(map_, size_);
+    map_ = nullptr;
+    size_ = 0;
+}
+
+}  // namespace corvina

@@ -1,0 +1,36 @@
+#pragma once
+// A file's whole content as one read-only byte range. Regular files are
+// memory-mapped, so even a very large file costs no memory of the program's
+// own; pipes and devices are read to their end.
+
+#include <string>
+#include <string_view>
+
+namespace corvina {
+
+class MappedFile {
+  public:
+    // Throws std::system_error carrying the system's description of the failure.
+    static MappedFile open(const std::string& path);
+    // Reads an already open descriptor (standard input) to its end.
+    static MappedFile read(int fd);
+
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    std::string_view text() const { return map_ ? std::string_view(map_, size_) : read_; }
+
+  private:
+    static MappedFile fromDescriptor(int fd);
+    void release();
+
+    char* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::string read_;
+};
+
+}  // namespace corvina

@@ -1,0 +1,76 @@
+#pragma once
+// The pair search over one file's text: every text M lying between an x and
+// the next y, found case-insensitively. Each matched stretch (x, M, y) is cut
+// out and the search starts again from the beginning of the shortened text,
+// so an x can also form across the place where a stretch was cut out.
+//
+// The search runs in linear time: the text kept in front of a cut never holds
+// a whole x, so the next x can only begin in its last len(x) - 1 bytes or
+// after the cut. The kept text is held as ranges of the original, never copied.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_page.h"
+#include "folded_finder.h"
+
+namespace corvina {
+
+class PairSearch {
+  public:
+    enum class Step {
+        Pair,      // a pair was found; `m` holds the text between x and y
+        Busy,      // the scan budget ran out; call again to go on
+        Finished,  // no further pair
+    };
+    static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
+
+    // `text` must outlive the search. x and y are bytes of the code page.
+    PairSearch(std::string_view text, const FoldTable& fold);
+
+    // Finds the next pair with the markers given. They may differ from one
+    // call to the next: a new x applies to the whole text that is left, a new y
+    // from the current x on. `m` stays valid until the next call. At most about
+    // `budget` bytes are scanned before Busy is returned.
+    Step next(std::string_view x, std::string_view y, std::string_view& m,
+              std::size_t budget = kNoBudget);
+
+  private:
+    struct Range {
+        std::size_t begin;
+        std::size_t size;
+    };
+
+    void useMarkers(std::string_view x, std::string_view y);
+    void rebuildText();
+    bool findXAcrossJoin();
+    Step findX(std::size_t budget);
+    Step findY(std::string_view& m, std::size_t budget);
+    void cutOut(std::size_t yBegin);
+    void truncateKept(std::size_t size);
+    std::string keptTail(std::size_t count) const;
+
+    std::string_view text_;
+    std::string rebuilt_;  // the shortened text, once a change of x made it necessary
+    const FoldTable* fold_;
+    std::string x_, y_;
+    FoldedFinder findX_, findY_;
+
+    // The working text is kept_ (ranges of text_) followed by text_[tail_..].
+    std::vector<Range> kept_;
+    std::size_t keptSize_ = 0;
+    std::size_t tail_ = 0;
+    std::size_t scanFrom_ = 0;  // no x begins in text_[tail_, scanFrom_)
+    bool joinChecked_ = false;
+
+    // Once an x is found: where it begins in the working text, where it ends
+    // in text_, and how far the search for y has come.
+    bool haveX_ = false;
+    std::size_t xBegin_ = 0;
+    std::size_t xEnd_ = 0;
+    std::size_t yScan_ = 0;
+};
+
+}  // namespace corvina

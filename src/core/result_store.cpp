@@ -1,0 +1,96 @@
+#include "result_store.h"
+
+namespace corvina {
+
+std::string_view ResultStore::at(std::size_t i) const {
+    std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+}
+
+std::size_t ResultStore::slotOf(std::string_view text, std::size_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+        if (slots_[s] == 0 || at(slots_[s] - 1) == text)
+            return s;
+    }
+}
+
+bool ResultStore::contains(std::string_view text) const {
+    if (slots_.empty())
+        return false;
+    return slots_[slotOf(text, std::hash<std::string_view>{}(text))] != 0;
+}
+
+void ResultStore::index(std::uint32_t item) {
+    std::string_view text = at(item);
+    std::size_t s = slotOf(text, std::hash<std::string_view>{}(text));
+    if (slots_[s] == 0) {
+        slots_[s] = item + 1;
+        ++indexed_;
+    }
+}
+
+void ResultStore::grow() {
+    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    indexed_ = 0;
+    for (std::size_t i = 0; i < size(); ++i)
+        index(static_cast<std::uint32_t>(i));
+}
+
+void ResultStore::append(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(bytes_.size());
+    if ((indexed_ + 1) * 2 > slots_.size()) {
+        grow();
+    } else {
+        index(static_cast<std::uint32_t>(size() - 1));
+    }
+}
+
+void ResultStore::clear() {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    ends_.clear();
+    ends_.shrink_to_fit();
+    slots_.clear();
+    slots_.shrink_to_fit();
+    indexed_ = 0;
+}
+
+void ResultStore::removeIf(const std::function<bool(std::string_view)>& remove) {
+    ResultStore kept;
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (!remove(at(i)))
+            kept.append(at(i));
+    }
+    *this = std::move(kept);
+}
+
+void shapeResult(std::string& out, std::string_view x, std::string_view m, std::string_view y,
+                 Shape shape) {
+    out.clear();
+    if (shape.includeStart)
+        out.append(x);
+    out.append(m);
+    if (shape.includeEnd)
+        out.append(y);
+}
+
+bool offerResult(ResultStore& results, std::string_view rPrime, std::string_view name,
+                 AddingRule rule, std::string& scratch) {
+    if (rPrime.empty())
+        return false;
+    std::string_view item = rPrime;
+    if (rule.withName) {
+        scratch.assign(name);
+        scratch += ' ';
+        scratch.append(rPrime);
+        item = scratch;
+    }
+    if (!rule.keepDuplicates && results.contains(item))
+        return false;
+    results.append(item);
+    return true;
+}
+
+}  // namespace corvina

@@ -1,0 +1,56 @@
+#pragma once
+// The ordered list of result texts, with a hash index so that "is this text
+// listed already?" costs the same for the millionth result as for the first.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvina {
+
+class ResultStore {
+  public:
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view at(std::size_t i) const;
+
+    // Exact, case-sensitive, whole-text equality with any listed item.
+    bool contains(std::string_view text) const;
+    void append(std::string_view text);
+    void clear();
+    // Removes the items for which `remove` returns true, keeping the order.
+    void removeIf(const std::function<bool(std::string_view)>& remove);
+
+  private:
+    std::size_t slotOf(std::string_view text, std::size_t hash) const;
+    void grow();
+    void index(std::uint32_t item);
+
+    std::string bytes_;                 // every item's text, one after another
+    std::vector<std::uint64_t> ends_;   // where each item ends in bytes_
+    std::vector<std::uint32_t> slots_;  // open addressing: item + 1, or 0 for free
+    std::size_t indexed_ = 0;
+};
+
+// Forms R' from M: x (as typed) in front and y (as typed) behind, as chosen.
+struct Shape {
+    bool includeStart = true;
+    bool includeEnd = true;
+};
+void shapeResult(std::string& out, std::string_view x, std::string_view m, std::string_view y,
+                 Shape shape);
+
+// The adding rule: an empty R' is never added; with a name, the item is the
+// name, one blank and R'; unless duplicates are kept, an item whose exact text
+// is listed already is dropped. Returns true when the item was appended.
+struct AddingRule {
+    bool keepDuplicates = false;
+    bool withName = false;
+};
+bool offerResult(ResultStore& results, std::string_view rPrime, std::string_view name,
+                 AddingRule rule, std::string& scratch);
+
+}  // namespace corvina

@@ -1,0 +1,155 @@
+// corvina-extract as a user runs it: real files, real pipes, exit statuses.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    std::string out, err;
+    int status;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Cli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/corvina-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + quote(dir_)).c_str()); }
+
+    std::string file(const std::string& name, const std::string& content) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
+        std::string cmd = quote(CORVINA_EXTRACT);
+        for (const std::string& a : args)
+            cmd += " " + quote(a);
+        cmd += " < " + quote(file(".in", input)) + " > " + quote(dir_ + "/.out") + " 2> " +
+               quote(dir_ + "/.err");
+        int raw = std::system(cmd.c_str());
+        return {slurp(dir_ + "/.out"), slurp(dir_ + "/.err"), WEXITSTATUS(raw)};
+    }
+
+    std::string dir_;
+};
+
+TEST_F(Cli, OptionsShapeEachResult) {
+    struct Case {
+        std::vector<std::string> flags;
+        std::string want;
+    };
+    const std::string text = "<B>one</b> <b>one</b> <b></b>";
+    const Case cases[] = {
+        {{}, "one\n"},
+        {{"-X"}, "<B>one\n<B>\n"},
+        {{"-Y"}, "one</B>\n</B>\n"},
+        {{"-X", "-Y"}, "<B>one</B>\n<B></B>\n"},
+        {{"-d"}, "one\none\n"},
+        {{"-d", "-0"}, std::string("one\0one\0", 8)},
+        {{"--comma"}, "one,\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-x", "<B>", "-y", "</B>"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        Outcome o = run(args, text);
+        EXPECT_EQ(o.out, c.want) << c.flags.size();
+        EXPECT_EQ(o.status, 0);
+    }
+}
+
+TEST_F(Cli, FileNamesAndDuplicatesAcrossFiles) {
+    std::string a = file("a b.txt", "[x]A[y][x]A[y]");
+    std::string b = file("b.txt", "[x]a[y]\r\n[x]A[y]");
+    EXPECT_EQ(run({"-x", "[x]", "-y", "[y]", a, b}).out, "A\na\n");
+    EXPECT_EQ(run({"-x", "[x]", "-y", "[y]", "-H", a, b}).out,
+              a + " A\n" + b + " a\n" + b + " A\n");
+    EXPECT_EQ(run({"-x", "[x]", "-y", "[y]", "-H", "-d", a}).out, a + " A\n" + a + " A\n");
+}
+
+TEST_F(Cli, ResultsKeepTheirBytes) {
+    const std::string text("<k>\xE9\r\n\0\xFF</K>", 12);
+    EXPECT_EQ(run({"-x", "<K>", "-y", "</k>"}, text).out, std::string("\xE9\r\n\0\xFF\n", 6));
+    // Markers typed in UTF-8 are matched in the code page, in either case.
+    EXPECT_EQ(run({"-x", "\u00C9t\u00C9", "-y", "!"}, "\xE9t\xE9ok!").out, "ok\n");
+}
+
+TEST_F(Cli, BadFilesAreReportedAndTheRestIsRead) {
+    std::string good = file("good.txt", "(1)");
+    std::string empty = file("empty.txt", "");
+    Outcome o = run({"-x", "(", "-y", ")", dir_ + "/missing.txt", dir_, empty, good});
+    EXPECT_EQ(o.out, "1\n");
+    EXPECT_EQ(o.err, "corvina-extract: " + dir_ + "/missing.txt: No such file or directory\n" +
+                         "corvina-extract: " + dir_ + ": Is a directory\n");
+    EXPECT_EQ(o.status, 2);
+}
+
+TEST_F(Cli, ExitStatusAndStandardInput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"-x", "a", "-y", "b"}, "xaYbz", 0, "Y\n"},
+        {{"-x", "a", "-y", "b", "-"}, "xaYbz", 0, "Y\n"},
+        {{"-x", "a", "-y", "b"}, "nothing here", 1, ""},
+        {{"-x", "a", "-y", "b"}, "", 1, ""},
+        {{"-x", "\u4E2D", "-y", "b"}, "?b", 1, ""},  // outside the code page: never "?"
+        {{"-x", "", "-y", "b"}, "ab", 2, ""},
+        {{"-y", "b"}, "ab", 2, ""},
+        {{"-x", "a", "-y", "b", "--bogus"}, "ab", 2, ""},
+        {{"-x", "a", "-y", "b", "--encoding", "UTF-8"}, "ab", 2, ""},
+        {{"-x", "a", "-y", "b", "--encoding", "no-such"}, "ab", 2, ""},
+    };
+    for (const Case& c : cases) {
+        Outcome o = run(c.args, c.input);
+        EXPECT_EQ(o.status, c.status) << c.args[1] << " " << o.err;
+        EXPECT_EQ(o.out, c.out) << c.args[1];
+        if (c.status == 2) {
+            EXPECT_EQ(o.err.rfind("corvina-extract: ", 0), 0u) << o.err;
+            EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        }
+    }
+}
+
+TEST_F(Cli, OtherCodePages) {
+    // "Жук" / "ЖУК" in ISO-8859-5, markers typed as UTF-8 capitals.
+    std::string text = "\xB6\xE3\xDA<v>\xD6\xE3\xDA";
+    Outcome o = run(
+        {"--encoding", "ISO-8859-5", "-x", "\u0416\u0423\u041A", "-y", "\u0416\u0423\u041A"}, text);
+    EXPECT_EQ(o.out, "<v>\n");
+}
+
+TEST_F(Cli, HelpAndVersion) {
+    EXPECT_NE(run({"--help"}).out.find("Usage: corvina-extract"), std::string::npos);
+    EXPECT_EQ(run({"--version"}).out.rfind("corvina-extract ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace corvina {
+namespace {
+
+TEST(CodePage, Windows1252FoldsExactlyItsCapitalLetters) {
+    const CodePage& page = CodePage::standard();
+    std::set<int> folded;
+    for (int b = 0; b < 256; ++b) {
+        if (page.fold()[b] != b)
+            folded.insert(b);
+    }
+    std::set<int> capitals;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        capitals.insert(b);
+    for (int b = 0xC0; b <= 0xDE; ++b) {
+        if (b != 0xD7)
+            capitals.insert(b);  // × is no letter
+    }
+    capitals.insert({0x8A, 0x8C, 0x8E, 0x9F});  // Š Œ Ž Ÿ
+    EXPECT_EQ(folded, capitals);
+    EXPECT_EQ(page.fold()[0x9F], 0xFF);
+    EXPECT_EQ(page.fold()[0xC9], 0xE9);
+}
+
+TEST(CodePage, EveryByteSurvivesDecodingAndEncodingBack) {
+    const CodePage& page = CodePage::standard();
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    std::string utf8 = page.decode(all);
+    EXPECT_EQ(page.encode(utf8), all);
+    EXPECT_EQ(page.decode("\x80"), "\u20AC");
+}
+
+TEST(CodePage, TextOutsideTheCodePageDoesNotEncode) {
+    const CodePage& page = CodePage::standard();
+    EXPECT_EQ(page.encode("caf\u00E9"), "caf\xE9");
+    EXPECT_EQ(page.encode("\u4E2D"), std::nullopt);  // never a "?"
+    EXPECT_EQ(page.encode("\xFF"), std::nullopt);    // not UTF-8 at all
+    EXPECT_EQ(page.encode("\xC3"), std::nullopt);    // cut-off sequence
+}
+
+TEST(CodePage, OtherSingleByteCodePagesFoldTheirOwnLetters) {
+    std::string error;
+    auto cyrillic = CodePage::load("ISO-8859-5", &error);
+    ASSERT_TRUE(cyrillic) << error;
+    auto upper = cyrillic->encode("\u0416");  // Ж
+    auto lower = cyrillic->encode("\u0436");  // ж
+    ASSERT_TRUE(upper && lower);
+    EXPECT_EQ(cyrillic->fold()[static_cast<unsigned char>((*upper)[0])],
+              static_cast<unsigned char>((*lower)[0]));
+}
+
+TEST(CodePage, RefusesUnknownAndMultiByteEncodings) {
+    for (const char* name : {"no-such-encoding", "UTF-8", "SHIFT_JIS", "UTF-16"}) {
+        std::string error;
+        EXPECT_FALSE(CodePage::load(name, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace corvina

@@ -1,0 +1,69 @@
+#include "mapped_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace corvina {
+namespace {
+
+class MappedFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/corvina-mapped-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    std::string write(const std::string& name, const std::string& content) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::string dir_;
+};
+
+TEST_F(MappedFileTest, ReadsBytesAsTheyStand) {
+    const std::string content("a\r\nb\0\xFF", 6);
+    EXPECT_EQ(MappedFile::open(write("f", content)).text(), content);
+    EXPECT_EQ(MappedFile::open(write("empty", "")).text(), "");
+}
+
+TEST_F(MappedFileTest, FailuresCarryTheSystemsDescription) {
+    struct Case {
+        std::string path;
+        std::errc want;
+    };
+    for (const Case& c : {Case{dir_ + "/missing", std::errc::no_such_file_or_directory},
+                          Case{dir_, std::errc::is_a_directory}}) {
+        try {
+            MappedFile::open(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code(), std::make_error_code(c.want)) << c.path;
+        }
+    }
+}
+
+TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string content(200000, 'p');
+    if (fork() == 0) {
+        close(fds[0]);
+        ssize_t ignored = ::write(fds[1], content.data(), content.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(fds[1]);
+    EXPECT_EQ(MappedFile::read(fds[0]).text(), content);
+    close(fds[0]);
+}
+
+}  // namespace
+}  // namespace corvina

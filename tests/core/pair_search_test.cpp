@@ -1,0 +1,171 @@
+// The engine against a word-for-word oracle of the block search: lower-case
+// the whole working text, find x, find y after it, cut the stretch out with
+// ReplaceFirst, start again from the beginning.
+
+#include "pair_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "code_page.h"
+#include "replace_first.h"
+
+namespace corvina {
+namespace {
+
+const FoldTable& fold() {
+    return CodePage::standard().fold();
+}
+
+std::string lower(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s)
+        out += static_cast<char>(fold()[c]);
+    return out;
+}
+
+struct Markers {
+    std::string x, y;
+};
+
+// `markers[k]` is used for pass k (the last one for every pass after it).
+std::vector<std::string> oracle(std::string b, const std::vector<Markers>& markers) {
+    std::vector<std::string> found;
+    for (std::size_t pass = 0;; ++pass) {
+        const Markers& mk = markers[std::min(pass, markers.size() - 1)];
+        const std::string lb = lower(b), lx = lower(mk.x), ly = lower(mk.y);
+        if (lb.find(lx) == std::string::npos || lb.find(ly) == std::string::npos)
+            break;
+        const std::size_t p = lb.find(lx);
+        const std::string t = b.substr(p + mk.x.size());
+        const std::size_t q = lower(t).find(ly);
+        if (q == std::string::npos)
+            break;
+        found.push_back(t.substr(0, q));
+        const std::string s = b.substr(p, mk.x.size() + q + mk.y.size());
+        b = ReplaceFirst(b, s, "");
+    }
+    return found;
+}
+
+std::vector<std::string> engine(std::string_view text, const std::vector<Markers>& markers,
+                                std::size_t budget = PairSearch::kNoBudget) {
+    std::vector<std::string> found;
+    PairSearch search(text, fold());
+    std::string_view m;
+    for (;;) {
+        const Markers& mk = markers[std::min(found.size(), markers.size() - 1)];
+        PairSearch::Step step = search.next(mk.x, mk.y, m, budget);
+        if (step == PairSearch::Step::Finished)
+            break;
+        if (step == PairSearch::Step::Pair)
+            found.emplace_back(m);
+    }
+    return found;
+}
+
+std::vector<std::string> engine(std::string_view text, std::string x, std::string y) {
+    return engine(text, {{std::move(x), std::move(y)}});
+}
+
+using Found = std::vector<std::string>;
+
+TEST(PairSearch, EdgeCases) {
+    struct Case {
+        const char* what;
+        std::string text, x, y;
+        Found want;
+    };
+    const Case cases[] = {
+        {"worked example", "The rain in Spain falls mainly on the plain.", "p", "n", {"ai", "lai"}},
+        {"markers in another case", "xxstart1endyy", "START", "END", {"1"}},
+        {"y only before x", "y1 x2", "x", "y", {}},
+        {"y right after x", "ab", "a", "b", {""}},
+        {"nesting", "((a))", "(", ")", {"(a"}},
+        {"x equals y", "|a|b|c|", "|", "|", {"a", "c"}},
+        {"x formed across a cut", "aab1]b2]", "ab", "]", {"1", "2"}},
+        {"CR LF kept", "<k>a\r\nb</k>", "<k>", "</k>", {"a\r\nb"}},
+        {"NUL bytes",
+         std::string("<\0>x\0y</\0>", 10),
+         std::string("<\0>", 3),
+         std::string("</\0>", 4),
+         {std::string("x\0y", 3)}},
+        {"empty text", "", "a", "b", {}},
+        {"Latin letters fold", "\xC0\xC9t\xE9\xE0", "\xE0\xE9", "\xC9\xC0", {"t"}},
+        {"Ÿ and Š fold to ÿ and š", "\x9F\x8Az\xFF\x9A", "\xFF\x9A", "\x9F\x8A", {"z"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine(c.text, c.x, c.y), c.want) << c.what;
+        EXPECT_EQ(oracle(c.text, {{c.x, c.y}}), c.want) << c.what << " (oracle)";
+    }
+}
+
+TEST(PairSearch, PairAcrossTheOldBlockBoundaryIsFound) {
+    std::string text(65536, '.');
+    text.replace(65534, 6, "<k>v</");  // x before the 65,536th byte, y after it
+    text += "k>";
+    EXPECT_EQ(engine(text, "<k>", "</k>"), Found{"v"});
+}
+
+TEST(PairSearch, JoinEatsBackIntoEarlierKeptText) {
+    // Every cut leaves an "a" in front of the next "bc", so x = "ab" keeps
+    // forming across the join and eats the run of a's from its end.
+    std::string text = std::string(50, 'a') + "bc" + std::string(20, 'B') + "C";
+    for (int i = 0; i < 20; ++i)
+        text += "bC";
+    EXPECT_EQ(engine(text, "ab", "c"), oracle(text, {{"ab", "c"}}));
+}
+
+std::string randomText(std::mt19937& rng, std::string_view alphabet, std::size_t maxLen) {
+    std::uniform_int_distribution<std::size_t> len(0, maxLen);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string s(len(rng), ' ');
+    for (char& c : s)
+        c = alphabet[pick(rng)];
+    return s;
+}
+
+std::string randomMarker(std::mt19937& rng, std::string_view alphabet) {
+    std::string m;
+    while (m.empty())
+        m = randomText(rng, alphabet, 3);
+    return m;
+}
+
+TEST(PairSearch, AgreesWithTheOracleOnGeneratedInputs) {
+    std::mt19937 rng(20261212);
+    const std::string alphabets[] = {"ab", "abAB", "aAbB()", std::string("ab\xC9\xE9\0", 5), "abc"};
+    int compared = 0;
+    for (int round = 0; round < 60000; ++round) {
+        const std::string& alphabet = alphabets[round % std::size(alphabets)];
+        std::string text = randomText(rng, alphabet, round % 7 == 0 ? 200 : 40);
+        Markers mk{randomMarker(rng, alphabet), randomMarker(rng, alphabet)};
+        if (round % 5 == 0)
+            mk.y = mk.x;
+        Found want = oracle(text, {mk});
+        ASSERT_EQ(engine(text, {mk}), want) << "text=" << text << " x=" << mk.x << " y=" << mk.y;
+        std::size_t budget = 1 + round % 5;
+        ASSERT_EQ(engine(text, {mk}, budget), want)
+            << "budget " << budget << " text=" << text << " x=" << mk.x << " y=" << mk.y;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 60000);
+}
+
+TEST(PairSearch, MarkersChangedBetweenPairsApplyFromTheNextPass) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = randomText(rng, "abAB", 60);
+        std::vector<Markers> markers;
+        for (int k = 0; k < 4; ++k)
+            markers.push_back({randomMarker(rng, "ab"), randomMarker(rng, "ab")});
+        ASSERT_EQ(engine(text, markers), oracle(text, markers))
+            << "text=" << text << " x0=" << markers[0].x << " x1=" << markers[1].x;
+    }
+}
+
+}  // namespace
+}  // namespace corvina
