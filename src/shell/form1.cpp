@@ -1,5 +1,230 @@
 #include "shell/form1.h"
 
-Form1::Form1(QWidget* parent) : QWidget(parent) {
-    setWindowTitle("Corvina");
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "extraction/result_list.h"
+#include "filelist/file_list_model.h"
+#include "platform/event_loop.h"
+#include "platform/list_view.h"
+
+using platform::twips;
+
+namespace {
+
+enum class Kind { List, Button, Check, Text, Frame };
+
+// One control: where it sits (twips, relative to its container) and what it
+// shows. Listed in tab order.
+struct Control {
+    const char* name;
+    Kind kind;
+    const char* container;  // nullptr: the window
+    const char* caption;
+    int left, top, width, height;
+};
+
+constexpr Control kControls[] = {
+    {"ListView1", Kind::List, nullptr, "", 120, 630, 7800, 1080},
+    {"PushButton1", Kind::Button, nullptr, "Add Files", 120, 1780, 3840, 405},
+    {"PushButton5", Kind::Button, nullptr, "Add All Files In Folder", 4080, 1780, 3840, 405},
+    {"PushButton7", Kind::Button, nullptr, "Clear List", 120, 2310, 3840, 405},
+    {"PushButton2", Kind::Button, nullptr, "Load Sample/Example Files", 4080, 2310, 3840, 405},
+    {"Check3", Kind::Check, "Frame4", "Keep duplicates", 240, 300, 1815, 255},
+    {"PushButton4", Kind::Button, nullptr, "Start Extracting", 8040, 120, 7800, 405},
+    {"ListView2", Kind::List, nullptr, "", 8040, 615, 7800, 5610},
+    {"Frame4", Kind::Frame, nullptr, "Options", 120, 7050, 7800, 690},
+    {"PushButton6", Kind::Button, nullptr, "Save Results As Text File", 8040, 6315, 3840, 405},
+    {"PushButton12", Kind::Button, nullptr, "Save Results With Comma", 12000, 6315, 3840, 405},
+    {"PushButton10", Kind::Button, nullptr, "Copy Results To Clipboard", 8040, 6825, 3840, 405},
+    {"PushButton9", Kind::Button, nullptr, "Clear Results", 12000, 6825, 3840, 405},
+    {"PushButton11", Kind::Button, nullptr, "Help", 120, 120, 7800, 405},
+    {"PushButton21", Kind::Button, nullptr, "Load List Of Files From Text File", 120, 2820, 3840,
+     405},
+    {"PushButton22", Kind::Button, nullptr, "Help", 4080, 2820, 3840, 405},
+    {"Check4", Kind::Check, "Frame4", "Put filename next to results", 2280, 300, 2655, 255},
+    {"PushButton19", Kind::Button, nullptr, "Remove Results Containing X", 8040, 7335, 3840, 405},
+    {"PushButton20", Kind::Button, nullptr, "Remove Results Not Containing X", 12000, 7335, 3840,
+     405},
+    {"Frame1", Kind::Frame, nullptr, "and y", 120, 5040, 7800, 1245},
+    {"Text2", Kind::Text, "Frame1", "", 240, 300, 7320, 765},
+    {"Frame2", Kind::Frame, nullptr, "Extract between x..", 120, 3750, 7800, 1245},
+    {"Text1", Kind::Text, "Frame2", "", 240, 300, 7320, 765},
+    {"Frame3", Kind::Frame, nullptr, "Include Option", 120, 6330, 7800, 690},
+    {"Check1", Kind::Check, "Frame3", "Include x text in results", 240, 300, 2535, 255},
+    {"Check2", Kind::Check, "Frame3", "Include y text in results", 3120, 300, 3015, 255},
+    {"PushButton3", Kind::Button, nullptr, "Remove Results Containing X", 120, 3330, 3840, 405},
+    {"PushButton8", Kind::Button, nullptr, "Remove Results Not Containing X", 4080, 3330, 3840,
+     405},
+};
+
+const char kFileListTip[] =
+    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
+    "window to reveal full names.";
+const char kResultListTip[] = "Move | line to right and out of window to reveal full names.";
+
+QFont windowFont() {
+    QFont font(QStringLiteral("Arial"), 9);
+    font.setBold(true);
+    return font;
+}
+
+QFont buttonFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+QWidget* createControl(QWidget* form, const Control& c) {
+    auto* container =
+        c.container ? form->findChild<QWidget*>(QString::fromLatin1(c.container)) : form;
+    const QString caption = QString::fromLatin1(c.caption);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+        case Kind::List:
+            w = new platform::ListView(container);
+            break;
+        case Kind::Button: {
+            auto* button = new QPushButton(caption, container);
+            button->setFont(buttonFont());
+            button->setCursor(Qt::PointingHandCursor);
+            w = button;
+            break;
+        }
+        case Kind::Check:
+            w = new QCheckBox(caption, container);
+            break;
+        case Kind::Text: {
+            auto* text = new QPlainTextEdit(container);
+            text->setTabChangesFocus(true);
+            w = text;
+            break;
+        }
+        case Kind::Frame:
+            w = new QGroupBox(caption, container);
+            break;
+    }
+    w->setObjectName(QString::fromLatin1(c.name));
+    w->setGeometry(twips(c.left), twips(c.top), twips(c.width), twips(c.height));
+    return w;
+}
+
+}  // namespace
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(twips(15960), twips(7860));
+    setFont(windowFont());
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    fileList_ = new FileListModel(this);
+    results_ = new ResultList(this);
+    createControls();
+    connectProcedures();
+    Form_Load();
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls() {
+    // Frames first, so that their contents have a container to go into.
+    for (const Control& c : kControls) {
+        if (c.kind == Kind::Frame)
+            createControl(this, c);
+    }
+    QWidget* previous = nullptr;
+    for (const Control& c : kControls) {
+        QWidget* w = c.kind == Kind::Frame ? findChild<QWidget*>(QString::fromLatin1(c.name))
+                                           : createControl(this, c);
+        if (previous != nullptr)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+    auto find = [this](auto*& field, const char* name) {
+        using Type = std::remove_pointer_t<std::remove_reference_t<decltype(field)>>;
+        field = findChild<Type*>(QString::fromLatin1(name));
+    };
+    find(ListView1, "ListView1");
+    find(ListView2, "ListView2");
+    find(PushButton1, "PushButton1");
+    find(PushButton2, "PushButton2");
+    find(PushButton3, "PushButton3");
+    find(PushButton4, "PushButton4");
+    find(PushButton5, "PushButton5");
+    find(PushButton6, "PushButton6");
+    find(PushButton7, "PushButton7");
+    find(PushButton8, "PushButton8");
+    find(PushButton9, "PushButton9");
+    find(PushButton10, "PushButton10");
+    find(PushButton11, "PushButton11");
+    find(PushButton12, "PushButton12");
+    find(PushButton19, "PushButton19");
+    find(PushButton20, "PushButton20");
+    find(PushButton21, "PushButton21");
+    find(PushButton22, "PushButton22");
+    find(Check1, "Check1");
+    find(Check2, "Check2");
+    find(Check3, "Check3");
+    find(Check4, "Check4");
+    find(Text1, "Text1");
+    find(Text2, "Text2");
+    find(Frame1, "Frame1");
+    find(Frame2, "Frame2");
+    find(Frame3, "Frame3");
+    find(Frame4, "Frame4");
+    ListView1->setTextModel(fileList_);
+    ListView2->setTextModel(results_);
+    ListView1->setToolTip(QString::fromLatin1(kFileListTip));
+    ListView2->setToolTip(QString::fromLatin1(kResultListTip));
+}
+
+void Form1::connectProcedures() {
+    // Every command runs through here: once the program is ending, a command
+    // that was waiting in the event loop stops where it is.
+    auto on = [this](QPushButton* button, void (Form1::*procedure)()) {
+        connect(button, &QPushButton::clicked, this, [this, procedure] {
+            try {
+                (this->*procedure)();
+            } catch (const platform::ProgramEnding&) {
+            }
+        });
+    };
+    on(PushButton1, &Form1::PushButton1_Click);
+    on(PushButton4, &Form1::PushButton4_Click);
+    on(PushButton11, &Form1::PushButton11_Click);
+    on(PushButton22, &Form1::PushButton22_Click);
+    connect(Text1, &QPlainTextEdit::textChanged, this,
+            [this] { startText_ = Text1->toPlainText(); });
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { endText_ = Text2->toPlainText(); });
+}
+
+void Form1::setMousePointer(int pointer) {
+    if (pointer == mousePointer_)
+        return;
+    if (mousePointer_ == PointerBusy)
+        QApplication::restoreOverrideCursor();
+    mousePointer_ = pointer;
+    if (pointer == PointerBusy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
 }

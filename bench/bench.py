@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""Times corvina-extract against ripgrep on generated corpora and checks the
+figures against Corvina's performance goals. Started by bench/run.sh.
+
+Every timing is the best (minimum) wall time of several runs, taken after one
+warm-up run, so the file is in the page cache; corvina and rg runs alternate.
+"""
+
+import argparse
+import hashlib
+import os
+import platform
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+MiB = 1 << 20
+
+LINEAR_LOW, LINEAR_HIGH = 1.70, 2.30  # 2x the input: 2x the time, +-15%
+MEMORY_SLACK = 1 * MiB  # allowed growth of the peak RssAnon from 200 MB to 2 GB
+
+
+def say(text=""):
+    print(text, flush=True)
+
+
+# ---------------------------------------------------------------- corpora
+
+
+def corpus(kind, mib):
+    """Path of a corpus file, generated unless a file of the right size exists."""
+    path = os.path.join(CORPUS, "%s-%dM.txt" % (kind, mib))
+    size = mib * MiB
+    if os.path.exists(path) and os.path.getsize(path) == size:
+        return path
+    os.makedirs(CORPUS, exist_ok=True)
+    started = time.perf_counter()
+    part = path + ".part"
+    subprocess.run(
+        [sys.executable, os.path.join(HERE, "make_corpus.py"), kind, str(size), part], check=True
+    )
+    os.replace(part, path)
+    say("  generated %s (%.1f s)" % (os.path.relpath(path), time.perf_counter() - started))
+    return path
+
+
+def concatenated(source, times, path):
+    """`times` copies of `source` one after another (the 2 GB input)."""
+    with open(path, "wb") as out:
+        for _ in range(times):
+            with open(source, "rb") as src:
+                shutil.copyfileobj(src, out, 16 * MiB)
+    return path
+
+
+# ---------------------------------------------------------------- running
+
+
+def run_once(cmd):
+    started = time.perf_counter()
+    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    elapsed = time.perf_counter() - started
+    # corvina-extract and rg both exit with 1 when they found nothing.
+    if done.returncode not in (0, 1):
+        sys.exit("failed (%d): %s\n%s" % (done.returncode, " ".join(cmd), done.stderr.decode()))
+    return elapsed
+
+
+def best_times(cmds, runs):
+    """Minimum wall time of each command, with the commands interleaved."""
+    for cmd in cmds:
+        run_once(cmd)  # warm-up: brings the file into the page cache
+    best = [float("inf")] * len(cmds)
+    for _ in range(runs):
+        for i, cmd in enumerate(cmds):
+            best[i] = min(best[i], run_once(cmd))
+    return best
+
+
+def output_digest(cmd):
+    """(number of lines, SHA-1) of what a command prints."""
+    digest = hashlib.sha1()
+    lines = 0
+    with subprocess.Popen(cmd, stdout=subprocess.PIPE) as proc:
+        while True:
+            block = proc.stdout.read(MiB)
+            if not block:
+                break
+            lines += block.count(b"\n")
+            digest.update(block)
+    return lines, digest.hexdigest()
+
+
+def peak_over_runs(cmd, runs=3):
+    """Largest peak RssAnon of several runs, and the shortest time."""
+    seen = [peak_rss_anon(cmd) for _ in range(runs)]
+    return max(p for p, _ in seen), min(t for _, t in seen)
+
+
+def peak_rss_anon(cmd, interval=0.01):
+    """Largest RssAnon (bytes) seen while polling /proc/PID/status, and the run time."""
+    peak = 0
+    started = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
+    status = "/proc/%d/status" % proc.pid
+    while True:
+        try:
+            with open(status) as f:
+                for line in f:
+                    if line.startswith("RssAnon:"):
+                        peak = max(peak, int(line.split()[1]) * 1024)
+                        break
+        except OSError:
+            pass
+        if proc.poll() is not None:
+            break
+        time.sleep(interval)
+    elapsed = time.perf_counter() - started
+    if proc.returncode not in (0, 1):
+        sys.exit("failed (%d): %s" % (proc.returncode, " ".join(cmd)))
+    return peak, elapsed
+
+
+# ---------------------------------------------------------------- report
+
+
+def verdict(ok):
+    return "PASS" if ok else "MISS"
+
+
+def kib(n):
+    return "%d KiB" % (n // 1024)
+
+
+def tool_version(cmd):
+    try:
+        out = subprocess.run(cmd, capture_output=True, text=True).stdout
+    except OSError:
+        return "?"
+    return out.splitlines()[0] if out else "?"
+
+
+def cpu_name():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "?"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build", help="CMake build directory holding src/cli/corvina-extract")
+    parser.add_argument("--runs", type=int, default=5, help="timed runs per command")
+    parser.add_argument("--mib", type=int, default=200, help="size of the large corpora in MiB")
+    parser.add_argument("--no-big", action="store_true", help="skip the 2 GB memory check")
+    args = parser.parse_args()
+
+    tool = os.path.join(args.build, "src", "cli", "corvina-extract")
+    if not os.access(tool, os.X_OK):
+        sys.exit("no %s; build the release first" % tool)
+    if shutil.which("rg") is None:
+        sys.exit("ripgrep (rg) is not installed; run scripts/setup.sh --bench")
+    big, half = args.mib, args.mib // 2
+    began = time.perf_counter()
+
+    say("Corvina benchmark")
+    say("  %s vs %s" % (tool_version([tool, "--version"]), tool_version(["rg", "--version"])))
+    say("  %s, %d cores, Linux %s" % (cpu_name(), os.cpu_count() or 0, platform.release()))
+    say("  best of %d runs after a warm-up run; 1 MB = 1 MiB here" % args.runs)
+    say()
+    say("Corpora (bench/corpus/, reused when present)")
+    files = {}
+    for kind in ("dense", "sparse", "joins", "pipes"):
+        files[kind, big] = corpus(kind, big)
+    for kind in ("dense", "joins", "pipes"):
+        files[kind, half] = corpus(kind, half)
+    say("  ready")
+    say()
+
+    rows = []  # (goal label, corvina, ripgrep, ratio text, goal text, ok)
+
+    # 1. Many results: one pair on most lines.
+    dense = files["dense", big]
+    cv_dense = [tool, "-d", "-x", "<k>", "-y", "</k>", dense]
+    rg_dense = ["rg", "-o", "-i", "-r", "$1", "<k>(.*?)</k>", dense]
+    say("dense: timing ...")
+    t_cv, t_rg = best_times([cv_dense, rg_dense], args.runs)
+    ratio = t_rg / t_cv
+    rows.append(("dense %d MB" % big, t_cv, t_rg, "%.1fx faster" % ratio, ">= 5x", ratio >= 5.0))
+    lines_cv, sha_cv = output_digest(cv_dense)
+    lines_rg, sha_rg = output_digest(rg_dense)
+
+    # 2. No result at all: the scan for x alone.
+    sparse = files["sparse", big]
+    cv_sparse = [tool, "-x", "start", "-y", "end", sparse]
+    rg_sparse = ["rg", "-c", "-i", "-F", "start", sparse]
+    say("sparse: timing ...")
+    t_cv, t_rg = best_times([cv_sparse, rg_sparse], args.runs)
+    ratio = t_rg / t_cv
+    rows.append(("sparse %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 1.0x", ratio >= 1.0))
+
+    # 3. Linear time: twice the input, twice the time.
+    linear = []
+    cases = [
+        ("dense", ["-d", "-x", "<k>", "-y", "</k>"]),
+        ("joins", ["-d", "-x", "ab", "-y", "c"]),
+        ("pipes", ["-d", "-x", "|", "-y", "|"]),
+    ]
+    for kind, flags in cases:
+        say("linear %s: timing ..." % kind)
+        t_half, t_big = best_times(
+            [[tool] + flags + [files[kind, half]], [tool] + flags + [files[kind, big]]], args.runs
+        )
+        lines, _ = output_digest([tool] + flags + [files[kind, big]])
+        growth = t_big / t_half
+        linear.append((kind, " ".join(flags), lines, t_half, t_big, growth,
+                       LINEAR_LOW <= growth <= LINEAR_HIGH))
+
+    # 4. Memory: the peak anonymous memory must not grow with the file size.
+    memory = []
+    say("memory: sampling ...")
+    cv_sparse_big = None
+    if not args.no_big:
+        need = 10 * big * MiB
+        free = shutil.disk_usage(CORPUS).free
+        if free < need + 2 * 1024 * MiB:
+            say("  only %.1f GB free on the corpus disk; skipping the 2 GB input" % (free / 1e9))
+        else:
+            cv_sparse_big = os.path.join(CORPUS, "sparse-%dM-x10.txt" % big)
+    peak_small, t_small = peak_over_runs(cv_sparse)
+    memory.append(("sparse %d MB, no result" % big, peak_small, t_small))
+    if cv_sparse_big:
+        try:
+            concatenated(sparse, 10, cv_sparse_big)
+            cmd = [tool, "-x", "start", "-y", "end", cv_sparse_big]
+            run_once(cmd)
+            peak_big, t_big = peak_over_runs(cmd)
+            memory.append(("sparse %d MB (10 copies), no result" % (10 * big), peak_big, t_big))
+        finally:
+            os.remove(cv_sparse_big)
+    for label, flags in (("-d, results streamed", ["-d"]), ("results kept to drop repeats", [])):
+        peak, t = peak_over_runs([tool] + flags + ["-x", "<k>", "-y", "</k>", dense], 1)
+        memory.append(("dense %d MB, %s" % (big, label), peak, t))
+
+    # ------------------------------------------------------------ the table
+    say()
+    say("=" * 78)
+    say("%-16s %10s %10s %16s %9s  %s" % ("speed", "corvina", "ripgrep", "ratio", "goal", "result"))
+    for label, a, b, ratio, goal, ok in rows:
+        say("%-16s %8.3f s %8.3f s %16s %9s  %s" % (label, a, b, ratio, goal, verdict(ok)))
+    say("  dense commands: corvina-extract -d -x '<k>' -y '</k>' FILE")
+    say("                  rg -o -i -r '$1' '<k>(.*?)</k>' FILE")
+    same = "identical output" if sha_cv == sha_rg else "outputs differ"
+    say("  dense lines printed: corvina %d, rg %d (difference %+d; %s)"
+        % (lines_cv, lines_rg, lines_cv - lines_rg, same))
+    say("  sparse commands: corvina-extract -x start -y end FILE  vs  rg -c -i -F start FILE")
+    say()
+    say("%-16s %-22s %9s %9s %9s %9s  %s"
+        % ("linear", "options", "results", "%d MB" % half, "%d MB" % big, "ratio", "result"))
+    for kind, flags, lines, a, b, growth, ok in linear:
+        say("%-16s %-22s %9d %7.3f s %7.3f s %9.2f  %s"
+            % (kind, flags, lines, a, b, growth, verdict(ok)))
+    say("  goal: time for the larger file / time for the smaller = 2.00 +-15%% (%.2f..%.2f)"
+        % (LINEAR_LOW, LINEAR_HIGH))
+    say()
+    say("%-44s %14s %9s" % ("memory (peak RssAnon, polled every 10 ms)", "RssAnon", "time"))
+    for label, peak, t in memory:
+        say("%-44s %14s %7.2f s" % (label, kib(peak), t))
+    if len(memory) == 4:
+        grew = memory[1][1] - memory[0][1]
+        say("  growth from %d MB to %d MB without results: %+d KiB (goal: < %d KiB)  %s"
+            % (big, 10 * big, grew // 1024, MEMORY_SLACK // 1024, verdict(grew < MEMORY_SLACK)))
+    else:
+        say("  2 GB input skipped: memory growth not checked")
+    say("=" * 78)
+    say("total %.0f s" % (time.perf_counter() - began))
+
+
+if __name__ == "__main__":
+    main()

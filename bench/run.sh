@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Benchmarks corvina-extract against ripgrep: speed on a dense and a sparse
+# corpus, growth of the time with the input size, and peak memory on a 2 GB
+# input. Generates its corpora into bench/corpus/ (reused on later runs).
+#
+#   bash bench/run.sh [BUILD_DIR] [--runs N] [--mib N] [--no-big]
+#
+# BUILD_DIR defaults to build/release and must hold a release build.
+set -euo pipefail
+build=${1:-build/release}
+shift || true
+if ! command -v python3 >/dev/null; then
+  echo "bench/run.sh: python3 is needed to generate the corpora and time the runs" >&2
+  exit 2
+fi
+exec python3 "$(dirname "$0")/bench.py" "$build" "$@"

@@ -1,0 +1,71 @@
+#include "extraction/read_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/file_system.h"
+#include "shell/error_report.h"
+
+namespace {
+
+[[noreturn]] void fail(int error) {
+    throw std::system_error(error, std::generic_category());
+}
+
+}  // namespace
+
+corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
+    Procedure p(window, "in Tessel2021/08/31.Main.ReadFileToStringFSO ");
+    const QByteArray native = platform::nativePath(path);
+    int fd = -1;
+    corvina::MappedFile text;
+
+    p.at(100, [] {});
+    p.at(102, [&] {
+        // Only a regular file can be read to an end: a folder, a pipe or a
+        // device is refused here, as a missing file is.
+        struct stat info {};
+        if (::stat(native.constData(), &info) != 0)
+            fail(errno);
+        if (S_ISDIR(info.st_mode))
+            fail(EISDIR);
+        if (!S_ISREG(info.st_mode))
+            throw std::runtime_error("Not a regular file");
+    });
+    p.at(104, [&] {
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            fail(errno);
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            fd = -1;
+            fail(EINVAL);
+        }
+    });
+    p.at(106, [] {});
+    if (p.test(108, [&] {
+            struct stat info {};
+            if (::fstat(fd, &info) != 0)
+                fail(errno);
+            return info.st_size == 0;
+        })) {
+        p.at(110, [] {});
+        p.at(112, [&] { text = corvina::MappedFile(); });
+    } else {
+        // The whole file at once, as one text: a pair is found wherever it
+        // lies. A read that fails stops the reading; what was read is kept.
+        p.at(114, [&] { text = corvina::MappedFile::read(fd); });
+    }
+    p.at(122, [&] {
+        if (::close(fd) != 0)
+            fail(errno);
+    });
+    p.at(124, [] {});
+    return text;
+}

@@ -1,0 +1,40 @@
+// "Add Files": one or more files from the open dialog.
+
+#include "filelist/file_list_model.h"
+#include "normalize_path.h"
+#include "platform/dialogs.h"
+#include "shell/error_report.h"
+#include "shell/form1.h"
+
+void Form1::PushButton1_Click() {
+    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton1_Click ");
+    platform::OpenDialogResult chosen;
+    p.at(100, [&] {
+        platform::OpenDialogRequest request;
+        request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+        request.filter = QStringLiteral("All Files (*)");
+        request.multiSelect = true;
+        request.bufferSize = 30000;
+        chosen = platform::dialogs().showOpen(this, request);
+    });
+    if (chosen.error == platform::OpenDialogResult::kBufferTooSmall) {
+        platform::messageBox(this, QStringLiteral("You've selected too many files to add.\r\r"
+                                                  "Please try adding via the \"Add All\" button."));
+        return;
+    }
+    if (p.test(102, [&] { return chosen.fileName.isEmpty(); }))
+        return;
+    QStringList parts;
+    p.at(104, [&] { parts = chosen.fileName.split(QChar(0)); });
+    if (p.test(106, [&] { return parts.size() == 1; })) {
+        p.at(108, [&] { FileList().append(parts.value(0)); });
+        return;
+    }
+    // The folder first, then each chosen name in it.
+    for (int k = 1; k < parts.size(); ++k) {
+        p.at(112, [&] {
+            const std::string joined = (parts.at(0) + QLatin1Char('/') + parts.at(k)).toStdString();
+            FileList().append(QString::fromStdString(corvina::NormalizePath(joined)));
+        });
+    }
+}

@@ -1,0 +1,41 @@
+#include "filelist/file_list_model.h"
+
+#include <stdexcept>
+
+QString FileListModel::text(int row) const {
+    if (row < 0 || row >= items_.size())
+        throw std::out_of_range("Index out of bounds");
+    return items_.at(row);
+}
+
+void FileListModel::append(const QString& path) {
+    beginInsertRows(QModelIndex(), count(), count());
+    items_ << path;
+    endInsertRows();
+}
+
+void FileListModel::removeAt(int row) {
+    if (row < 0 || row >= items_.size())
+        throw std::out_of_range("Index out of bounds");
+    beginRemoveRows(QModelIndex(), row, row);
+    items_.removeAt(row);
+    endRemoveRows();
+}
+
+void FileListModel::clear() {
+    beginResetModel();
+    items_.clear();
+    endResetModel();
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() != 0 || index.row() >= count())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return items_.at(index.row());
+    return QVariant();
+}

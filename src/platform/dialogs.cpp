@@ -1,0 +1,92 @@
+#include "platform/dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+// The message box shows a lone carriage return as a line break, as it does
+// a CR LF pair.
+QString displayText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+class QtDialogs : public Dialogs {
+  public:
+    Answer showMessage(QWidget* parent, const Message& m) override {
+        QMessageBox box(
+            m.icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, m.title,
+            displayText(m.text),
+            m.buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+            parent);
+        box.setTextFormat(Qt::PlainText);
+        int result = box.exec();
+        if (m.buttons == Buttons::Ok)
+            return Answer::Ok;
+        return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+
+    OpenDialogResult showOpen(QWidget* parent, const OpenDialogRequest& r) override {
+        QStringList chosen;
+        if (r.multiSelect) {
+            chosen = QFileDialog::getOpenFileNames(parent, r.title, QString(), r.filter);
+        } else {
+            QString one = QFileDialog::getOpenFileName(parent, r.title, QString(), r.filter);
+            if (!one.isEmpty())
+                chosen << one;
+        }
+        return joinSelection(chosen, r.bufferSize);
+    }
+};
+
+QtDialogs& realDialogs() {
+    static QtDialogs real;
+    return real;
+}
+
+Dialogs* current = nullptr;
+QString title;
+
+}  // namespace
+
+Dialogs& dialogs() {
+    return current != nullptr ? *current : realDialogs();
+}
+void setDialogs(Dialogs* replacement) {
+    current = replacement;
+}
+
+QString applicationTitle() {
+    return title;
+}
+void setApplicationTitle(const QString& t) {
+    title = t;
+}
+
+Answer messageBox(QWidget* parent, const QString& text, Icon icon, Buttons buttons,
+                  const QString& ownTitle) {
+    return dialogs().showMessage(
+        parent, Message{text, ownTitle.isEmpty() ? applicationTitle() : ownTitle, icon, buttons});
+}
+
+OpenDialogResult joinSelection(const QStringList& paths, int bufferSize) {
+    OpenDialogResult result;
+    if (paths.size() == 1) {
+        result.fileName = paths.front();
+    } else if (paths.size() > 1) {
+        // All chosen files share one folder: the folder, then each name.
+        result.fileName = QFileInfo(paths.front()).absolutePath();
+        for (const QString& p : paths)
+            result.fileName += QChar(0) + QFileInfo(p).fileName();
+    }
+    if (result.fileName.size() + 1 > bufferSize)
+        return {QString(), OpenDialogResult::kBufferTooSmall};
+    return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// Letting the window breathe during long commands.
+
+#include <functional>
+
+namespace platform {
+
+// Thrown out of yieldToEventLoop() once the program is ending, so that no
+// command carries on against a window that is going away. Commands never
+// catch it; the event-procedure wrapper does.
+struct ProgramEnding {};
+
+// Lets pending events (repaints, clicks, typing) run. Cheap enough to call
+// for every pair found: it only hands control to the event loop when some
+// tens of milliseconds have passed since the last time.
+void yieldToEventLoop();
+// True when the next yieldToEventLoop() will hand control to the event loop.
+bool yieldDue();
+
+// Ends the program: pending commands stop at their next yield.
+void endProgram();
+bool programEnding();
+
+// For tests: yield at every call, and run `hook` inside each yield.
+void setYieldInterval(int milliseconds);
+void setYieldHook(std::function<void()> hook);
+void resetProgramEnding();
+
+}  // namespace platform

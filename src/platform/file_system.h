@@ -1,0 +1,19 @@
+#pragma once
+// The few file-system questions the window asks.
+
+#include <QString>
+
+namespace platform {
+
+// True when the modification time of the named file or folder can be read.
+bool FileExists(const QString& path);
+
+// The folder that holds the program; the optional files beside it are
+// looked for here. Tests point it at a folder of their own.
+QString programFolder();
+void setProgramFolder(const QString& folder);
+
+// The path as the operating system wants it (native bytes).
+QByteArray nativePath(const QString& path);
+
+}  // namespace platform

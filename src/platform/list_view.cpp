@@ -1,0 +1,50 @@
+#include "platform/list_view.h"
+
+#include <QHeaderView>
+
+namespace platform {
+
+void TextListModel::addColumnHeader(const QString& text) {
+    beginInsertColumns(QModelIndex(), headers_.size(), headers_.size());
+    headers_ << text;
+    endInsertColumns();
+}
+
+int TextListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+}
+
+QVariant TextListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= headers_.size()) {
+        return QVariant();
+    }
+    return headers_.at(section);
+}
+
+ListView::ListView(QWidget* parent) : QTreeView(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);  // keeps a million rows cheap
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setSectionsMovable(false);
+}
+
+void ListView::setTextModel(TextListModel* model) {
+    model_ = model;
+    setModel(model);
+}
+
+void ListView::addColumnHeader(const QString& text) {
+    model_->addColumnHeader(text);
+}
+
+void ListView::setColumnWidthTwips(int column, int widthTwips) {
+    setColumnWidth(column, twips(widthTwips));
+}
+
+}  // namespace platform
