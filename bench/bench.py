@@ -159,7 +159,7 @@ def main():
     parser.add_argument("build", help="CMake build directory holding src/cli/corvina-extract")
     parser.add_argument("--runs", type=int, default=5, help="timed runs per command")
     parser.add_argument("--mib", type=int, default=200, help="size of the large corpora in MiB")
-    parser.add_argument("--no-big", action="store_true", help="skip the 2 GB memory check")
+    parser.add_argument("--no-big", action="store_true", help="skip the 10-copy (2 GB) memory inputs")
     args = parser.parse_args()
 
     tool = os.path.join(args.build, "src", "cli", "corvina-extract")
@@ -193,18 +193,24 @@ def main():
     say("dense: timing ...")
     t_cv, t_rg = best_times([cv_dense, rg_dense], args.runs)
     ratio = t_rg / t_cv
-    rows.append(("dense %d MB" % big, t_cv, t_rg, "%.1fx faster" % ratio, ">= 5x", ratio >= 5.0))
+    rows.append(("dense %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 5.00x", ratio >= 5.0))
     lines_cv, sha_cv = output_digest(cv_dense)
     lines_rg, sha_rg = output_digest(rg_dense)
 
-    # 2. No result at all: the scan for x alone.
+    # 2. No result at all: the scan for x alone. Both tools map the file, so
+    # on some machines (virtual ones especially) the first touch of each mapped
+    # page costs more than the search; how the file's pages sit in the page
+    # cache then moves both figures.
     sparse = files["sparse", big]
     cv_sparse = [tool, "-x", "start", "-y", "end", sparse]
     rg_sparse = ["rg", "-c", "-i", "-F", "start", sparse]
     say("sparse: timing ...")
-    t_cv, t_rg = best_times([cv_sparse, rg_sparse], args.runs)
+    # For reference only: rg reading the file instead of mapping it.
+    rg_sparse_read = ["rg", "--no-mmap", "-c", "-i", "-F", "start", sparse]
+    t_cv, t_rg, t_rg_read = best_times([cv_sparse, rg_sparse, rg_sparse_read], args.runs)
+    sparse_found = output_digest(cv_sparse)[0] + output_digest(rg_sparse)[0]
     ratio = t_rg / t_cv
-    rows.append(("sparse %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 1.0x", ratio >= 1.0))
+    rows.append(("sparse %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 1.00x", ratio >= 1.0))
 
     # 3. Linear time: twice the input, twice the time.
     linear = []
@@ -224,43 +230,47 @@ def main():
                        LINEAR_LOW <= growth <= LINEAR_HIGH))
 
     # 4. Memory: the peak anonymous memory must not grow with the file size.
-    memory = []
+    # The 10-copy files are written one at a time and removed right after.
     say("memory: sampling ...")
-    cv_sparse_big = None
+    sparse_args = ["-x", "start", "-y", "end"]
+    dense_args = ["-d", "-x", "<k>", "-y", "</k>"]
+    memory = {}  # (kind, MB) -> peak RssAnon
+    memory["sparse", big] = peak_over_runs([tool] + sparse_args + [sparse])[0]
+    memory["dense", big] = peak_over_runs([tool] + dense_args + [dense], 1)[0]
+    memory["dense kept", big] = peak_over_runs([tool, "-x", "<k>", "-y", "</k>", dense], 1)[0]
     if not args.no_big:
-        need = 10 * big * MiB
         free = shutil.disk_usage(CORPUS).free
-        if free < need + 2 * 1024 * MiB:
-            say("  only %.1f GB free on the corpus disk; skipping the 2 GB input" % (free / 1e9))
+        if free < 10 * big * MiB + 2048 * MiB:
+            say("  only %.1f GB free on the corpus disk; skipping the 10-copy inputs" % (free / 1e9))
         else:
-            cv_sparse_big = os.path.join(CORPUS, "sparse-%dM-x10.txt" % big)
-    peak_small, t_small = peak_over_runs(cv_sparse)
-    memory.append(("sparse %d MB, no result" % big, peak_small, t_small))
-    if cv_sparse_big:
-        try:
-            concatenated(sparse, 10, cv_sparse_big)
-            cmd = [tool, "-x", "start", "-y", "end", cv_sparse_big]
-            run_once(cmd)
-            peak_big, t_big = peak_over_runs(cmd)
-            memory.append(("sparse %d MB (10 copies), no result" % (10 * big), peak_big, t_big))
-        finally:
-            os.remove(cv_sparse_big)
-    for label, flags in (("-d, results streamed", ["-d"]), ("results kept to drop repeats", [])):
-        peak, t = peak_over_runs([tool] + flags + ["-x", "<k>", "-y", "</k>", dense], 1)
-        memory.append(("dense %d MB, %s" % (big, label), peak, t))
+            for kind, source, flags, runs in (("sparse", sparse, sparse_args, 3),
+                                              ("dense", dense, dense_args, 1)):
+                path = os.path.join(CORPUS, "%s-%dM-x10.txt" % (kind, big))
+                try:
+                    concatenated(source, 10, path)
+                    run_once([tool] + flags + [path])
+                    memory[kind, 10 * big] = peak_over_runs([tool] + flags + [path], runs)[0]
+                finally:
+                    os.remove(path)
 
     # ------------------------------------------------------------ the table
     say()
     say("=" * 78)
-    say("%-16s %10s %10s %16s %9s  %s" % ("speed", "corvina", "ripgrep", "ratio", "goal", "result"))
+    say("%-16s %10s %10s %11s %9s  %s"
+        % ("speed", "corvina", "ripgrep", "rg/corvina", "goal", "result"))
     for label, a, b, ratio, goal, ok in rows:
-        say("%-16s %8.3f s %8.3f s %16s %9s  %s" % (label, a, b, ratio, goal, verdict(ok)))
+        say("%-16s %8.3f s %8.3f s %11s %9s  %s" % (label, a, b, ratio, goal, verdict(ok)))
     say("  dense commands: corvina-extract -d -x '<k>' -y '</k>' FILE")
     say("                  rg -o -i -r '$1' '<k>(.*?)</k>' FILE")
     same = "identical output" if sha_cv == sha_rg else "outputs differ"
     say("  dense lines printed: corvina %d, rg %d (difference %+d; %s)"
         % (lines_cv, lines_rg, lines_cv - lines_rg, same))
-    say("  sparse commands: corvina-extract -x start -y end FILE  vs  rg -c -i -F start FILE")
+    say("  sparse commands: corvina-extract -x start -y end FILE")
+    say("                   rg -c -i -F start FILE")
+    if sparse_found:
+        say("  WARNING: the sparse corpus is meant to hold no 'start', yet output came")
+    say("  for reference, rg --no-mmap on the sparse file: %.3f s (rg/corvina %.2fx)"
+        % (t_rg_read, t_rg_read / t_cv))
     say()
     say("%-16s %-22s %9s %9s %9s %9s  %s"
         % ("linear", "options", "results", "%d MB" % half, "%d MB" % big, "ratio", "result"))
@@ -270,15 +280,19 @@ def main():
     say("  goal: time for the larger file / time for the smaller = 2.00 +-15%% (%.2f..%.2f)"
         % (LINEAR_LOW, LINEAR_HIGH))
     say()
-    say("%-44s %14s %9s" % ("memory (peak RssAnon, polled every 10 ms)", "RssAnon", "time"))
-    for label, peak, t in memory:
-        say("%-44s %14s %7.2f s" % (label, kib(peak), t))
-    if len(memory) == 4:
-        grew = memory[1][1] - memory[0][1]
-        say("  growth from %d MB to %d MB without results: %+d KiB (goal: < %d KiB)  %s"
-            % (big, 10 * big, grew // 1024, MEMORY_SLACK // 1024, verdict(grew < MEMORY_SLACK)))
+    say("memory: peak RssAnon, polled every 10 ms     %9s %11s" % ("%d MB" % big, "%d MB" % (10 * big)))
+    for kind, label in (("sparse", "sparse, no result"),
+                        ("dense", "dense -d, results streamed"),
+                        ("dense kept", "dense, results kept (no -d)")):
+        small = memory.get((kind, big))
+        large = memory.get((kind, 10 * big))
+        say("  %-42s %9s %11s" % (label, kib(small), kib(large) if large is not None else "-"))
+    if ("sparse", 10 * big) in memory:
+        grew = memory["sparse", 10 * big] - memory["sparse", big]
+        say("  growth without results: %+d KiB (goal: < %d KiB)  %s"
+            % (grew // 1024, MEMORY_SLACK // 1024, verdict(grew < MEMORY_SLACK)))
     else:
-        say("  2 GB input skipped: memory growth not checked")
+        say("  10-copy inputs skipped: memory growth not checked")
     say("=" * 78)
     say("total %.0f s" % (time.perf_counter() - began))
 

@@ -7,7 +7,7 @@
 //   112 any files?                114 message  116 clear mark  118 leave
 //   120 count the files           122 for each file
 //   124 its name                  126 hourglass  128 read it
-//   130 search the text           134 the next pair?  136 yield
+//   130 search the text           136 yield  134 the next pair?
 //   138 find x, then y after it   (cut out the stretch; see pair_search.h)
 //   146 M  148-152 shape R'       158-170 the adding rule
 //   178 default pointer           180 "Done."  182 clear mark
@@ -83,6 +83,14 @@ void Form1::searchFile(Procedure& p, const QString& name, std::string_view text)
     QString typedX, typedY;
     std::string x, y, typedXUtf8, typedYUtf8, rPrime;
     for (;;) {
+        // Each pass gives the window its chance first, so that whatever the
+        // user changes meanwhile applies to the very next pair.
+        p.at(136, [&] {
+            if (!platform::yieldDue())
+                return;
+            Results().showNewRows();
+            platform::yieldToEventLoop();
+        });
         std::string_view m;
         corvina::PairSearch::Step step = corvina::PairSearch::Step::Finished;
         p.at(134, [&] {
@@ -99,12 +107,6 @@ void Form1::searchFile(Procedure& p, const QString& name, std::string_view text)
         });
         if (step == corvina::PairSearch::Step::Finished)
             return;
-        p.at(136, [&] {
-            if (!platform::yieldDue())
-                return;
-            Results().showNewRows();
-            platform::yieldToEventLoop();
-        });
         if (step == corvina::PairSearch::Step::Busy)
             continue;
         p.at(148, [&] {

@@ -140,7 +140,9 @@ Form1::Form1(QWidget* parent)
     }
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    setMousePointer(PointerDefault);
+}
 
 void Form1::createControls() {
     // Frames first, so that their contents have a container to go into.

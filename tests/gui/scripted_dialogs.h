@@ -1,0 +1,47 @@
+#pragma once
+// The modal-dialog seam for tests: answers come from a queue, and every
+// message shown is recorded.
+
+#include <deque>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+class ScriptedDialogs : public platform::Dialogs {
+  public:
+    ScriptedDialogs() { platform::setDialogs(this); }
+    ~ScriptedDialogs() override { platform::setDialogs(nullptr); }
+
+    platform::Answer showMessage(QWidget*, const platform::Message& message) override {
+        shown.push_back(message);
+        if (onMessage)
+            onMessage(message);
+        if (answers.empty())
+            return platform::Answer::Ok;
+        platform::Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+    platform::OpenDialogResult showOpen(QWidget*, const platform::OpenDialogRequest& r) override {
+        openRequests.push_back(r);
+        if (openResults.empty())
+            return {};
+        platform::OpenDialogResult result = openResults.front();
+        openResults.pop_front();
+        return result;
+    }
+
+    QStringList texts() const {
+        QStringList out;
+        for (const auto& m : shown)
+            out << m.text;
+        return out;
+    }
+
+    std::vector<platform::Message> shown;
+    std::deque<platform::Answer> answers;
+    std::deque<platform::OpenDialogResult> openResults;
+    std::vector<platform::OpenDialogRequest> openRequests;
+    std::function<void(const platform::Message&)> onMessage;
+};

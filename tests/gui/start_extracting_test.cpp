@@ -1,0 +1,237 @@
+// "Start Extracting" on the real window, offscreen.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "shell/error_report.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QString kDone = QStringLiteral("Done.");
+
+class StartExtracting : public WindowTest {};
+
+TEST_F(StartExtracting, OptionsAndMarkers) {
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QString x, y;
+        bool includeX, includeY;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"worked example",
+         "The rain in Spain falls mainly on the plain.",
+         "p",
+         "n",
+         false,
+         false,
+         {"ai", "lai"}},
+        {"markers in other case", "xxstart1endyy", "START", "END", false, false, {"1"}},
+        {"typed markers kept", "xxstart1endyy", "START", "END", true, true, {"START1END"}},
+        {"x only", "<b>one</b>", "<B>", "</b>", true, false, {"<B>one"}},
+        {"y only", "<b>one</b>", "<B>", "</b>", false, true, {"one</b>"}},
+        {"y only before x", "y1 x2", "x", "y", true, true, {}},
+        {"y right after x: nothing", "ab", "a", "b", false, false, {}},
+        {"y right after x, x kept", "ab", "a", "b", true, false, {"a"}},
+        {"nesting", "((a))", "(", ")", false, false, {"(a"}},
+        {"CR LF kept", "<k>a\r\nb</k>", "<k>", "</k>", false, false, {"a\r\nb"}},
+        {"code page letters",
+         "<k>\xE9t\xE9</K>",
+         "<K>",
+         "</k>",
+         false,
+         false,
+         {QString::fromUtf8("\u00E9t\u00E9")}},
+        {"x outside the code page", "?a?", QString::fromUtf8("\u4E2D"), "a", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        openWindow();
+        window->FileList().append(file("f.txt", c.content));
+        setMarkers(c.x, c.y);
+        setOptions(c.includeX, c.includeY, false, false);
+        start();
+        EXPECT_EQ(results(), c.want) << c.what;
+        EXPECT_EQ(dialogs.texts().last(), kDone) << c.what;
+    }
+}
+
+TEST_F(StartExtracting, DuplicatesAcrossFilesAndRuns) {
+    const QString a = file("a.txt", "[x]A[y]");
+    const QString b = file("b.txt", "[x]A[y]");
+    window->FileList().append(a);
+    window->FileList().append(b);
+    setMarkers("[x]", "[y]");
+    setOptions(false, false, false, false);
+    start();
+    EXPECT_EQ(results(), QStringList({"A"}));
+    start();
+    EXPECT_EQ(results(), QStringList({"A"}));
+    window->Check3->setChecked(true);
+    start();
+    EXPECT_EQ(results(), QStringList({"A", "A", "A"}));
+}
+
+TEST_F(StartExtracting, FileNameInFront) {
+    // Names are native: blanks, quotes, a line break and non-Latin letters.
+    const QString a =
+        file(QString::fromUtf8("na\u00EFve 'q' \"d\"\n\u4E2D.txt"), "[x]A[y][x]A[y][x][y]");
+    const QString b = file("b.txt", "[x]A[y]");
+    window->FileList().append(a);
+    window->FileList().append(b);
+    setMarkers("[x]", "[y]");
+    setOptions(false, false, false, true);
+    start();
+    // The same file giving the same result twice is listed once.
+    EXPECT_EQ(results(), QStringList({a + " A", b + " A"}));
+}
+
+TEST_F(StartExtracting, PromptsLeaveTheCommandReady) {
+    window->FileList().append(file("a.txt", "(1)"));
+    setMarkers("", ")");
+    start();
+    setMarkers("(", "");
+    start();
+    EXPECT_FALSE(window->BusyFlag);
+    const QString fill = QStringLiteral(
+        "Fill out starting text (or character) and fill out ending text (or character).");
+    EXPECT_EQ(dialogs.texts(), QStringList({fill, fill}));
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Corvina"));
+    EXPECT_EQ(dialogs.shown.back().icon, platform::Icon::None);
+
+    window->FileList().clear();
+    setMarkers("(", ")");
+    start();
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("No files added."));
+    EXPECT_FALSE(window->BusyFlag);
+
+    window->FileList().append(file("a.txt", "(1)"));
+    start();
+    EXPECT_EQ(results(), QStringList({"(1)"}));
+    EXPECT_EQ(dialogs.texts().last(), kDone);
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+}
+
+TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
+    struct Case {
+        const char* what;
+        QString path;
+        QList<int> lines;
+    };
+    const QString locked = file("locked.txt", "(no)");
+    chmod(locked.toLocal8Bit().constData(), 0);
+    const bool root = geteuid() == 0;  // root reads it all the same
+    const Case cases[] = {
+        {"missing file", files.filePath("missing.txt"), {102, 104, 108, 122}},
+        {"folder", files.path(), {102, 104, 108, 122}},
+        {"no read permission", locked, root ? QList<int>{} : QList<int>{104, 108, 122}},
+    };
+    for (const Case& c : cases) {
+        openWindow();
+        dialogs.shown.clear();
+        window->FileList().append(c.path);
+        window->FileList().append(file("good.txt", "(1)"));
+        setMarkers("(", ")");
+        setOptions(false, false, false, false);
+        start();
+        QList<int> lines;
+        for (const platform::Message& m : dialogs.shown) {
+            if (m.title != QStringLiteral("Application Error"))
+                continue;
+            EXPECT_EQ(m.icon, platform::Icon::Warning);
+            EXPECT_TRUE(m.text.contains(
+                QStringLiteral("\r\nin Tessel2021/08/31.Main.ReadFileToStringFSO at line ")))
+                << c.what;
+            lines << m.text.section(QStringLiteral("at line "), 1).section('\r', 0, 0).toInt();
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        if (!root || c.path != locked) {
+            EXPECT_EQ(results(), QStringList({"1"})) << c.what;
+        }
+        EXPECT_EQ(dialogs.texts().last(), kDone) << c.what;
+        EXPECT_FALSE(window->BusyFlag);
+    }
+}
+
+TEST_F(StartExtracting, MissingFileReportReadsInFull) {
+    window->FileList().append(files.filePath("missing.txt"));
+    setMarkers("(", ")");
+    start();
+    ASSERT_GE(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown.front().text,
+              composeErrorReport("in Tessel2021/08/31.Main.ReadFileToStringFSO ", 102,
+                                 "No such file or directory"));
+    EXPECT_TRUE(dialogs.shown.front().text.endsWith(
+        "at line 102\r\rPlease email screenshot of this message to " CORVINA_SUPPORT_EMAIL));
+}
+
+TEST_F(StartExtracting, EmptyFileStillEndsWithDone) {
+    window->FileList().append(file("empty.txt", ""));
+    setMarkers("(", ")");
+    start();
+    EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
+    EXPECT_TRUE(results().isEmpty());
+}
+
+TEST_F(StartExtracting, ASecondClickDuringARunDoesNothing) {
+    window->FileList().append(file("a.txt", "(1)(2)(3)"));
+    setMarkers("(", ")");
+    setOptions(false, false, true, false);
+    bool sawBusy = false;
+    platform::setYieldHook([&] {
+        sawBusy = sawBusy || (window->BusyFlag && window->MousePointer() == PointerBusy);
+        start();
+    });
+    start();
+    platform::setYieldHook(nullptr);
+    EXPECT_TRUE(sawBusy);
+    EXPECT_EQ(results(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
+    start();  // works again afterwards
+    EXPECT_EQ(results().size(), 6);
+}
+
+TEST_F(StartExtracting, ChangesDuringAYieldApplyFromTheNextPair) {
+    window->FileList().append(file("a.txt", "(1)(2)[3][4]"));
+    setMarkers("(", ")");
+    setOptions(false, false, false, false);
+    int yields = 0;
+    platform::setYieldHook([&] {
+        if (++yields != 2)
+            return;  // after the first pair
+        window->Check1->setChecked(true);
+        setMarkers("[", "]");
+    });
+    start();
+    EXPECT_EQ(results(), QStringList({"1", "[3", "[4"}));
+}
+
+TEST_F(StartExtracting, ClosingTheWindowStopsTheRun) {
+    window->FileList().append(file("a.txt", "(1)(2)(3)"));
+    setMarkers("(", ")");
+    platform::setYieldHook([&] {
+        if (window->Results().count() == 1)
+            window->close();
+    });
+    start();
+    EXPECT_TRUE(platform::programEnding());
+    EXPECT_EQ(window->Results().count(), 1);
+    EXPECT_TRUE(dialogs.texts().isEmpty());  // no "Done."
+}
+
+TEST_F(StartExtracting, ResultsAreShownTicked) {
+    window->FileList().append(file("a.txt", "(1)(2)"));
+    setMarkers("(", ")");
+    setOptions(false, false, false, false);
+    start();
+    ResultList& list = window->Results();
+    ASSERT_EQ(list.rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(list.data(list.index(row), Qt::CheckStateRole).value<Qt::CheckState>(),
+                  Qt::Checked);
+    }
+    EXPECT_EQ(list.data(list.index(1)).toString(), QStringLiteral("2"));
+}
+
+}  // namespace
