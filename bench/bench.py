@@ -2,6 +2,18 @@
 """Times corvina-extract against ripgrep on generated corpora and checks the
 figures against Corvina's performance goals. Started by bench/run.sh.
 
+The checks, each printed with PASS or MISS:
+  dense   200 MB, about 1.3 million <k>...</k> pairs: corvina-extract -d at
+          least 5x faster than rg -o -i -r '$1' '<k>(.*?)</k>'; both must
+          print the same lines (the count and any difference are shown).
+  sparse  200 MB of prose without the start text: corvina-extract at least
+          as fast as rg -c -i -F start.
+  linear  dense, joins (every cut forms a new x) and pipes (x = y = "|") at
+          100 and 200 MB: twice the input takes twice the time, +-15%.
+  memory  peak RssAnon, polled from /proc/PID/status, on the sparse corpus
+          and on 10 copies of it: no growth beyond 1 MiB. The dense corpus is
+          sampled the same way, for information.
+
 Every timing is the best (minimum) wall time of several runs, taken after one
 warm-up run, so the file is in the page cache; corvina and rg runs alternate.
 """
