@@ -60,11 +60,11 @@ def corpus(kind, mib):
 
 
 def concatenated(source, times, path):
-    """`times` copies of `source` one after another (the 2 GB input)."""
+    """`times` copies of `source` one after another, written in 1 MiB blocks."""
     with open(path, "wb") as out:
         for _ in range(times):
             with open(source, "rb") as src:
-                shutil.copyfileobj(src, out, 16 * MiB)
+                shutil.copyfileobj(src, out, MiB)
     return path
 
 
@@ -233,9 +233,19 @@ def main():
     ]
     for kind, flags in cases:
         say("linear %s: timing ..." % kind)
-        t_half, t_big = best_times(
-            [[tool] + flags + [files[kind, half]], [tool] + flags + [files[kind, big]]], args.runs
-        )
+        # Time fresh copies written the same way at the same moment: how a
+        # file's pages happen to sit in the page cache changes the cost of
+        # mapping them by up to a fifth on some machines, and the two sizes
+        # should differ in size only.
+        copies = [os.path.join(CORPUS, "%s-%dM.copy" % (kind, mib)) for mib in (half, big)]
+        try:
+            for mib, copy in zip((half, big), copies):
+                concatenated(files[kind, mib], 1, copy)
+            t_half, t_big = best_times([[tool] + flags + [c] for c in copies], args.runs)
+        finally:
+            for copy in copies:
+                if os.path.exists(copy):
+                    os.remove(copy)
         lines, _ = output_digest([tool] + flags + [files[kind, big]])
         growth = t_big / t_half
         linear.append((kind, " ".join(flags), lines, t_half, t_big, growth,

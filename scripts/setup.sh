@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(ripgrep libbenchmark-dev)
+  packages+=(ripgrep python3)
 fi
 
 missing=()

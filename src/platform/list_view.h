@@ -1,10 +1,12 @@
 #pragma once
 // A list view in report form: a single column under a header whose divider
-// can be dragged. Its items come from a TextListModel.
+// can be dragged. Its items come from a TextListModel. A table view with its
+// row header hidden: unlike a tree view it keeps nothing per row, so adding
+// rows to a list of millions stays cheap.
 
 #include <QAbstractListModel>
 #include <QStringList>
-#include <QTreeView>
+#include <QTableView>
 
 namespace platform {
 
@@ -27,7 +29,7 @@ class TextListModel : public QAbstractListModel {
     QStringList headers_;
 };
 
-class ListView : public QTreeView {
+class ListView : public QTableView {
     Q_OBJECT
   public:
     explicit ListView(QWidget* parent = nullptr);

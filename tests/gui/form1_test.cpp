@@ -117,7 +117,7 @@ TEST_F(Form1Test, EachListShowsOneColumn7000TwipsWide) {
         EXPECT_EQ(c.list->model()->columnCount(), 1);
         EXPECT_EQ(c.list->model()->headerData(0, Qt::Horizontal).toString(), c.header);
         EXPECT_EQ(c.list->columnWidth(0), 467);
-        EXPECT_EQ(c.list->header()->sectionResizeMode(0), QHeaderView::Interactive);
+        EXPECT_EQ(c.list->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     }
 }
 
