@@ -1,5 +1,6 @@
 # Entry points. Each installs what is missing first (Debian 12, as root or
 # through sudo), then builds with CMake.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 TEST := build/test
