@@ -14,6 +14,7 @@
 #include "options.h"
 #include "output.h"
 #include "pair_search.h"
+#include "quick_scan.h"
 #include "result_store.h"
 
 #ifndef CORVINA_VERSION
@@ -40,17 +41,44 @@ class Run {
 
     // Reads one file; false when it could not be read.
     bool extractFrom(const std::string& name) {
-        MappedFile file;
         try {
-            file = name == "-" ? MappedFile::read(STDIN_FILENO) : MappedFile::open(name);
+            if (name == "-") {
+                MappedFile input = MappedFile::read(STDIN_FILENO);
+                search(name, input.text(), 0);
+                return true;
+            }
+            Descriptor fd = openForReading(name);
+            // A marker the code page cannot hold matches nothing.
+            if (!start_ || !end_)
+                return true;
+            std::size_t first = findFirstInFile(fd.get(), FoldedFinder(*start_, page_.fold()));
+            if (first == FoldedFinder::npos)
+                return true;
+            MappedFile file = MappedFile::read(fd.get());
+            search(name, file.text(), first);
         } catch (const std::system_error& e) {
-            complain((name == "-" ? std::string("(standard input)") : name) + ": " + describe(e));
+            complain((name == "-" ? std::string("(standard input)") : name) + ": " +
+                     std::strerror(e.code().value()));
             return false;
         }
-        // A marker the code page cannot hold matches nothing.
+        return true;
+    }
+
+    // Ends the output; false when writing failed.
+    bool finish() {
+        if (options_.comma)
+            out_.write("\n");
+        return out_.flush();
+    }
+
+    bool printedAny() const { return printed_ > 0; }
+
+  private:
+    void search(const std::string& name, std::string_view text, std::size_t firstStart) {
         if (!start_ || !end_)
-            return true;
-        PairSearch search(file.text(), page_.fold());
+            return;
+        PairSearch search(text, page_.fold());
+        search.firstStartAt(*start_, firstStart);
         std::string_view m;
         const Shape shape{options_.includeStart, options_.includeEnd};
         const AddingRule rule{options_.keepDuplicates, options_.withFileName};
@@ -68,22 +96,8 @@ class Run {
                 finishItem();
             }
         }
-        return true;
     }
 
-    // Ends the output; false when writing failed.
-    bool finish() {
-        if (options_.comma)
-            out_.write("\n");
-        return out_.flush();
-    }
-
-    bool printedAny() const { return printed_ > 0; }
-
-  private:
-    static std::string describe(const std::system_error& e) {
-        return std::strerror(e.code().value());
-    }
     void print(std::string_view bytes) { out_.write(bytes); }
     void finishItem() {
         ++printed_;

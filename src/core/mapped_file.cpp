@@ -17,27 +17,27 @@ namespace {
     throw std::system_error(error, std::generic_category());
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
 
-MappedFile MappedFile::open(const std::string& path) {
+Descriptor::~Descriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Descriptor openForReading(const std::string& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         fail(errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        fail(errno);
+    if (S_ISDIR(info.st_mode))
+        fail(EISDIR);
+    return fd;
+}
+
+MappedFile MappedFile::open(const std::string& path) {
+    Descriptor fd = openForReading(path);
     return fromDescriptor(fd.get());
 }
 

@@ -8,6 +8,24 @@
 
 namespace corvina {
 
+// An open file descriptor, closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor();
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Opens a file for reading; throws std::system_error when it cannot, also
+// for a folder.
+Descriptor openForReading(const std::string& path);
+
 class MappedFile {
   public:
     // Throws std::system_error carrying the system's description of the failure.

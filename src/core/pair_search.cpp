@@ -16,12 +16,20 @@ void PairSearch::useMarkers(std::string_view x, std::string_view y) {
         haveX_ = false;
         scanFrom_ = tail_;
         joinChecked_ = false;
+        if (x_ == hintX_ && tail_ == 0 && keptSize_ == 0)
+            scanFrom_ = hintAt_;
+        hintX_.clear();  // good for the first x only
     }
     if (y != y_) {
         y_ = y;
         findY_ = FoldedFinder(y_, *fold_);
         yScan_ = xEnd_;
     }
+}
+
+void PairSearch::firstStartAt(std::string_view x, std::size_t at) {
+    hintX_ = x;
+    hintAt_ = std::min(at, text_.size());
 }
 
 void PairSearch::rebuildText() {

@@ -9,9 +9,9 @@
 // after the cut. The kept text is held as ranges of the original, never copied.
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "code_page.h"
 #include "folded_finder.h"
@@ -37,6 +37,11 @@ class PairSearch {
     Step next(std::string_view x, std::string_view y, std::string_view& m,
               std::size_t budget = kNoBudget);
 
+    // Tells the search, before its first pass, that the first `x` in the text
+    // begins at `at` (or that there is none, for npos), as a quick read of the
+    // file found out; the search then starts there.
+    void firstStartAt(std::string_view x, std::size_t at);
+
   private:
     struct Range {
         std::size_t begin;
@@ -56,10 +61,12 @@ class PairSearch {
     std::string rebuilt_;  // the shortened text, once a change of x made it necessary
     const FoldTable* fold_;
     std::string x_, y_;
+    std::string hintX_;
+    std::size_t hintAt_ = 0;
     FoldedFinder findX_, findY_;
 
     // The working text is kept_ (ranges of text_) followed by text_[tail_..].
-    std::vector<Range> kept_;
+    std::deque<Range> kept_;
     std::size_t keptSize_ = 0;
     std::size_t tail_ = 0;
     std::size_t scanFrom_ = 0;  // no x begins in text_[tail_, scanFrom_)

@@ -1,5 +1,7 @@
 #include "mapped_file.h"
 
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,9 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "code_page.h"
+#include "quick_scan.h"
 
 namespace corvina {
 namespace {
@@ -63,6 +68,31 @@ TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {
     close(fds[1]);
     EXPECT_EQ(MappedFile::read(fds[0]).text(), content);
     close(fds[0]);
+}
+
+TEST_F(MappedFileTest, QuickScanFindsTheFirstStartTextAcrossItsReadBlocks) {
+    const std::size_t block = std::size_t{1} << 20;
+    struct Case {
+        const char* what;
+        std::string content;
+        std::size_t want;
+    };
+    std::string straddling(block + 10, '.');
+    straddling.replace(block - 2, 5, "StArT");
+    std::string late(3 * block, '.');
+    late.replace(3 * block - 5, 5, "START");
+    const Case cases[] = {
+        {"across the first block boundary", straddling, block - 2},
+        {"at the very end", late, 3 * block - 5},
+        {"at the start", "startstart", 0},
+        {"nowhere", std::string(block + 3, 's'), FoldedFinder::npos},
+        {"empty file", "", FoldedFinder::npos},
+    };
+    const FoldedFinder start("start", CodePage::standard().fold());
+    for (const Case& c : cases) {
+        Descriptor fd = openForReading(write("f", c.content));
+        EXPECT_EQ(findFirstInFile(fd.get(), start), c.want) << c.what;
+    }
 }
 
 }  // namespace

@@ -119,6 +119,17 @@ TEST(PairSearch, JoinEatsBackIntoEarlierKeptText) {
     EXPECT_EQ(engine(text, "ab", "c"), oracle(text, {{"ab", "c"}}));
 }
 
+TEST(PairSearch, StartsWhereAQuickScanFoundTheFirstX) {
+    const std::string text = "...(a)..(b)";
+    PairSearch search(text, fold());
+    search.firstStartAt("(", 3);
+    std::string_view m;
+    Found found;
+    while (search.next("(", ")", m) == PairSearch::Step::Pair)
+        found.emplace_back(m);
+    EXPECT_EQ(found, (Found{"a", "b"}));
+}
+
 std::string randomText(std::mt19937& rng, std::string_view alphabet, std::size_t maxLen) {
     std::uniform_int_distribution<std::size_t> len(0, maxLen);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
