@@ -25,7 +25,7 @@ test: setup
 
 bench:
 	@bash scripts/setup.sh --bench
-	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCORVINA_BENCH=ON >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@bash bench/run.sh $(RELEASE)
 

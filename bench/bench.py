@@ -315,8 +315,41 @@ def main():
             % (grew // 1024, MEMORY_SLACK // 1024, verdict(grew < MEMORY_SLACK)))
     else:
         say("  10-copy inputs skipped: memory growth not checked")
+    window_check(args.build, corpus("dense", big), args.runs)
     say("=" * 78)
     say("total %.0f s" % (time.perf_counter() - began))
+
+
+WINDOW_SECONDS = 3.0  # click on "Start Extracting" to "Done." on the dense corpus
+WINDOW_MIB = 400  # peak resident memory of the whole program during that run
+
+
+def window_check(build, dense, runs):
+    """The real window, offscreen, over the dense corpus: see bench/gui_bench.cpp."""
+    gui = os.path.join(build, "bench", "gui_bench")
+    say()
+    if not os.access(gui, os.X_OK):
+        say("window: %s not built (configure with -DCORVINA_BENCH=ON)" % gui)
+        return
+    best = None
+    for _ in range(max(1, min(runs, 3))):
+        out = subprocess.run([gui, dense], capture_output=True, text=True, check=True).stdout
+        fields = {}
+        for line in out.splitlines():
+            key, _, value = line.partition("  ")
+            fields[key.strip()] = value.strip()
+        seconds = float(fields["click->Done"].split()[0])
+        if best is None or seconds < best[0]:
+            best = (seconds, fields)
+    seconds, fields = best
+    peak = float(fields["peak RSS"].split()[0])
+    say("window: 'Start Extracting' over %s, offscreen (best of %d)" % (os.path.relpath(dense), min(runs, 3)))
+    say("  results           %s" % fields["results"])
+    say("  click to Done.    %.3f s (goal: < %.1f s)  %s"
+        % (seconds, WINDOW_SECONDS, verdict(seconds < WINDOW_SECONDS)))
+    say("  peak resident     %.1f MiB, mapped file pages included (goal: < %d MiB)  %s"
+        % (peak, WINDOW_MIB, verdict(peak < WINDOW_MIB)))
+    say("  window answering  %s" % fields["heartbeats"])
 
 
 if __name__ == "__main__":

@@ -81,24 +81,21 @@ class Run {
         search.firstStartAt(*start_, firstStart);
         std::string_view m;
         const Shape shape{options_.includeStart, options_.includeEnd};
-        const AddingRule rule{options_.keepDuplicates, options_.withFileName};
         while (search.next(*start_, *end_, m) == PairSearch::Step::Pair && !out_.failed()) {
             shapeResult(shaped_, *start_, m, *end_, shape);
-            if (rule.keepDuplicates) {
-                if (shaped_.empty())
+            if (shaped_.empty())
+                continue;
+            std::string_view item = formItem(item_, shaped_, name, options_.withFileName);
+            if (!options_.keepDuplicates) {
+                if (seen_.contains(item))
                     continue;
-                if (rule.withName)
-                    print(name), out_.write(" ");
-                print(shaped_);
-                finishItem();
-            } else if (offerResult(seen_, shaped_, name, rule, item_)) {
-                print(seen_.at(seen_.size() - 1));
-                finishItem();
+                seen_.append(item);
             }
+            out_.write(item);
+            finishItem();
         }
     }
 
-    void print(std::string_view bytes) { out_.write(bytes); }
     void finishItem() {
         ++printed_;
         out_.write(options_.comma            ? std::string_view(",")
@@ -135,7 +132,15 @@ int main(int argc, char** argv) {
         complain(error);
         return 2;
     }
-    Run run(options, *page, page->encode(options.start), page->encode(options.end));
+    std::optional<std::string> start = page->encode(options.start);
+    std::optional<std::string> end = page->encode(options.end);
+    for (auto [marker, name] : {std::pair{&start, "START"}, std::pair{&end, "END"}}) {
+        if (!*marker) {
+            complain(std::string("warning: ") + name + " is not text that " + options.encoding +
+                     " can hold, so it matches nothing");
+        }
+    }
+    Run run(options, *page, std::move(start), std::move(end));
     bool failed = false;
     for (const std::string& name : options.files)
         failed |= !run.extractFrom(name);

@@ -76,17 +76,21 @@ void shapeResult(std::string& out, std::string_view x, std::string_view m, std::
         out.append(y);
 }
 
+std::string_view formItem(std::string& scratch, std::string_view rPrime, std::string_view name,
+                          bool withName) {
+    if (!withName)
+        return rPrime;
+    scratch.assign(name);
+    scratch += ' ';
+    scratch.append(rPrime);
+    return scratch;
+}
+
 bool offerResult(ResultStore& results, std::string_view rPrime, std::string_view name,
                  AddingRule rule, std::string& scratch) {
     if (rPrime.empty())
         return false;
-    std::string_view item = rPrime;
-    if (rule.withName) {
-        scratch.assign(name);
-        scratch += ' ';
-        scratch.append(rPrime);
-        item = scratch;
-    }
+    std::string_view item = formItem(scratch, rPrime, name, rule.withName);
     if (!rule.keepDuplicates && results.contains(item))
         return false;
     results.append(item);

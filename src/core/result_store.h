@@ -50,6 +50,10 @@ struct AddingRule {
     bool keepDuplicates = false;
     bool withName = false;
 };
+// The item text: R', or the name, one blank and R'. Uses `scratch` when
+// it has to join them.
+std::string_view formItem(std::string& scratch, std::string_view rPrime, std::string_view name,
+                          bool withName);
 bool offerResult(ResultStore& results, std::string_view rPrime, std::string_view name,
                  AddingRule rule, std::string& scratch);
 
