@@ -56,6 +56,10 @@ class Run {
                 return true;
             MappedFile file = MappedFile::read(fd.get());
             search(name, file.text(), first);
+            if (file.shrank()) {
+                complain(name + ": the file shrank while it was read; its end was not searched");
+                return false;
+            }
         } catch (const std::system_error& e) {
             complain((name == "-" ? std::string("(standard input)") : name) + ": " +
                      std::strerror(e.code().value()));

@@ -1,5 +1,7 @@
 #include "mapped_file.h"
 
+#include "shrink_guard.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -59,6 +61,7 @@ MappedFile MappedFile::fromDescriptor(int fd) {
             ::madvise(map, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
             file.map_ = static_cast<char*>(map);
             file.size_ = static_cast<std::size_t>(info.st_size);
+            file.watchSlot_ = shrink_guard::watch(map, file.size_);
             return file;
         }
     }
@@ -82,6 +85,7 @@ MappedFile MappedFile::fromDescriptor(int fd) {
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : map_(std::exchange(other.map_, nullptr)),
       size_(std::exchange(other.size_, 0)),
+      watchSlot_(std::exchange(other.watchSlot_, -1)),
       read_(std::move(other.read_)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
@@ -89,6 +93,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
         release();
         map_ = std::exchange(other.map_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        watchSlot_ = std::exchange(other.watchSlot_, -1);
         read_ = std::move(other.read_);
     }
     return *this;
@@ -98,7 +103,13 @@ MappedFile::~MappedFile() {
     release();
 }
 
+bool MappedFile::shrank() const {
+    return shrink_guard::shrank(watchSlot_);
+}
+
 void MappedFile::release() {
+    shrink_guard::unwatch(watchSlot_);
+    watchSlot_ = -1;
     if (map_ != nullptr)
         ::munmap(map_, size_);
     map_ = nullptr;

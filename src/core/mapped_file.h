@@ -41,6 +41,9 @@ class MappedFile {
     ~MappedFile();
 
     std::string_view text() const { return map_ ? std::string_view(map_, size_) : read_; }
+    // True when the file shrank while it was read: the missing end of it
+    // read as zeros.
+    bool shrank() const;
 
   private:
     static MappedFile fromDescriptor(int fd);
@@ -48,6 +51,7 @@ class MappedFile {
 
     char* map_ = nullptr;
     std::size_t size_ = 0;
+    int watchSlot_ = -1;
     std::string read_;
 };
 

@@ -13,6 +13,7 @@
 //   178 default pointer           180 "Done."  182 clear mark
 
 #include <QCheckBox>
+#include <stdexcept>
 #include <QPlainTextEdit>
 
 #include "code_page.h"
@@ -64,7 +65,11 @@ void Form1::PushButton4_Click() {
         p.at(126, [&] { setMousePointer(PointerBusy); });
         corvina::MappedFile file;
         p.at(128, [&] { file = ReadFileToStringFSO(this, name); });
-        p.at(130, [&] { searchFile(p, name, file.text()); });
+        p.at(130, [&] {
+            searchFile(p, name, file.text());
+            if (file.shrank())
+                throw std::runtime_error("The file shrank while it was read; its end was lost");
+        });
     }
     p.at(178, [&] {
         Results().showNewRows();

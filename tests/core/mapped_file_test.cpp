@@ -55,6 +55,19 @@ TEST_F(MappedFileTest, FailuresCarryTheSystemsDescription) {
     }
 }
 
+TEST_F(MappedFileTest, AFileThatShrinksWhileReadReadsAsZerosInstead) {
+    const std::string path = write("log", std::string(3 * 4096 + 100, 'x'));
+    MappedFile file = MappedFile::open(path);
+    EXPECT_FALSE(file.shrank());
+    ASSERT_EQ(truncate(path.c_str(), 10), 0);
+    std::string_view text = file.text();
+    std::size_t zeros = 0;
+    for (char c : text) zeros += c == '\0';
+    EXPECT_EQ(text.substr(0, 10), "xxxxxxxxxx");
+    EXPECT_EQ(zeros, text.size() - 10);
+    EXPECT_TRUE(file.shrank());
+}
+
 TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
