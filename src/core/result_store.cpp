@@ -1,5 +1,8 @@
 #include "result_store.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace corvina {
 
 std::string_view ResultStore::at(std::size_t i) const {
@@ -16,35 +19,37 @@ std::size_t ResultStore::slotOf(std::string_view text, std::size_t hash) const {
 }
 
 bool ResultStore::contains(std::string_view text) const {
+    catchUp();
     if (slots_.empty())
         return false;
     return slots_[slotOf(text, std::hash<std::string_view>{}(text))] != 0;
 }
 
-void ResultStore::index(std::uint32_t item) {
+void ResultStore::insert(std::size_t item) const {
     std::string_view text = at(item);
     std::size_t s = slotOf(text, std::hash<std::string_view>{}(text));
     if (slots_[s] == 0) {
-        slots_[s] = item + 1;
-        ++indexed_;
+        slots_[s] = static_cast<std::uint32_t>(item + 1);
+        ++distinct_;
     }
 }
 
-void ResultStore::grow() {
-    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-    indexed_ = 0;
-    for (std::size_t i = 0; i < size(); ++i)
-        index(static_cast<std::uint32_t>(i));
+void ResultStore::catchUp() const {
+    while (indexedUpTo_ < size()) {
+        if ((distinct_ + 1) * 2 > slots_.size()) {
+            // Room for everything listed, at most half full.
+            slots_.assign(std::bit_ceil(std::max<std::size_t>(1024, 2 * (size() + 1))), 0);
+            distinct_ = 0;
+            for (std::size_t i = 0; i < indexedUpTo_; ++i)
+                insert(i);
+        }
+        insert(indexedUpTo_++);
+    }
 }
 
 void ResultStore::append(std::string_view text) {
     bytes_.append(text);
     ends_.push_back(bytes_.size());
-    if ((indexed_ + 1) * 2 > slots_.size()) {
-        grow();
-    } else {
-        index(static_cast<std::uint32_t>(size() - 1));
-    }
 }
 
 void ResultStore::clear() {
@@ -54,7 +59,8 @@ void ResultStore::clear() {
     ends_.shrink_to_fit();
     slots_.clear();
     slots_.shrink_to_fit();
-    indexed_ = 0;
+    distinct_ = 0;
+    indexedUpTo_ = 0;
 }
 
 void ResultStore::removeIf(const std::function<bool(std::string_view)>& remove) {

@@ -26,13 +26,16 @@ class ResultStore {
 
   private:
     std::size_t slotOf(std::string_view text, std::size_t hash) const;
-    void grow();
-    void index(std::uint32_t item);
+    // The index is brought up to date when it is asked, so that appending
+    // alone (keeping duplicates) never pays for it.
+    void catchUp() const;
+    void insert(std::size_t item) const;
 
-    std::string bytes_;                 // every item's text, one after another
-    std::vector<std::uint64_t> ends_;   // where each item ends in bytes_
-    std::vector<std::uint32_t> slots_;  // open addressing: item + 1, or 0 for free
-    std::size_t indexed_ = 0;
+    std::string bytes_;                         // every item's text, one after another
+    std::vector<std::uint64_t> ends_;           // where each item ends in bytes_
+    mutable std::vector<std::uint32_t> slots_;  // open addressing: item + 1, or 0 for free
+    mutable std::size_t distinct_ = 0;          // texts in slots_
+    mutable std::size_t indexedUpTo_ = 0;       // items before this one are in slots_
 };
 
 // Forms R' from M: x (as typed) in front and y (as typed) behind, as chosen.

@@ -13,8 +13,8 @@
 //   178 default pointer           180 "Done."  182 clear mark
 
 #include <QCheckBox>
-#include <stdexcept>
 #include <QPlainTextEdit>
+#include <stdexcept>
 
 #include "code_page.h"
 #include "extraction/read_file.h"

@@ -1,7 +1,8 @@
 #include "platform/event_loop.h"
 
+#include <time.h>
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace platform {
 
@@ -11,19 +12,25 @@ int interval = 30;
 bool ending = false;
 std::function<void()> hook;
 
-QElapsedTimer& sinceLastYield() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer;
+// Asked once per pair found, so it must cost next to nothing: the coarse
+// clock is read without a system call, and a few milliseconds of
+// resolution are plenty for a pause of some tens of them.
+long long nowMs() {
+    timespec now{};
+#ifdef CLOCK_MONOTONIC_COARSE
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
+    clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
+
+long long lastYield = nowMs();
 
 }  // namespace
 
 bool yieldDue() {
-    return ending || sinceLastYield().elapsed() >= interval;
+    return ending || nowMs() - lastYield >= interval;
 }
 
 void yieldToEventLoop() {
@@ -34,7 +41,7 @@ void yieldToEventLoop() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (hook)
         hook();
-    sinceLastYield().restart();
+    lastYield = nowMs();
     if (ending)
         throw ProgramEnding{};
 }
