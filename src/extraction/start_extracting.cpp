@@ -3,14 +3,12 @@
 //
 // Numbered lines, as the error report shows them:
 //   100 refuse while running      102 mark running
-//   104 x and y filled in?        106 message  108 clear mark  110 leave
-//   112 any files?                114 message  116 clear mark  118 leave
-//   120 count the files           122 for each file
-//   124 its name                  126 hourglass  128 read it
-//   130 search the text           136 yield  134 the next pair?
-//   138 find x, then y after it   (cut out the stretch; see pair_search.h)
-//   146 M  148-152 shape R'       158-170 the adding rule
-//   178 default pointer           180 "Done."  182 clear mark
+//   104 x and y filled in?        106 message  108 clear the mark
+//   112 any files?                114 message  116 clear the mark
+//   120 count the files           124 a file's name  126 hourglass  128 read it
+//   130 search it: for each pass  136 yield  134 the next pair (see pair_search.h)
+//                                 148 shape R'  158 the adding rule
+//   178 default pointer           180 "Done."  182 clear the mark
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# One entry point for a fresh machine: installs what is missing (make and the
+# compiler included), then hands over to the Makefile.
+#
+#   bash corvina.sh run     build and start the window
+#   bash corvina.sh test    build and run the whole test suite
+#   bash corvina.sh bench   build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+target=${1:-run}
+if [ "$target" = bench ]; then
+  bash scripts/setup.sh --bench
+else
+  bash scripts/setup.sh
+fi
+exec make "$target"
