@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 #include "extraction/result_list.h"
 #include "filelist/file_list_model.h"
@@ -67,6 +68,15 @@ const char kFileListTip[] =
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     "window to reveal full names.";
 const char kResultListTip[] = "Move | line to right and out of window to reveal full names.";
+
+// The text of a box exactly as typed: plain-text export would turn no-break
+// spaces, common in HTML exports, into ordinary ones.
+QString boxText(const QPlainTextEdit* box) {
+    QString text = box->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
 
 QFont windowFont() {
     QFont font(QStringLiteral("Arial"), 9);
@@ -211,9 +221,8 @@ void Form1::connectProcedures() {
     on(PushButton4, &Form1::PushButton4_Click);
     on(PushButton11, &Form1::PushButton11_Click);
     on(PushButton22, &Form1::PushButton22_Click);
-    connect(Text1, &QPlainTextEdit::textChanged, this,
-            [this] { startText_ = Text1->toPlainText(); });
-    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { endText_ = Text2->toPlainText(); });
+    connect(Text1, &QPlainTextEdit::textChanged, this, [this] { startText_ = boxText(Text1); });
+    connect(Text2, &QPlainTextEdit::textChanged, this, [this] { endText_ = boxText(Text2); });
 }
 
 void Form1::setMousePointer(int pointer) {

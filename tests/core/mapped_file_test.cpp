@@ -62,7 +62,8 @@ TEST_F(MappedFileTest, AFileThatShrinksWhileReadReadsAsZerosInstead) {
     ASSERT_EQ(truncate(path.c_str(), 10), 0);
     std::string_view text = file.text();
     std::size_t zeros = 0;
-    for (char c : text) zeros += c == '\0';
+    for (char c : text)
+        zeros += c == '\0';
     EXPECT_EQ(text.substr(0, 10), "xxxxxxxxxx");
     EXPECT_EQ(zeros, text.size() - 10);
     EXPECT_TRUE(file.shrank());

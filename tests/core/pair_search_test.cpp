@@ -103,11 +103,14 @@ TEST(PairSearch, EdgeCases) {
     }
 }
 
-TEST(PairSearch, PairAcrossTheOldBlockBoundaryIsFound) {
-    std::string text(65536, '.');
-    text.replace(65534, 6, "<k>v</");  // x before the 65,536th byte, y after it
-    text += "k>";
-    EXPECT_EQ(engine(text, "<k>", "</k>"), Found{"v"});
+TEST(PairSearch, PairsAroundTheOldBlockBoundaryAreFound) {
+    // Files used to be searched in blocks of 65,536 bytes, each by itself.
+    std::string across(65536, '.');
+    across.replace(65534, 2, "<k>v</k>");  // x before byte 65,536, y after it
+    std::string exact(65536, '.');
+    exact.replace(65536 - 8, 8, "<k>w</k>");  // a file of exactly 65,536 bytes
+    EXPECT_EQ(engine(across, "<k>", "</k>"), Found{"v"});
+    EXPECT_EQ(engine(exact, "<k>", "</k>"), Found{"w"});
 }
 
 TEST(PairSearch, JoinEatsBackIntoEarlierKeptText) {

@@ -44,6 +44,14 @@ TEST_F(StartExtracting, OptionsAndMarkers) {
          false,
          false,
          {QString::fromUtf8("\u00E9t\u00E9")}},
+        {"no-break spaces as typed",
+         "a \xA0[v]\xA0 b",
+         QString::fromUtf8("\u00A0["),
+         QString::fromUtf8("]\u00A0"),
+         false,
+         false,
+         {"v"}},
+        {"a line break in a marker", "<k>\n1\n</k>", "<k>\n", "\n</k>", false, false, {"1"}},
         {"x outside the code page", "?a?", QString::fromUtf8("\u4E2D"), "a", false, false, {}},
     };
     for (const Case& c : cases) {
