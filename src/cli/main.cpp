@@ -51,12 +51,12 @@ class Run {
             // A marker the code page cannot hold matches nothing.
             if (!start_ || !end_)
                 return true;
-            std::size_t first = findFirstInFile(fd.get(), FoldedFinder(*start_, page_.fold()));
-            if (first == FoldedFinder::npos)
+            std::optional<FoundFile> found =
+                readIfItHolds(fd.get(), FoldedFinder(*start_, page_.fold()));
+            if (!found)
                 return true;
-            MappedFile file = MappedFile::read(fd.get());
-            search(name, file.text(), first);
-            if (file.shrank()) {
+            search(name, found->file.text(), found->firstAt);
+            if (found->file.shrank()) {
                 complain(name + ": the file shrank while it was read; its end was not searched");
                 return false;
             }

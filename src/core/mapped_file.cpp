@@ -54,7 +54,10 @@ MappedFile MappedFile::fromDescriptor(int fd) {
     if (S_ISDIR(info.st_mode))
         fail(EISDIR);
     MappedFile file;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    // Small files are read rather than mapped: mapping costs more than it
+    // saves below a megabyte or so.
+    constexpr off_t kMapFrom = off_t{1} << 20;
+    if (S_ISREG(info.st_mode) && info.st_size > kMapFrom) {
         void* map =
             ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (map != MAP_FAILED) {
@@ -65,8 +68,10 @@ MappedFile MappedFile::fromDescriptor(int fd) {
             return file;
         }
     }
-    // Pipes, devices, files that report no size and files that cannot be
-    // mapped: read what there is.
+    // Small files, pipes, devices, files that report no size and files that
+    // cannot be mapped: read what there is.
+    if (S_ISREG(info.st_mode))
+        file.read_.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);

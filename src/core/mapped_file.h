@@ -1,7 +1,7 @@
 #pragma once
-// A file's whole content as one read-only byte range. Regular files are
-// memory-mapped, so even a very large file costs no memory of the program's
-// own; pipes and devices are read to their end.
+// A file's whole content as one read-only byte range. Large regular files
+// are memory-mapped, so even a very large file costs no memory of the
+// program's own; small files, pipes and devices are read to their end.
 
 #include <string>
 #include <string_view>

@@ -1,22 +1,34 @@
 #include "quick_scan.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <system_error>
 
 namespace corvina {
 
+namespace {
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+}
+
 std::size_t findFirstInFile(int fd, const FoldedFinder& needle) {
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
     const std::size_t overlap = needle.size() == 0 ? 0 : needle.size() - 1;
-    std::string buffer(overlap + kBlock, '\0');
+    // One buffer for every file: many small files must not each pay for it.
+    thread_local std::unique_ptr<char[]> storage;
+    thread_local std::size_t capacity = 0;
+    if (capacity < overlap + kBlock) {
+        capacity = overlap + kBlock;
+        storage.reset(new char[capacity]);
+    }
+    char* const buffer = storage.get();
     std::size_t kept = 0;    // bytes carried over from the previous block
     std::size_t offset = 0;  // file offset of buffer[kept]
     for (;;) {
-        ssize_t got = ::pread(fd, buffer.data() + kept, kBlock, static_cast<off_t>(offset));
+        ssize_t got = ::pread(fd, buffer + kept, kBlock, static_cast<off_t>(offset));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -25,15 +37,32 @@ std::size_t findFirstInFile(int fd, const FoldedFinder& needle) {
         if (got == 0)
             return FoldedFinder::npos;
         const std::size_t filled = kept + static_cast<std::size_t>(got);
-        std::size_t at = needle.find(std::string_view(buffer.data(), filled));
+        std::size_t at = needle.find(std::string_view(buffer, filled));
         if (at != FoldedFinder::npos)
             return offset - kept + at;
         // An occurrence may still begin in the last size() - 1 bytes.
         const std::size_t carry = std::min(overlap, filled);
-        std::memmove(buffer.data(), buffer.data() + filled - carry, carry);
+        std::memmove(buffer, buffer + filled - carry, carry);
         offset += static_cast<std::size_t>(got);
         kept = carry;
     }
+}
+
+std::optional<FoundFile> readIfItHolds(int fd, const FoldedFinder& needle) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw std::system_error(errno, std::generic_category());
+    if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) <= kBlock) {
+        MappedFile file = MappedFile::read(fd);
+        std::size_t at = needle.find(file.text());
+        if (at == FoldedFinder::npos)
+            return std::nullopt;
+        return FoundFile{std::move(file), at};
+    }
+    std::size_t at = findFirstInFile(fd, needle);
+    if (at == FoldedFinder::npos)
+        return std::nullopt;
+    return FoundFile{MappedFile::read(fd), at};
 }
 
 }  // namespace corvina

@@ -73,11 +73,14 @@ int watch(const void* begin, std::size_t size) {
 }
 
 void unwatch(int slot) {
-    if (slot < 0) return;
+    if (slot < 0)
+        return;
     slots[slot].end.store(0);
     slots[slot].begin.store(0);
 }
 
-bool shrank(int slot) { return slot >= 0 && slots[slot].shrank.load(); }
+bool shrank(int slot) {
+    return slot >= 0 && slots[slot].shrank.load();
+}
 
 }  // namespace corvina::shrink_guard

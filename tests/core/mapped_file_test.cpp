@@ -55,8 +55,34 @@ TEST_F(MappedFileTest, FailuresCarryTheSystemsDescription) {
     }
 }
 
+TEST_F(MappedFileTest, ReadsAFileOnlyWhenItHoldsTheStartText) {
+    struct Case {
+        const char* what;
+        std::string content;
+        std::size_t want;  // npos: not read at all
+    };
+    std::string large(3 << 20, '.');
+    large.replace(large.size() - 7, 5, "Start");
+    const Case cases[] = {
+        {"small, holding it", "..start..", 2},
+        {"small, without it", "..stop..", FoldedFinder::npos},
+        {"large, holding it near its end", large, large.size() - 7},
+        {"large, without it", std::string(3 << 20, 's'), FoldedFinder::npos},
+    };
+    const FoldedFinder start("start", CodePage::standard().fold());
+    for (const Case& c : cases) {
+        Descriptor fd = openForReading(write("f", c.content));
+        std::optional<FoundFile> found = readIfItHolds(fd.get(), start);
+        ASSERT_EQ(found.has_value(), c.want != FoldedFinder::npos) << c.what;
+        if (!found)
+            continue;
+        EXPECT_EQ(found->firstAt, c.want) << c.what;
+        EXPECT_EQ(found->file.text(), c.content) << c.what;
+    }
+}
+
 TEST_F(MappedFileTest, AFileThatShrinksWhileReadReadsAsZerosInstead) {
-    const std::string path = write("log", std::string(3 * 4096 + 100, 'x'));
+    const std::string path = write("log", std::string((2 << 20) + 100, 'x'));  // large: mapped
     MappedFile file = MappedFile::open(path);
     EXPECT_FALSE(file.shrank());
     ASSERT_EQ(truncate(path.c_str(), 10), 0);
