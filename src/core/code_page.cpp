@@ -107,13 +107,16 @@ std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos) {
 }
 
 std::optional<CodePage> CodePage::load(const std::string& name, std::string* error) {
+    auto refuse = [&](const char* why) -> std::optional<CodePage> {
+        if (error)
+            *error = "encoding '" + name + "' " + why;
+        return std::nullopt;
+    };
+    const char* const kNotSingleByte = "is not a single-byte code page";
     Converter decoder("UTF-32LE", name.c_str());
     Converter encoder(name.c_str(), "UTF-32LE");
-    if (!decoder.ok() || !encoder.ok()) {
-        if (error)
-            *error = "unknown encoding '" + name + "'";
-        return std::nullopt;
-    }
+    if (!decoder.ok() || !encoder.ok())
+        return refuse("is not known on this system");
     CodePage page;
     page.name_ = name;
     for (int b = 0; b < 256; ++b) {
@@ -123,9 +126,7 @@ std::optional<CodePage> CodePage::load(const std::string& name, std::string* err
         if (out && out->size() == 4) {
             std::memcpy(&c, out->data(), 4);
         } else if (out && out->size() > 4) {
-            if (error)
-                *error = "encoding '" + name + "' is not a single-byte code page";
-            return std::nullopt;
+            return refuse(kNotSingleByte);
         }
         page.toUnicode_[b] = c;
     }
@@ -134,18 +135,12 @@ std::optional<CodePage> CodePage::load(const std::string& name, std::string* err
     // encodes most characters into several bytes: test a letter outside Latin-1.
     for (char32_t probe : {U'\u4E2D', U'\uAC00'}) {
         auto enc = encoder(std::string_view(reinterpret_cast<const char*>(&probe), 4));
-        if (enc && enc->size() > 1) {
-            if (error)
-                *error = "encoding '" + name + "' is not a single-byte code page";
-            return std::nullopt;
-        }
+        if (enc && enc->size() > 1)
+            return refuse(kNotSingleByte);
     }
     for (int b = 0; b < 256; ++b) {
-        if (!page.fromUnicode_.emplace(page.toUnicode_[b], static_cast<std::uint8_t>(b)).second) {
-            if (error)
-                *error = "encoding '" + name + "' is not a single-byte code page";
-            return std::nullopt;
-        }
+        if (!page.fromUnicode_.emplace(page.toUnicode_[b], static_cast<std::uint8_t>(b)).second)
+            return refuse(kNotSingleByte);
     }
     for (int b = 0; b < 256; ++b) {
         char32_t lower = lowerCase(page.toUnicode_[b]);
