@@ -13,13 +13,9 @@
 
 namespace corvina {
 
-namespace {
-
-[[noreturn]] void fail(int error) {
+void failWith(int error) {
     throw std::system_error(error, std::generic_category());
 }
-
-}  // namespace
 
 Descriptor::~Descriptor() {
     if (fd_ >= 0)
@@ -29,12 +25,12 @@ Descriptor::~Descriptor() {
 Descriptor openForReading(const std::string& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
-        fail(errno);
+        failWith(errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
-        fail(errno);
+        failWith(errno);
     if (S_ISDIR(info.st_mode))
-        fail(EISDIR);
+        failWith(EISDIR);
     return fd;
 }
 
@@ -50,9 +46,9 @@ MappedFile MappedFile::read(int fd) {
 MappedFile MappedFile::fromDescriptor(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        fail(errno);
+        failWith(errno);
     if (S_ISDIR(info.st_mode))
-        fail(EISDIR);
+        failWith(EISDIR);
     MappedFile file;
     // Small files are read rather than mapped: mapping costs more than it
     // saves below a megabyte or so.
@@ -80,7 +76,7 @@ MappedFile MappedFile::fromDescriptor(int fd) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            fail(errno);
+            failWith(errno);
         }
         file.read_.append(buffer, static_cast<std::size_t>(got));
     }

@@ -8,6 +8,10 @@
 
 namespace corvina {
 
+// Throws std::system_error for the error number, so the report carries the
+// system's own description.
+[[noreturn]] void failWith(int error);
+
 // An open file descriptor, closed when it goes.
 class Descriptor {
   public:

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <system_error>
 
 namespace corvina {
 
@@ -32,7 +31,7 @@ std::size_t findFirstInFile(int fd, const FoldedFinder& needle) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::system_error(errno, std::generic_category());
+            failWith(errno);
         }
         if (got == 0)
             return FoldedFinder::npos;
@@ -51,7 +50,7 @@ std::size_t findFirstInFile(int fd, const FoldedFinder& needle) {
 std::optional<FoundFile> readIfItHolds(int fd, const FoldedFinder& needle) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        throw std::system_error(errno, std::generic_category());
+        failWith(errno);
     if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) <= kBlock) {
         MappedFile file = MappedFile::read(fd);
         std::size_t at = needle.find(file.text());

@@ -6,18 +6,9 @@
 
 #include <cerrno>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/file_system.h"
 #include "shell/error_report.h"
-
-namespace {
-
-[[noreturn]] void fail(int error) {
-    throw std::system_error(error, std::generic_category());
-}
-
-}  // namespace
 
 corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
     Procedure p(window, "in Tessel2021/08/31.Main.ReadFileToStringFSO ");
@@ -31,28 +22,28 @@ corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
         // device is refused here, as a missing file is.
         struct stat info {};
         if (::stat(native.constData(), &info) != 0)
-            fail(errno);
+            corvina::failWith(errno);
         if (S_ISDIR(info.st_mode))
-            fail(EISDIR);
+            corvina::failWith(EISDIR);
         if (!S_ISREG(info.st_mode))
             throw std::runtime_error("Not a regular file");
     });
     p.at(104, [&] {
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
-            fail(errno);
+            corvina::failWith(errno);
         struct stat info {};
         if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
             ::close(fd);
             fd = -1;
-            fail(EINVAL);
+            corvina::failWith(EINVAL);
         }
     });
     p.at(106, [] {});
     if (p.test(108, [&] {
             struct stat info {};
             if (::fstat(fd, &info) != 0)
-                fail(errno);
+                corvina::failWith(errno);
             return info.st_size == 0;
         })) {
         p.at(110, [] {});
@@ -64,7 +55,7 @@ corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
     }
     p.at(122, [&] {
         if (::close(fd) != 0)
-            fail(errno);
+            corvina::failWith(errno);
     });
     p.at(124, [] {});
     return text;

@@ -14,14 +14,6 @@ void FileListModel::append(const QString& path) {
     endInsertRows();
 }
 
-void FileListModel::removeAt(int row) {
-    if (row < 0 || row >= items_.size())
-        throw std::out_of_range("Index out of bounds");
-    beginRemoveRows(QModelIndex(), row, row);
-    items_.removeAt(row);
-    endRemoveRows();
-}
-
 void FileListModel::clear() {
     beginResetModel();
     items_.clear();

@@ -15,7 +15,6 @@ class FileListModel : public platform::TextListModel {
     // Throws std::out_of_range for a position that is not listed.
     QString text(int row) const;
     void append(const QString& path);
-    void removeAt(int row);
     void clear();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

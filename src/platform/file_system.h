@@ -5,9 +5,6 @@
 
 namespace platform {
 
-// True when the modification time of the named file or folder can be read.
-bool FileExists(const QString& path);
-
 // The folder that holds the program; the optional files beside it are
 // looked for here. Tests point it at a folder of their own.
 QString programFolder();
