@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace platform {
@@ -42,6 +44,22 @@ class QtDialogs : public Dialogs {
         }
         return joinSelection(chosen, r.bufferSize);
     }
+
+    QString showPrompt(QWidget* parent, const PromptRequest& r) override {
+        bool ok = false;
+        QString answer = QInputDialog::getText(parent, r.title, displayText(r.prompt),
+                                               QLineEdit::Normal, r.defaultAnswer, &ok);
+        return ok ? answer : QString();
+    }
+
+    QString showSave(QWidget* parent, const SaveDialogRequest& r) override {
+        return QFileDialog::getSaveFileName(parent, r.title, QString(), r.filters.join(";;"),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
+    }
+
+    QString browseForFolder(QWidget* parent, const FolderRequest& r) override {
+        return QFileDialog::getExistingDirectory(parent, r.title, r.startFolder);
+    }
 };
 
 QtDialogs& realDialogs() {
@@ -72,6 +90,10 @@ Answer messageBox(QWidget* parent, const QString& text, Icon icon, Buttons butto
                   const QString& ownTitle) {
     return dialogs().showMessage(
         parent, Message{text, ownTitle.isEmpty() ? applicationTitle() : ownTitle, icon, buttons});
+}
+
+QString inputBox(QWidget* parent, const QString& prompt, const QString& defaultAnswer) {
+    return dialogs().showPrompt(parent, PromptRequest{prompt, applicationTitle(), defaultAnswer});
 }
 
 OpenDialogResult joinSelection(const QStringList& paths, int bufferSize) {

@@ -1,10 +1,11 @@
 #pragma once
 // Every modal interaction goes through here: message boxes, the open dialog
-// and (later) prompts, save dialogs and the folder browser. The program talks
+// prompts, the save dialog and the folder browser. The program talks
 // to `dialogs()`; tests install their own Dialogs that answer from a script
 // and record what was shown.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -38,11 +39,35 @@ struct OpenDialogResult {
     int error = 0;
 };
 
+// A text-input prompt. The answer is the typed text, or empty when cancelled.
+struct PromptRequest {
+    QString prompt;  // may hold "\r" line breaks
+    QString title;
+    QString defaultAnswer;
+};
+
+// The save dialog: the chosen path, or empty when cancelled. The filter is
+// a list of "Description (pattern)" entries; the dialog asks nothing about
+// overwriting (the command asks itself).
+struct SaveDialogRequest {
+    QString title;
+    QStringList filters;
+};
+
+// The folder browser: the chosen folder, or empty when cancelled.
+struct FolderRequest {
+    QString title;
+    QString startFolder;  // empty: the browser's own default
+};
+
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
     virtual Answer showMessage(QWidget* parent, const Message& message) = 0;
     virtual OpenDialogResult showOpen(QWidget* parent, const OpenDialogRequest& request) = 0;
+    virtual QString showPrompt(QWidget* parent, const PromptRequest& request) = 0;
+    virtual QString showSave(QWidget* parent, const SaveDialogRequest& request) = 0;
+    virtual QString browseForFolder(QWidget* parent, const FolderRequest& request) = 0;
 };
 
 Dialogs& dialogs();
@@ -56,6 +81,9 @@ void setApplicationTitle(const QString& title);
 // A message box with the application title.
 Answer messageBox(QWidget* parent, const QString& text, Icon icon = Icon::None,
                   Buttons buttons = Buttons::Ok, const QString& title = QString());
+
+// A text-input prompt with the application title.
+QString inputBox(QWidget* parent, const QString& prompt, const QString& defaultAnswer = QString());
 
 // Joins a multiple selection the way the open dialog returns it.
 OpenDialogResult joinSelection(const QStringList& paths, int bufferSize);

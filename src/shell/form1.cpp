@@ -206,23 +206,24 @@ void Form1::createControls() {
     ListView2->setToolTip(QString::fromLatin1(kResultListTip));
 }
 
+void Form1::onClick(QPushButton* button, void (Form1::*procedure)()) {
+    connect(button, &QPushButton::clicked, this, [this, procedure] {
+        try {
+            (this->*procedure)();
+        } catch (const platform::ProgramEnding&) {
+        }
+    });
+}
+
 void Form1::connectProcedures() {
-    // Every command runs through here: once the program is ending, a command
-    // that was waiting in the event loop stops where it is.
-    auto on = [this](QPushButton* button, void (Form1::*procedure)()) {
-        connect(button, &QPushButton::clicked, this, [this, procedure] {
-            try {
-                (this->*procedure)();
-            } catch (const platform::ProgramEnding&) {
-            }
-        });
-    };
-    on(PushButton1, &Form1::PushButton1_Click);
-    on(PushButton4, &Form1::PushButton4_Click);
-    on(PushButton11, &Form1::PushButton11_Click);
-    on(PushButton22, &Form1::PushButton22_Click);
+    onClick(PushButton4, &Form1::PushButton4_Click);
+    onClick(PushButton11, &Form1::PushButton11_Click);
+    onClick(PushButton22, &Form1::PushButton22_Click);
     connect(Text1, &QPlainTextEdit::textChanged, this, [this] { startText_ = boxText(Text1); });
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { endText_ = boxText(Text2); });
+    connectShellProcedures();
+    connectFileListProcedures();
+    connectResultProcedures();
 }
 
 void Form1::setMousePointer(int pointer) {

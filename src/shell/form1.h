@@ -66,12 +66,21 @@ class Form1 : public QWidget {
     // File list (filelist/).
     void PushButton1_Click();
 
+    // Results (results/).
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void createControls();
     void connectProcedures();
+    // Each subsystem wires its own event procedures (in its own folder).
+    void connectShellProcedures();
+    void connectFileListProcedures();
+    void connectResultProcedures();
+    // Runs `procedure` on every click of `button`; once the program is
+    // ending, a command that was waiting in the event loop stops where it is.
+    void onClick(QPushButton* button, void (Form1::*procedure)());
     void searchFile(class Procedure& proc, const QString& name, std::string_view text);
 
     FileListModel* fileList_ = nullptr;

@@ -3,6 +3,7 @@
 // message shown is recorded.
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -32,6 +33,33 @@ class ScriptedDialogs : public platform::Dialogs {
         return result;
     }
 
+    QString showPrompt(QWidget*, const platform::PromptRequest& r) override {
+        prompts.push_back(r);
+        if (promptAnswers.empty())
+            return QString();
+        QString a = promptAnswers.front();
+        promptAnswers.pop_front();
+        return a;
+    }
+
+    QString showSave(QWidget*, const platform::SaveDialogRequest& r) override {
+        saveRequests.push_back(r);
+        if (saveAnswers.empty())
+            return QString();
+        QString a = saveAnswers.front();
+        saveAnswers.pop_front();
+        return a;
+    }
+
+    QString browseForFolder(QWidget*, const platform::FolderRequest& r) override {
+        folderRequests.push_back(r);
+        if (folderAnswers.empty())
+            return QString();
+        QString a = folderAnswers.front();
+        folderAnswers.pop_front();
+        return a;
+    }
+
     QStringList texts() const {
         QStringList out;
         for (const auto& m : shown)
@@ -44,4 +72,10 @@ class ScriptedDialogs : public platform::Dialogs {
     std::deque<platform::OpenDialogResult> openResults;
     std::vector<platform::OpenDialogRequest> openRequests;
     std::function<void(const platform::Message&)> onMessage;
+    std::deque<QString> promptAnswers;  // empty text: cancelled
+    std::vector<platform::PromptRequest> prompts;
+    std::deque<QString> saveAnswers;
+    std::vector<platform::SaveDialogRequest> saveRequests;
+    std::deque<QString> folderAnswers;
+    std::vector<platform::FolderRequest> folderRequests;
 };

@@ -27,6 +27,8 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Every test starts as a first start: nothing stored yet.
+        QFile::remove(settingsFile());
         platform::setProgramFolder(programDir.path());
         platform::resetProgramEnding();
         platform::setYieldInterval(0);
@@ -42,6 +44,12 @@ class WindowTest : public ::testing::Test {
     void openWindow() {
         window = std::make_unique<Form1>();
         window->show();
+    }
+
+    // The settings store the window writes to (a private folder, set up by
+    // the test program's main).
+    static QString settingsFile() {
+        return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Varnhold.ini");
     }
 
     QString file(const QString& name, const QByteArray& content) {
