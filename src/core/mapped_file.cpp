@@ -17,6 +17,10 @@ void failWith(int error) {
     throw std::system_error(error, std::generic_category());
 }
 
+void failWith(int error, const std::string& path) {
+    throw std::system_error(error, std::generic_category(), path);
+}
+
 Descriptor::~Descriptor() {
     if (fd_ >= 0)
         ::close(fd_);

@@ -11,6 +11,10 @@ namespace corvina {
 // Throws std::system_error for the error number, so the report carries the
 // system's own description.
 [[noreturn]] void failWith(int error);
+// The same, with the path in front of the system's description
+// ("/data/gone.html: No such file or directory"), so a report about one of
+// many files says which.
+[[noreturn]] void failWith(int error, const std::string& path);
 
 // An open file descriptor, closed when it goes.
 class Descriptor {

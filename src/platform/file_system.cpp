@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -11,6 +13,13 @@ QString folderOverride;
 
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
+}
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    struct stat info {};
+    return ::stat(nativePath(path).constData(), &info) == 0;
 }
 
 QString programFolder() {

@@ -10,6 +10,10 @@ namespace platform {
 QString programFolder();
 void setProgramFolder(const QString& folder);
 
+// True when the named file or folder's modification time can be read; false
+// on any error, an empty path included. Shows nothing.
+bool FileExists(const QString& path);
+
 // The path as the operating system wants it (native bytes).
 QByteArray nativePath(const QString& path);
 

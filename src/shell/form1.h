@@ -65,6 +65,9 @@ class Form1 : public QWidget {
 
     // File list (filelist/).
     void PushButton1_Click();
+    // Adds paths as a drop on the file list does: a file as given, a folder
+    // scanned with every folder below it.
+    void addDroppedPaths(const QStringList& paths);
 
     // Results (results/).
 
