@@ -25,8 +25,25 @@ class TextListModel : public QAbstractListModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // While a command walks the list row by row and yields to the event loop
+    // meanwhile, commands that would remove or move rows leave the list
+    // alone, so the positions the walk holds stay true. Appending is
+    // harmless and stays allowed.
+    bool isWalked() const { return walkers_ > 0; }
+    class Walk {
+      public:
+        explicit Walk(TextListModel& list) : list_(list) { ++list_.walkers_; }
+        ~Walk() { --list_.walkers_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+      private:
+        TextListModel& list_;
+    };
+
   private:
     QStringList headers_;
+    int walkers_ = 0;
 };
 
 class ListView : public QTableView {
