@@ -57,7 +57,7 @@ void OutputFile::open(const QString& path) {
         if (::access(folder.constData(), W_OK | X_OK) != 0)
             failWithErrno(path, errno);
         auto save = std::make_unique<QSaveFile>(path);
-        if (!save->open(QIODevice::WriteOnly))
+        if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             fail(path, save->errorString());
         device_ = std::move(save);
     } else {
@@ -77,9 +77,17 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::flush() {
-    const auto size = static_cast<qint64>(buffer_.size());
-    if (size > 0 && device_->write(buffer_.data(), size) != size)
-        failWriting();
+    // A short write is tried again for the rest, so that a real failure
+    // comes with the system's reason for it.
+    const char* data = buffer_.data();
+    auto left = static_cast<qint64>(buffer_.size());
+    while (left > 0) {
+        const qint64 written = device_->write(data, left);
+        if (written <= 0)
+            failWriting();
+        data += written;
+        left -= written;
+    }
     buffer_.clear();
 }
 
