@@ -22,6 +22,13 @@ namespace {
 // this often, and say nothing when it never lets go.
 constexpr int kClipboardAttempts = 1000;
 
+constexpr std::size_t kSlice = std::size_t{1} << 20;
+
+void appendUtf8(QString& text, std::string& utf8) {
+    text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    utf8.clear();
+}
+
 }  // namespace
 
 void Form1::PushButton10_Click() {
@@ -52,7 +59,10 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
         }
         widths.push_back(width);
     }
-    std::string text;
+    // Built as UTF-8 and turned into the clipboard's text a slice at a time
+    // between the rows, so that a long list never holds the window up.
+    QString text;
+    std::string pending;
     std::vector<std::string> cells(static_cast<std::size_t>(columns));
     std::vector<std::string_view> row(cells.size());
     const int n = items.count();
@@ -66,10 +76,13 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
             cells[cell].assign(items.text(r, k));
             row[cell] = cells[cell];
         }
-        corvina::appendCopiedRow(text, row, widths);
+        corvina::appendCopiedRow(pending, row, widths);
+        if (pending.size() >= kSlice)
+            appendUtf8(text, pending);
     }
+    appendUtf8(text, pending);
     ClearClipboard();
-    SetClipboardText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    SetClipboardText(text);
 }
 
 void Form1::ClearClipboard() {
