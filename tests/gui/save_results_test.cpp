@@ -164,6 +164,23 @@ TEST_F(SaveResults, DeviceThatIsFull) {
                                                "/dev/full: No space left on device"));
 }
 
+// The new file takes the old one's place: it keeps the old one's
+// permissions, and a link keeps pointing at it.
+TEST_F(SaveResults, ReplacingKeepsPermissionsAndLinks) {
+    addResults({"new"});
+    const QString target = file("target.txt", "old");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(target, mode);
+    const QString link = files.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton6, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentOf(target), "new\r\n");
+    EXPECT_EQ(QFile::permissions(target) & 0xF0FF, mode);  // owner, group, others
+    EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(SaveResults, NonLatinFileName) {
     addResults({"a"});
     const QString path = files.filePath(QString::fromUtf8("r\u00E9sum\u00E9 \u4E2D\u6587.txt"));
@@ -178,7 +195,9 @@ TEST_F(SaveResults, NonLatinFileName) {
 TEST_F(SaveResults, ListChangedWhileWriting) {
     addResults({"a", "b", "c"});
     const QString path = files.filePath("out.txt");
+    int pointerMeanwhile = -1;
     duringFirstYield([&] {
+        pointerMeanwhile = window->MousePointer();
         click(window->PushButton9);
         dialogs.promptAnswers = {"a"};
         click(window->PushButton19);
@@ -188,6 +207,7 @@ TEST_F(SaveResults, ListChangedWhileWriting) {
     });
     save(window->PushButton6, path);
     EXPECT_EQ(contentOf(path), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(pointerMeanwhile, PointerBusy);
     EXPECT_EQ(results(), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_TRUE(dialogs.prompts.empty());
