@@ -24,7 +24,8 @@ constexpr int kClipboardAttempts = 1000;
 
 constexpr std::size_t kSlice = std::size_t{1} << 20;
 
-void appendUtf8(QString& text, std::string& utf8) {
+// Moves a slice of whole lines over into the clipboard text.
+void moveSlice(std::string& utf8, QString& text) {
     text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     utf8.clear();
 }
@@ -78,9 +79,9 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
         }
         corvina::appendCopiedRow(pending, row, widths);
         if (pending.size() >= kSlice)
-            appendUtf8(text, pending);
+            moveSlice(pending, text);
     }
-    appendUtf8(text, pending);
+    moveSlice(pending, text);
     ClearClipboard();
     SetClipboardText(text);
 }
