@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "quick_scan.h"
+#include "unicode_case.h"
 
 namespace corvina {
 
@@ -122,11 +123,15 @@ std::string readTranscoded(int fd, std::size_t offset, UnicodeForm form, std::si
 }
 
 // What a plain read of a UTF-8 (or maybe UTF-8) file from `offset` found: the
-// first match in its own bytes, and whether it was valid UTF-8 throughout.
-// Stops at the first invalid byte when `stopWhenInvalid`.
+// first match in its own bytes, and whether it was valid UTF-8 so far. Stops
+// where the first match turns up (the rest is checked where it is mapped),
+// and at the first invalid byte when `stopWhenInvalid`.
 struct Utf8Scan {
     std::size_t firstAt = npos;
-    bool valid = true;
+    bool valid = true;          // no invalid byte up to checkedTo
+    bool open = false;          // a sequence begun before checkedTo is still open there
+    std::size_t checkedTo = 0;  // text bytes read and checked
+    bool ascii = true;          // nothing but ASCII up to checkedTo
 };
 Utf8Scan scanUtf8(int fd, std::size_t offset, const UnicodeFinder& finder, bool stopWhenInvalid) {
     const std::size_t overlap = finder.maxSize() == 0 ? 0 : finder.maxSize() - 1;
@@ -139,26 +144,34 @@ Utf8Scan scanUtf8(int fd, std::size_t offset, const UnicodeFinder& finder, bool 
         const std::size_t got = readAt(fd, buffer + kept, kBlock, offset + position);
         if (got == 0)
             break;
-        check.feed(std::string_view(buffer + kept, got));
+        const std::size_t filled = kept + got;
+        std::size_t end = 0;
+        bool ascii = false;
+        std::size_t at = finder.findNoting(std::string_view(buffer, filled), end, ascii);
+        // A block of ASCII alone, as the scan saw on its way, needs no check
+        // of its own, unless a sequence of the block before is still open.
+        if (!ascii || !check.finish())
+            check.feed(std::string_view(buffer + kept, got));
         if (!check.valid() && stopWhenInvalid) {
             scan.valid = false;
             return scan;
         }
-        const std::size_t filled = kept + got;
-        if (scan.firstAt == npos) {
-            std::size_t end = 0;
-            std::size_t at = finder.find(std::string_view(buffer, filled), 0, filled, end);
-            if (at != npos)
-                scan.firstAt = position - kept + at;
-        }
-        if (scan.firstAt != npos && !check.valid())
-            break;  // found, and known to need the internal form
-        const std::size_t carry = scan.firstAt == npos ? std::min(overlap, filled) : 0;
-        std::memmove(buffer, buffer + filled - carry, carry);
         position += got;
+        if (at != npos) {
+            scan.firstAt = position - filled + at;
+            scan.checkedTo = position;
+            scan.valid = check.valid();
+            scan.open = !check.finish() && check.valid();
+            scan.ascii = check.ascii();
+            return scan;
+        }
+        const std::size_t carry = std::min(overlap, filled);
+        std::memmove(buffer, buffer + filled - carry, carry);
         kept = carry;
     }
     scan.valid = check.finish();
+    scan.checkedTo = position;
+    scan.ascii = check.ascii();
     return scan;
 }
 
@@ -181,14 +194,13 @@ SourceText SourceText::fromBytes(MappedFile file, const EncodingChoice& choice) 
     t.file_ = std::move(file);
     const std::string_view raw = t.file_.text();
     std::optional<FileEncoding> marked = choice.byMark(raw);
-    if (marked) {
-        const bool plain =
-            marked->kind == FileEncoding::Kind::Utf8 && isValidUtf8(raw.substr(marked->markSize));
-        t.settle(*marked, plain);
-    } else {
-        const bool valid = isValidUtf8(raw);
-        t.settle(choice.decideWithoutMark(valid), valid);
+    if (marked && marked->kind != FileEncoding::Kind::Utf8) {
+        t.settle(*marked, false);
+        return t;
     }
+    const Utf8Verdict verdict = checkUtf8Text(raw.substr(marked ? marked->markSize : 0));
+    t.settle(marked ? *marked : choice.decideWithoutMark(verdict.valid), verdict.valid);
+    t.ascii_ = t.encoding_.unicode() && verdict.valid && verdict.ascii;
     return t;
 }
 
@@ -275,10 +287,34 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
         return std::nullopt;
     SourceText t;
     t.encoding_ = encoding;
-    if (scan.valid) {
+    if (scan.valid || scan.open) {
+        // The rest is checked in the mapping, whose pages the search reads next.
         t.file_ = MappedFile::read(fd);
-        t.offset_ = std::min(markSize, t.file_.text().size());
-        return found(std::move(t), scan.firstAt);
+        const std::string_view raw = t.file_.text();
+        t.offset_ = std::min(markSize, raw.size());
+        const std::size_t from = std::min(raw.size(), markSize + scan.checkedTo);
+        std::size_t back = 0;  // an open sequence: check it again from its beginning
+        if (scan.open) {
+            while (back < 3 && from - back > t.offset_ &&
+                   (static_cast<unsigned char>(raw[from - back - 1]) & 0xC0) == 0x80) {
+                ++back;
+            }
+            if (from - back > t.offset_)
+                ++back;
+        }
+        const Utf8Verdict rest = checkUtf8Text(raw.substr(from - back));
+        if (rest.valid) {
+            t.ascii_ = scan.ascii && rest.ascii;
+            return found(std::move(t), scan.firstAt);
+        }
+        if (!marked) {
+            // Invalid after all: windows-1252 (or the page named), searched
+            // from its start.
+            t.encoding_ = choice.decideWithoutMark(false);
+            *decided = t.encoding_;
+            return found(std::move(t), firstIn(t.searchText(), t.encoding_, start));
+        }
+        t.file_ = MappedFile();
     }
     // Invalid bytes: the internal form, where the first start lies elsewhere.
     t.internal_ = readTranscoded(fd, markSize, UnicodeForm::Utf8, size);
@@ -288,24 +324,56 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
 
 // ---------------------------------------------------------------- the search
 
+namespace {
+
+// ASCII letters to lower case and nothing else: in a UTF-8 file of ASCII
+// alone, the character engine's lower case does no more.
+const FoldTable& asciiFold() {
+    static const FoldTable table = [] {
+        FoldTable t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = static_cast<std::uint8_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        return t;
+    }();
+    return table;
+}
+
+// A typed marker for a file of ASCII alone: each character's lower case,
+// which must be ASCII for the marker to match there at all (the Kelvin sign
+// lowers to k, a capital İ to i).
+std::optional<std::string> asciiLowered(std::string_view typed) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < typed.size()) {
+        std::optional<char32_t> c = nextUtf8(typed, pos);
+        if (!c)
+            return std::nullopt;
+        const char32_t lower = unicodeLower(*c);
+        if (lower >= 0x80)
+            return std::nullopt;
+        out += static_cast<char>(lower);
+    }
+    return out;
+}
+
+using Engines = std::variant<PairSearch, UnicodePairSearch>;
+
+Engines engineFor(const SourceText& text) {
+    if (text.asciiOnly())
+        return Engines(std::in_place_type<PairSearch>, text.searchText(), asciiFold());
+    if (text.encoding().unicode())
+        return Engines(std::in_place_type<UnicodePairSearch>, text.searchText(), unicodeCase);
+    return Engines(std::in_place_type<PairSearch>, text.searchText(), text.encoding().page->fold());
+}
+
+}  // namespace
+
 TextSearch::TextSearch(const SourceText& text)
-    : text_(&text),
-      search_(text.encoding().unicode()
-                  ? std::variant<PairSearch, UnicodePairSearch>(
-                        std::in_place_type<UnicodePairSearch>, text.searchText(), unicodeCase)
-                  : std::variant<PairSearch, UnicodePairSearch>(std::in_place_type<PairSearch>,
-                                                                text.searchText(),
-                                                                text.encoding().page->fold())) {
-    const FileEncoding& e = text.encoding();
-    plainSource_ =
-        !e.unicode() || (e.kind == FileEncoding::Kind::Utf8 && isPlainUtf8(text.searchText()));
+    : text_(&text), asciiText_(text.asciiOnly()), search_(engineFor(text)) {
+    plainSource_ = !text.transcoded();
     if (text.firstStart() != npos) {
-        const std::string x = printedMarker(text.firstStartFor());
-        std::visit(
-            [&](auto& s) {
-                s.firstStartAt(e.unicode() ? text.firstStartFor() : x, text.firstStart());
-            },
-            search_);
+        const std::string x = searchMarker(text.firstStartFor()).value_or(std::string());
+        std::visit([&](auto& s) { s.firstStartAt(x, text.firstStart()); }, search_);
     }
 }
 
@@ -320,6 +388,14 @@ bool TextSearch::canHold(std::string_view typed) const {
     return encodingCanHold(encoding(), typed);
 }
 
+std::optional<std::string> TextSearch::searchMarker(std::string_view typed) const {
+    if (asciiText_)
+        return asciiLowered(typed);
+    if (!canHold(typed))
+        return std::nullopt;
+    return printedMarker(typed);
+}
+
 std::string TextSearch::printedMarker(std::string_view typed) const {
     if (encoding().unicode())
         return std::string(typed);
@@ -332,9 +408,10 @@ SearchStep TextSearch::next(std::string_view x, std::string_view y, std::string_
         converted_ = true;
         typedX_ = x;
         typedY_ = y;
-        usable_ = canHold(x) && canHold(y);
-        x_ = printedMarker(x);
-        y_ = printedMarker(y);
+        std::optional<std::string> sx = searchMarker(x), sy = searchMarker(y);
+        usable_ = sx && sy;
+        x_ = sx.value_or(std::string());
+        y_ = sy.value_or(std::string());
     }
     if (!usable_)
         return SearchStep::Finished;

@@ -45,6 +45,9 @@ class SourceText {
     const std::string& firstStartFor() const { return firstStartFor_; }
     // True when the search text is an internal form made from the file's bytes.
     bool transcoded() const { return transcoded_; }
+    // True when the file is UTF-8 holding nothing but ASCII: every letter is
+    // then one byte, and the byte engine finds what the character engine would.
+    bool asciiOnly() const { return ascii_; }
     // True when a mapped file shrank while it was read (see MappedFile).
     bool shrank() const { return file_.shrank(); }
 
@@ -57,6 +60,7 @@ class SourceText {
     MappedFile file_;
     std::string internal_;  // a transcoded text, when the file's own bytes are not it
     bool transcoded_ = false;
+    bool ascii_ = false;
     std::size_t offset_ = 0;  // the byte-order mark, in the file's own bytes
     FileEncoding encoding_;
     std::size_t firstStart_ = std::string_view::npos;
@@ -113,7 +117,11 @@ class TextSearch {
     std::string printedMarker(std::string_view typed) const;
 
   private:
+    // The marker as the engine looks for it; nullopt when it can match nothing.
+    std::optional<std::string> searchMarker(std::string_view typed) const;
+
     const SourceText* text_;
+    bool asciiText_ = false;
     std::variant<PairSearch, UnicodePairSearch> search_;
     bool plainSource_ = false;
     std::string typedX_, typedY_, x_, y_;

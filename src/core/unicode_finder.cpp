@@ -42,7 +42,14 @@ int commonness(std::uint8_t b) {
     return 20;
 }
 
-enum class Verdict { Match, NoMatch, Beyond };
+// Forms are one to four bytes: a loop beats a call to memcmp.
+inline bool sameBytes(const char* at, const std::string& form) {
+    for (std::size_t k = 0; k < form.size(); ++k) {
+        if (at[k] != form[k])
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -69,6 +76,8 @@ UnicodeFinder::UnicodeFinder(std::string_view needle, const UnicodeCase&) {
         for (const std::string& f : cls.forms) {
             if (f.size() != cls.size)
                 cls.size = 0;
+            cls.firstByte[static_cast<unsigned char>(f.front())] = true;
+            cls.lastByte[static_cast<unsigned char>(f.back())] = true;
         }
         maxSize_ += longest;
         classes_.push_back(std::move(cls));
@@ -117,8 +126,9 @@ void UnicodeFinder::chooseAnchors() {
             if (k != first && (second == first || weight(offsets[k]) < weight(offsets[second])))
                 second = k;
         }
+        // Lower is better; a single anchor filters far less than two.
         const double score =
-            double(weight(offsets[first])) * (second == first ? 256.0 : weight(offsets[second]));
+            double(weight(offsets[first])) * (second == first ? 4096.0 : weight(offsets[second]));
         if (start == 0 || score < best) {
             best = score;
             runStart_ = start;
@@ -134,16 +144,26 @@ void UnicodeFinder::chooseAnchors() {
         maxBefore_ += longest;
     }
     mostVariants_ = std::max(anchor_[0].bytes.size(), anchor_[1].bytes.size());
+    for (int a = 0; a < 2; ++a) {
+        for (std::uint8_t b : anchor_[a].bytes)
+            member_[a][b] = true;
+    }
 }
 
 // Each class matches at most one form at a given place: UTF-8 is free of
 // prefixes, and no form can end where another one ends unless it is the same.
 bool UnicodeFinder::matchBefore(const char* text, const char*& at) const {
     for (std::size_t j = runStart_; j-- > 0;) {
+        const Class& cls = classes_[j];
+        if (at == text || !cls.lastByte[static_cast<unsigned char>(at[-1])])
+            return false;
+        if (cls.size == 1) {  // the byte was the whole form
+            --at;
+            continue;
+        }
         bool found = false;
-        for (const std::string& f : classes_[j].forms) {
-            if (static_cast<std::size_t>(at - text) >= f.size() &&
-                std::memcmp(at - f.size(), f.data(), f.size()) == 0) {
+        for (const std::string& f : cls.forms) {
+            if (static_cast<std::size_t>(at - text) >= f.size() && sameBytes(at - f.size(), f)) {
                 at -= f.size();
                 found = true;
                 break;
@@ -157,10 +177,16 @@ bool UnicodeFinder::matchBefore(const char* text, const char*& at) const {
 
 bool UnicodeFinder::matchFrom(const char* end, const char*& at) const {
     for (std::size_t j = runStart_; j < classes_.size(); ++j) {
+        const Class& cls = classes_[j];
+        if (at == end || !cls.firstByte[static_cast<unsigned char>(*at)])
+            return false;
+        if (cls.size == 1) {
+            ++at;
+            continue;
+        }
         bool found = false;
-        for (const std::string& f : classes_[j].forms) {
-            if (static_cast<std::size_t>(end - at) >= f.size() &&
-                std::memcmp(at, f.data(), f.size()) == 0) {
+        for (const std::string& f : cls.forms) {
+            if (static_cast<std::size_t>(end - at) >= f.size() && sameBytes(at, f)) {
                 at += f.size();
                 found = true;
                 break;
@@ -189,11 +215,7 @@ std::size_t UnicodeFinder::check(std::string_view text, std::size_t c, std::size
 
 std::size_t UnicodeFinder::scanScalar(std::string_view text, std::size_t first, std::size_t from,
                                       std::size_t to, std::size_t& end) const {
-    std::array<bool, 256> member[2] = {};
-    for (int a = 0; a < 2; ++a) {
-        for (std::uint8_t b : anchor_[a].bytes)
-            member[a][b] = true;
-    }
+    const auto& member = member_;
     const std::size_t reach = std::max(anchor_[0].offset, anchor_[1].offset);
     const std::size_t limit = std::min(text.size(), to + maxBefore_);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -210,7 +232,7 @@ std::size_t UnicodeFinder::scanScalar(std::string_view text, std::size_t first, 
 #if defined(__SSE2__)
 template <int Variants>
 std::size_t UnicodeFinder::scanVector(std::string_view text, std::size_t from, std::size_t to,
-                                      std::size_t& end) const {
+                                      std::size_t& end, bool* ascii) const {
     __m128i want[2][Variants];
     for (int a = 0; a < 2; ++a) {
         for (int v = 0; v < Variants; ++v) {
@@ -219,20 +241,25 @@ std::size_t UnicodeFinder::scanVector(std::string_view text, std::size_t from, s
                 _mm_set1_epi8(static_cast<char>(bytes[std::min<std::size_t>(v, bytes.size() - 1)]));
         }
     }
-    auto hits = [&](int a, const char* at) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto hits = [&](int a, __m128i block) {
         __m128i eq = _mm_cmpeq_epi8(block, want[a][0]);
         for (int v = 1; v < Variants; ++v)
             eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, want[a][v]));
         return eq;
     };
+    auto load = [](const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    __m128i seen = _mm_setzero_si128();  // every byte loaded at the first anchor, or-ed
     const char* base = text.data();
     const std::size_t off0 = anchor_[0].offset, off1 = anchor_[1].offset;
     const std::size_t reach = std::max(off0, off1) + 16;
     const std::size_t limit = std::min(text.size(), to + maxBefore_);
     std::size_t c = from;
     while (c + reach <= text.size() && c + 16 <= limit) {
-        __m128i both = _mm_and_si128(hits(0, base + c + off0), hits(1, base + c + off1));
+        const __m128i first = load(base + c + off0);
+        seen = _mm_or_si128(seen, first);
+        __m128i both = _mm_and_si128(hits(0, first), hits(1, load(base + c + off1)));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(both));
         while (mask != 0) {
             std::size_t cand = c + static_cast<std::size_t>(__builtin_ctz(mask));
@@ -243,9 +270,36 @@ std::size_t UnicodeFinder::scanVector(std::string_view text, std::size_t from, s
         }
         c += 16;
     }
-    return scanScalar(text, c, from, to, end);
+    const std::size_t s = scanScalar(text, c, from, to, end);
+    if (ascii != nullptr && s == npos) {
+        // The loads covered text[from + off0, c + off0); look at the rest.
+        *ascii = _mm_movemask_epi8(seen) == 0;
+        auto plain = [&](std::size_t b, std::size_t e) {
+            for (std::size_t k = b; k < e && k < text.size(); ++k) {
+                if (static_cast<unsigned char>(text[k]) >= 0x80)
+                    return false;
+            }
+            return true;
+        };
+        *ascii = *ascii && plain(0, std::min(from + off0, c + off0)) &&
+                 plain(std::max(from + off0, c + off0), text.size());
+    }
+    return s;
 }
 #endif
+
+std::size_t UnicodeFinder::findNoting(std::string_view text, std::size_t& end, bool& ascii) const {
+    ascii = false;
+#if defined(__SSE2__)
+    if (!classes_.empty() && !text.empty()) {
+        if (mostVariants_ <= 2)
+            return scanVector<2>(text, 0, text.size(), end, &ascii);
+        if (mostVariants_ <= 4)
+            return scanVector<4>(text, 0, text.size(), end, &ascii);
+    }
+#endif
+    return find(text, 0, text.size(), end);
+}
 
 std::size_t UnicodeFinder::find(std::string_view text, std::size_t from, std::size_t to,
                                 std::size_t& end) const {

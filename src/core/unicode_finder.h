@@ -11,6 +11,7 @@
 // whose forms all have one length, and checks the whole needle, backwards
 // and forwards, only where both agree.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,11 +42,19 @@ class UnicodeFinder {
     // npos when there is none. `end` gets where that match ends.
     std::size_t find(std::string_view text, std::size_t from, std::size_t to,
                      std::size_t& end) const;
+    // The same over all of `text`; when nothing is found, `ascii` also tells
+    // whether every byte of the text was ASCII, learnt from the very loads the
+    // scan makes (false also when the scan could not tell).
+    std::size_t findNoting(std::string_view text, std::size_t& end, bool& ascii) const;
 
   private:
     struct Class {
         std::vector<std::string> forms;  // UTF-8 of every character of this lower case
         std::size_t size = 0;            // the one length of all forms, or 0 when they differ
+        // Which bytes a form begins or ends with: most candidates fail on the
+        // first byte looked at, before any form is compared.
+        std::array<bool, 256> firstByte{};
+        std::array<bool, 256> lastByte{};
     };
     struct Anchor {
         std::size_t offset = 0;           // from the start of class runStart_
@@ -57,7 +66,7 @@ class UnicodeFinder {
     bool matchFrom(const char* end, const char*& at) const;
     template <int Variants>
     std::size_t scanVector(std::string_view text, std::size_t from, std::size_t to,
-                           std::size_t& end) const;
+                           std::size_t& end, bool* ascii = nullptr) const;
     // Candidates from `first` on; matches must begin in [from, to).
     std::size_t scanScalar(std::string_view text, std::size_t first, std::size_t from,
                            std::size_t to, std::size_t& end) const;
@@ -70,6 +79,7 @@ class UnicodeFinder {
     std::size_t runStart_ = 0;   // the class the anchors are measured from
     std::size_t maxBefore_ = 0;  // most bytes the classes before it can take
     Anchor anchor_[2];
+    std::array<bool, 256> member_[2] = {};  // anchor_[a].bytes as a table
     std::size_t mostVariants_ = 0;
 };
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -48,8 +50,32 @@ int sequenceAt(const unsigned char* p, std::size_t n) {
     return size;
 }
 
+#if defined(__x86_64__)
+// The same 128 bytes at a time, on processors that have AVX2: most text
+// is ASCII, and this loop is what checking a whole file costs.
+__attribute__((target("avx2"))) std::size_t skipAsciiWide(const unsigned char* p, std::size_t i,
+                                                          std::size_t n) {
+    while (i + 128 <= n) {
+        const auto* v = reinterpret_cast<const __m256i*>(p + i);
+        __m256i any =
+            _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1)),
+                            _mm256_or_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3)));
+        if (_mm256_movemask_epi8(any) != 0)
+            break;
+        i += 128;
+    }
+    return i;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // Where the first byte at or after i that is not ASCII lies (n when none).
 std::size_t skipAscii(const unsigned char* p, std::size_t i, std::size_t n) {
+#if defined(__x86_64__)
+    if (kHaveAvx2 && i + 128 <= n)
+        i = skipAsciiWide(p, i, n);
+#endif
 #if defined(__SSE2__)
     while (i + 64 <= n) {
         const auto* v = reinterpret_cast<const __m128i*>(p + i);
@@ -74,11 +100,13 @@ std::size_t skipAscii(const unsigned char* p, std::size_t i, std::size_t n) {
 
 // Checks p[0..n); `open` gets where a sequence cut short by the end begins
 // (n when none). False at the first malformed byte.
-bool checkUtf8(const unsigned char* p, std::size_t n, std::size_t& open) {
+bool checkUtf8(const unsigned char* p, std::size_t n, std::size_t& open, bool* ascii = nullptr) {
     open = n;
     std::size_t i = 0;
     for (;;) {
         i = skipAscii(p, i, n);
+        if (ascii != nullptr && i < n)
+            *ascii = false;
         // Runs of letters outside ASCII: stay in the scalar loop while they last.
         while (i < n && p[i] >= 0x80) {
             int size = sequenceAt(p + i, n - i);
@@ -219,6 +247,15 @@ void putUtf16(char32_t c, bool bigEndian, std::string& out) {
 
 }  // namespace
 
+Utf8Verdict checkUtf8Text(std::string_view bytes) {
+    Utf8Verdict v;
+    std::size_t open = 0;
+    v.valid = checkUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), open,
+                        &v.ascii) &&
+              open == bytes.size();
+    return v;
+}
+
 bool isValidUtf8(std::string_view bytes) {
     std::size_t open = 0;
     return checkUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), open) &&
@@ -231,6 +268,7 @@ void Utf8Check::feed(std::string_view block) {
     const auto* p = reinterpret_cast<const unsigned char*>(block.data());
     std::size_t n = block.size();
     if (pendingSize_ > 0) {
+        ascii_ = false;
         // Finish the sequence the previous block left open.
         unsigned char joined[4];
         std::memcpy(joined, pending_, pendingSize_);
@@ -252,7 +290,7 @@ void Utf8Check::feed(std::string_view block) {
         pendingSize_ = 0;
     }
     std::size_t open = 0;
-    if (!checkUtf8(p, n, open)) {
+    if (!checkUtf8(p, n, open, &ascii_)) {
         valid_ = false;
         return;
     }

@@ -26,6 +26,12 @@ enum class UnicodeForm { Utf8, Utf16LE, Utf16BE };
 // True when every byte belongs to a well-formed UTF-8 sequence (no overlong
 // forms, no surrogates, nothing above U+10FFFF, nothing cut off at the end).
 bool isValidUtf8(std::string_view bytes);
+// The same check, also telling whether every byte was ASCII.
+struct Utf8Verdict {
+    bool valid = true;
+    bool ascii = true;
+};
+Utf8Verdict checkUtf8Text(std::string_view bytes);
 
 // The same check over a file read block by block: a sequence may begin in
 // one block and end in the next.
@@ -37,9 +43,12 @@ class Utf8Check {
     bool valid() const { return valid_; }
     // The end of the input: valid only when no sequence is left open.
     bool finish() const { return valid_ && pendingSize_ == 0; }
+    // Every byte fed so far was ASCII.
+    bool ascii() const { return ascii_; }
 
   private:
     bool valid_ = true;
+    bool ascii_ = true;
     unsigned char pending_[4] = {};
     std::size_t pendingSize_ = 0;
 };
