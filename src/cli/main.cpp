@@ -9,12 +9,10 @@
 #include <string>
 #include <system_error>
 
-#include "code_page.h"
+#include "file_search.h"
 #include "mapped_file.h"
 #include "options.h"
 #include "output.h"
-#include "pair_search.h"
-#include "quick_scan.h"
 #include "result_store.h"
 
 #ifndef CORVINA_VERSION
@@ -31,32 +29,25 @@ void complain(const std::string& message) {
 
 class Run {
   public:
-    Run(const Options& options, const CodePage& page, std::optional<std::string> start,
-        std::optional<std::string> end)
-        : options_(options),
-          page_(page),
-          start_(std::move(start)),
-          end_(std::move(end)),
-          out_(STDOUT_FILENO) {}
+    Run(const Options& options, const EncodingChoice& choice)
+        : options_(options), choice_(choice), out_(STDOUT_FILENO) {}
 
     // Reads one file; false when it could not be read.
     bool extractFrom(const std::string& name) {
         try {
             if (name == "-") {
-                MappedFile input = MappedFile::read(STDIN_FILENO);
-                search(name, input.text(), 0);
+                search(name, SourceText::fromBytes(MappedFile::read(STDIN_FILENO), choice_));
                 return true;
             }
             Descriptor fd = openForReading(name);
-            // A marker the code page cannot hold matches nothing.
-            if (!start_ || !end_)
-                return true;
-            std::optional<FoundFile> found =
-                readIfItHolds(fd.get(), FoldedFinder(*start_, page_.fold()));
+            FileEncoding decided;
+            std::optional<SourceText> found =
+                SourceText::readIfItHolds(fd.get(), choice_, options_.start, &decided);
+            warnIfUnheld(decided);
             if (!found)
                 return true;
-            search(name, found->file.text(), found->firstAt);
-            if (found->file.shrank()) {
+            search(name, *found);
+            if (found->shrank()) {
                 complain(name + ": the file shrank while it was read; its end was not searched");
                 return false;
             }
@@ -78,15 +69,21 @@ class Run {
     bool printedAny() const { return printed_ > 0; }
 
   private:
-    void search(const std::string& name, std::string_view text, std::size_t firstStart) {
-        if (!start_ || !end_)
-            return;
-        PairSearch search(text, page_.fold());
-        search.firstStartAt(*start_, firstStart);
+    void search(const std::string& name, const SourceText& text) {
+        TextSearch search(text);
+        warnIfUnheld(search.encoding());
+        // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
+        const std::string x = search.printedMarker(options_.start);
+        const std::string y = search.printedMarker(options_.end);
         std::string_view m;
         const Shape shape{options_.includeStart, options_.includeEnd};
-        while (search.next(*start_, *end_, m) == PairSearch::Step::Pair && !out_.failed()) {
-            shapeResult(shaped_, *start_, m, *end_, shape);
+        while (search.next(options_.start, options_.end, m) == SearchStep::Pair && !out_.failed()) {
+            if (!search.printsAsFound()) {
+                printedM_.clear();
+                search.appendPrinted(m, printedM_);
+                m = printedM_;
+            }
+            shapeResult(shaped_, x, m, y, shape);
             if (shaped_.empty())
                 continue;
             std::string_view item = formItem(item_, shaped_, name, options_.withFileName);
@@ -100,6 +97,20 @@ class Run {
         }
     }
 
+    // A marker a file's encoding cannot hold matches nothing there; say so
+    // once for each encoding it happens in.
+    void warnIfUnheld(const FileEncoding& decided) {
+        const std::string encoding = decided.name();
+        for (auto [typed, what] :
+             {std::pair{&options_.start, "START"}, std::pair{&options_.end, "END"}}) {
+            if (encodingCanHold(decided, *typed) || warned_.contains(std::string(what) + encoding))
+                continue;
+            warned_.append(std::string(what) + encoding);
+            complain(std::string("warning: ") + what + " is not text that " + encoding +
+                     " can hold, so it matches nothing in files read as " + encoding);
+        }
+    }
+
     void finishItem() {
         ++printed_;
         out_.write(options_.comma            ? std::string_view(",")
@@ -108,11 +119,10 @@ class Run {
     }
 
     const Options& options_;
-    const CodePage& page_;
-    std::optional<std::string> start_, end_;
+    const EncodingChoice& choice_;
     Output out_;
-    ResultStore seen_;
-    std::string shaped_, item_;
+    ResultStore seen_, warned_;
+    std::string shaped_, item_, printedM_;
     std::size_t printed_ = 0;
 };
 
@@ -131,20 +141,12 @@ int main(int argc, char** argv) {
         std::printf("corvina-extract %s\n", CORVINA_VERSION);
         return 0;
     }
-    std::optional<CodePage> page = CodePage::load(options.encoding, &error);
-    if (!page) {
+    std::optional<EncodingChoice> choice = EncodingChoice::parse(options.encoding, &error);
+    if (!choice) {
         complain(error);
         return 2;
     }
-    std::optional<std::string> start = page->encode(options.start);
-    std::optional<std::string> end = page->encode(options.end);
-    for (auto [marker, name] : {std::pair{&start, "START"}, std::pair{&end, "END"}}) {
-        if (!*marker) {
-            complain(std::string("warning: ") + name + " is not text that " + options.encoding +
-                     " can hold, so it matches nothing");
-        }
-    }
-    Run run(options, *page, std::move(start), std::move(end));
+    Run run(options, *choice);
     bool failed = false;
     for (const std::string& name : options.files)
         failed |= !run.extractFrom(name);

@@ -47,6 +47,12 @@ MappedFile MappedFile::read(int fd) {
     return fromDescriptor(fd);
 }
 
+MappedFile MappedFile::hold(std::string bytes) {
+    MappedFile file;
+    file.read_ = std::move(bytes);
+    return file;
+}
+
 MappedFile MappedFile::fromDescriptor(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)

@@ -40,6 +40,8 @@ class MappedFile {
     static MappedFile open(const std::string& path);
     // Reads an already open descriptor (standard input) to its end.
     static MappedFile read(int fd);
+    // Bytes already in memory, held as a file's content.
+    static MappedFile hold(std::string bytes);
 
     MappedFile() = default;
     MappedFile(MappedFile&& other) noexcept;

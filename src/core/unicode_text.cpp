@@ -1,0 +1,360 @@
+#include "unicode_text.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace corvina {
+
+namespace {
+
+constexpr char32_t kByteUnit = 0x110000;  // + the byte: a byte that is no character
+
+// Length of the well-formed UTF-8 sequence at p[0..n): 1 to 4; 0 when the
+// bytes there cannot begin one; -1 when they begin one that `n` cuts short.
+int sequenceAt(const unsigned char* p, std::size_t n) {
+    const unsigned char lead = p[0];
+    if (lead < 0x80)
+        return 1;
+    int size = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < size; ++k) {
+        if (static_cast<std::size_t>(k) >= n)
+            return -1;
+        const unsigned char b = p[k];
+        if (k == 1 ? (b < low || b > high) : (b & 0xC0) != 0x80)
+            return 0;
+    }
+    return size;
+}
+
+#if defined(__x86_64__)
+// The same 128 bytes at a time, on processors that have AVX2: most text
+// is ASCII, and this loop is what checking a whole file costs.
+__attribute__((target("avx2"))) std::size_t skipAsciiWide(const unsigned char* p, std::size_t i,
+                                                          std::size_t n) {
+    while (i + 128 <= n) {
+        const auto* v = reinterpret_cast<const __m256i*>(p + i);
+        __m256i any =
+            _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1)),
+                            _mm256_or_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3)));
+        if (_mm256_movemask_epi8(any) != 0)
+            break;
+        i += 128;
+    }
+    return i;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// Where the first byte at or after i that is not ASCII lies (n when none).
+std::size_t skipAscii(const unsigned char* p, std::size_t i, std::size_t n) {
+#if defined(__x86_64__)
+    if (kHaveAvx2 && i + 128 <= n)
+        i = skipAsciiWide(p, i, n);
+#endif
+#if defined(__SSE2__)
+    while (i + 64 <= n) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + i);
+        __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                   _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+        i += 64;
+    }
+    while (i + 16 <= n) {
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        if (mask != 0)
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        i += 16;
+    }
+#endif
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// Checks p[0..n); `open` gets where a sequence cut short by the end begins
+// (n when none). False at the first malformed byte.
+bool checkUtf8(const unsigned char* p, std::size_t n, std::size_t& open, bool* ascii = nullptr) {
+    open = n;
+    std::size_t i = 0;
+    for (;;) {
+        i = skipAscii(p, i, n);
+        if (ascii != nullptr && i < n)
+            *ascii = false;
+        // Runs of letters outside ASCII: stay in the scalar loop while they last.
+        while (i < n && p[i] >= 0x80) {
+            int size = sequenceAt(p + i, n - i);
+            if (size == 0)
+                return false;
+            if (size < 0) {
+                open = i;
+                return true;
+            }
+            i += static_cast<std::size_t>(size);
+        }
+        if (i >= n)
+            return true;
+    }
+}
+
+void putUtf8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string utf8ToInternal(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::string out;
+    out.reserve(n + n / 8);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t ascii = skipAscii(p, i, n);
+        out.append(bytes.data() + i, ascii - i);
+        i = ascii;
+        if (i >= n)
+            break;
+        int size = sequenceAt(p + i, n - i);
+        if (size > 0) {
+            out.append(bytes.data() + i, static_cast<std::size_t>(size));
+            i += static_cast<std::size_t>(size);
+        } else {
+            putUtf8(kByteUnit + p[i], out);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string utf16ToInternal(std::string_view bytes, bool bigEndian) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t units = bytes.size() / 2;
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    auto unit = [&](std::size_t k) -> char32_t {
+        return bigEndian ? (char32_t{p[2 * k]} << 8) | p[2 * k + 1]
+                         : (char32_t{p[2 * k + 1]} << 8) | p[2 * k];
+    };
+    std::size_t k = 0;
+    while (k < units) {
+#if defined(__SSE2__)
+        // Eight ASCII units at a time.
+        const __m128i highBits = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
+        while (k + 8 <= units) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * k));
+            if (_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(_mm_and_si128(v, highBits), _mm_setzero_si128())) != 0xFFFF) {
+                break;
+            }
+            if (bigEndian)
+                v = _mm_srli_epi16(v, 8);
+            char packed[16];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(v, v));
+            out.append(packed, 8);
+            k += 8;
+        }
+        if (k >= units)
+            break;
+#endif
+        char32_t c = unit(k++);
+        if (c >= 0xD800 && c <= 0xDBFF && k < units) {
+            char32_t low = unit(k);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++k;
+            }
+        }
+        putUtf8(c, out);  // a lone surrogate keeps its three-byte form
+    }
+    if (bytes.size() % 2 != 0)
+        putUtf8(kByteUnit + p[bytes.size() - 1], out);
+    return out;
+}
+
+// One unit of the internal form at p (which holds at least one whole unit).
+struct Unit {
+    char32_t code;
+    std::size_t size;
+};
+Unit unitAt(const unsigned char* p, std::size_t n) {
+    const unsigned char lead = p[0];
+    if (lead < 0x80 || n < 2)
+        return {lead, 1};
+    if (lead < 0xE0)
+        return {(char32_t{lead} & 0x1F) << 6 | (p[1] & 0x3F), 2};
+    if (lead < 0xF0 || n < 4) {
+        if (n < 3)
+            return {lead, 1};
+        return {(char32_t{lead} & 0x0F) << 12 | char32_t{p[1] & 0x3Fu} << 6 | (p[2] & 0x3F), 3};
+    }
+    return {(char32_t{lead} & 0x07) << 18 | char32_t{p[1] & 0x3Fu} << 12 |
+                char32_t{p[2] & 0x3Fu} << 6 | (p[3] & 0x3F),
+            4};
+}
+
+void putUtf16(char32_t c, bool bigEndian, std::string& out) {
+    auto put = [&](char32_t u) {
+        char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    if (c >= 0x10000) {
+        put(0xD800 + ((c - 0x10000) >> 10));
+        put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        put(c);
+    }
+}
+
+}  // namespace
+
+Utf8Verdict checkUtf8Text(std::string_view bytes) {
+    Utf8Verdict v;
+    std::size_t open = 0;
+    v.valid = checkUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), open,
+                        &v.ascii) &&
+              open == bytes.size();
+    return v;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t open = 0;
+    return checkUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), open) &&
+           open == bytes.size();
+}
+
+void Utf8Check::feed(std::string_view block) {
+    if (!valid_ || block.empty())
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+    std::size_t n = block.size();
+    if (pendingSize_ > 0) {
+        ascii_ = false;
+        // Finish the sequence the previous block left open.
+        unsigned char joined[4];
+        std::memcpy(joined, pending_, pendingSize_);
+        std::size_t take = std::min<std::size_t>(4 - pendingSize_, n);
+        std::memcpy(joined + pendingSize_, p, take);
+        int size = sequenceAt(joined, pendingSize_ + take);
+        if (size == 0) {
+            valid_ = false;
+            return;
+        }
+        if (size < 0) {  // still open: the block was tiny
+            std::memcpy(pending_ + pendingSize_, p, take);
+            pendingSize_ += take;
+            return;
+        }
+        const std::size_t used = static_cast<std::size_t>(size) - pendingSize_;
+        p += used;
+        n -= used;
+        pendingSize_ = 0;
+    }
+    std::size_t open = 0;
+    if (!checkUtf8(p, n, open, &ascii_)) {
+        valid_ = false;
+        return;
+    }
+    pendingSize_ = n - open;
+    std::memcpy(pending_, p + open, pendingSize_);
+}
+
+std::string toInternal(std::string_view bytes, UnicodeForm form) {
+    switch (form) {
+        case UnicodeForm::Utf8:
+            return utf8ToInternal(bytes);
+        case UnicodeForm::Utf16LE:
+            return utf16ToInternal(bytes, false);
+        case UnicodeForm::Utf16BE:
+            return utf16ToInternal(bytes, true);
+    }
+    return {};
+}
+
+void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(internal.data());
+    const std::size_t n = internal.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (form == UnicodeForm::Utf8) {
+            std::size_t ascii = skipAscii(p, i, n);
+            out.append(internal.data() + i, ascii - i);
+            i = ascii;
+            if (i >= n)
+                break;
+        }
+        Unit u = unitAt(p + i, n - i);
+        if (u.code >= kByteUnit && u.code < kByteUnit + 0x100) {
+            out += static_cast<char>(u.code - kByteUnit);
+        } else if (form == UnicodeForm::Utf8) {
+            out.append(internal.data() + i, u.size);
+        } else {
+            putUtf16(u.code, form == UnicodeForm::Utf16BE, out);
+        }
+        i += u.size;
+    }
+}
+
+void appendDisplayUtf8(std::string_view internal, std::string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(internal.data());
+    const std::size_t n = internal.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t ascii = skipAscii(p, i, n);
+        out.append(internal.data() + i, ascii - i);
+        i = ascii;
+        if (i >= n)
+            break;
+        Unit u = unitAt(p + i, n - i);
+        if (u.code > 0x10FFFF || (u.code >= 0xD800 && u.code <= 0xDFFF))
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(internal.data() + i, u.size);
+        i += u.size;
+    }
+}
+
+bool isPlainUtf8(std::string_view internal) {
+    return isValidUtf8(internal);
+}
+
+}  // namespace corvina
