@@ -39,6 +39,30 @@ void FileListModel::removeItems(const std::vector<int>& ascending) {
     endResetModel();
 }
 
+void FileListModel::removeAt(int row) {
+    if (row < 0 || row >= count())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    items_.removeAt(row);
+    endRemoveRows();
+}
+
+void FileListModel::setText(int row, const QString& path) {
+    if (row < 0 || row >= count())
+        return;
+    items_[row] = path;
+    const QModelIndex changed = index(row, 0);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void FileListModel::appendAll(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), count(), count() + static_cast<int>(paths.size()) - 1);
+    items_ << paths;
+    endInsertRows();
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }

@@ -20,6 +20,15 @@ class FileListModel : public platform::TextListModel {
     // Removes the items at these positions (0-based, ascending) in one pass.
     void removeItems(const std::vector<int>& ascending);
 
+    // Editing by the user (drag, Delete, double-click) and by the loaders.
+    void removeAt(int row);
+    void setText(int row, const QString& path);
+    // Appends many paths with one signal to the views: a scan of a large
+    // tree lists its files in batches.
+    void appendAll(const QStringList& paths);
+    // Exact, case-sensitive equality with any listed path.
+    bool contains(const QString& path) const { return items_.contains(path); }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

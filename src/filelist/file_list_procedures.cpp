@@ -1,15 +1,103 @@
-// Event procedures of the file list: the commands that fill and edit it.
+// Event procedures of the file list: the commands that fill and edit it,
+// and the list's own mouse, key and drop events.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "filelist/file_list_model.h"
+#include "platform/event_loop.h"
+#include "platform/list_view.h"
 #include "shell/form1.h"
+
+namespace {
+
+// Hands the list's events to the window's procedures. Mouse and drop events
+// arrive at the list's viewport, keys at the list itself.
+class ListView1Events : public QObject {
+  public:
+    explicit ListView1Events(Form1* window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        try {
+            return handle(watched, event);
+        } catch (const platform::ProgramEnding&) {
+            return true;
+        }
+    }
+
+  private:
+    bool handle(QObject* watched, QEvent* event) {
+        if (watched == window_->ListView1)
+            return key(event);
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                window_->ListView1_MouseDown();
+                return false;  // the list selects the row, then reports the press
+            case QEvent::MouseMove: {
+                const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+                window_->ListView1_MouseMove(at.x(), at.y());
+                // While a row is carried the move is the drag's alone: the
+                // list must not select rows of its own as the pointer passes.
+                return window_->ListMouseDown;
+            }
+            case QEvent::MouseButtonRelease:
+                window_->ListView1_MouseUp();
+                return false;
+            case QEvent::MouseButtonDblClick:
+                window_->ListView1_DblClick();
+                return true;
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (window_->ListView1_DragOver(drag->mimeData()))
+                    drag->acceptProposedAction();
+                else
+                    drag->ignore();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (window_->ListView1_DragOver(drop->mimeData())) {
+                    drop->acceptProposedAction();
+                    window_->ListView1_DragDrop(drop->mimeData());
+                }
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    bool key(QEvent* event) {
+        if (event->type() == QEvent::KeyPress) {
+            // Qt's code for the Delete key differs from the one the
+            // procedure knows it by.
+            const int code = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete ? 46 : 0;
+            window_->ListView1_KeyDown(code);
+        }
+        return false;  // the list's own key handling still sees the key
+    }
+
+    Form1* window_;
+};
+
+}  // namespace
 
 void Form1::connectFileListProcedures() {
     onClick(PushButton1, &Form1::PushButton1_Click);
-}
+    onClick(PushButton2, &Form1::PushButton2_Click);
+    onClick(PushButton5, &Form1::PushButton5_Click);
+    onClick(PushButton7, &Form1::PushButton7_Click);
+    onClick(PushButton21, &Form1::PushButton21_Click);
 
-void Form1::addDroppedPaths(const QStringList& paths) {
-    // For now every dropped path is listed as given; folders are scanned
-    // once the folder scan exists.
-    for (const QString& path : paths)
-        FileList().append(path);
+    auto* events = new ListView1Events(this);
+    ListView1->installEventFilter(events);
+    ListView1->viewport()->installEventFilter(events);
+    ListView1->viewport()->setMouseTracking(true);
+    ListView1->setAcceptDrops(true);
+    ListView1->viewport()->setAcceptDrops(true);
+    // The list picks a row up when it is pressed, before the first move.
+    connect(ListView1, &QAbstractItemView::pressed, this, [this] { ListView1_ItemClick(); });
 }

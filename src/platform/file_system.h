@@ -1,5 +1,8 @@
 #pragma once
-// The few file-system questions the window asks.
+// The few file-system questions the window asks. The folder scan's
+// questions (attributes, listing, the open test) and how they map onto this
+// platform live in core/file_attributes.h and core/folder_scan.h, which
+// corvina-extract shares.
 
 #include <QString>
 

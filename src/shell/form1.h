@@ -3,10 +3,12 @@
 // procedure under its own name; each procedure's body lives in the folder of
 // its subsystem (extraction/, filelist/, results/, shell/).
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
 
 class QCheckBox;
+class QMimeData;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -65,9 +67,33 @@ class Form1 : public QWidget {
 
     // File list (filelist/).
     void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton5_Click();
+    void PushButton7_Click();
+    void PushButton21_Click();
+    void ListView1_MouseDown();
+    void ListView1_MouseMove(int x, int y);  // viewport coordinates
+    void ListView1_MouseUp();
+    void ListView1_ItemClick();
+    void ListView1_KeyDown(int keyCode);
+    void ListView1_DblClick();
+    // True when the dragged data offers a list of files to drop.
+    bool ListView1_DragOver(const QMimeData* data) const;
+    void ListView1_DragDrop(const QMimeData* data);
     // Adds paths as a drop on the file list does: a file as given, a folder
     // scanned with every folder below it.
     void addDroppedPaths(const QStringList& paths);
+    QString BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
+    void LoadListFile(FileListModel& list, const QString& path);
+    void BuildSampleList();
+    // True when the settings hold a sample list ("Snapshot" is not empty).
+    bool sampleListStored() const;
+    void LoadSampleFiles(FileListModel& list);
+    // The drag of a row: pressed on the list, the row picked up, the row
+    // under the pointer during one move.
+    bool ListMouseDown = false;
+    QPersistentModelIndex DragItem;
+    QPersistentModelIndex HitItem;
 
     // Results (results/).
     void PushButton19_Click();

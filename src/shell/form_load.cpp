@@ -20,6 +20,9 @@ constexpr char kProductName[] = "Corvina";
 void Form1::Form_Load() {
     Procedure p(this, "in Tessel2021/08/31.Form1.Form_Load ");
     p.at(100, [&] { ApplySkin(); });
+    // The sample files are listed once, at the first start.
+    if (p.test(106, [&] { return !sampleListStored(); }))
+        p.at(106, [&] { BuildSampleList(); });
     p.at(122, [&] {
         setWindowTitle(QString::fromLatin1(kProductName));
         setWindowIcon(applicationIcon());

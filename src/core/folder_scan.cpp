@@ -1,0 +1,227 @@
+#include "folder_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "file_attributes.h"
+#include "normalize_path.h"
+
+namespace corvina {
+
+namespace {
+
+struct CloseFolder {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using Folder = std::unique_ptr<DIR, CloseFolder>;
+
+// The errors after which a folder is simply left out: it may not be read,
+// or it is gone.
+bool leavesFolderOut(int error) {
+    return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR;
+}
+
+void yieldTo(const ScanHooks& hooks) {
+    if (hooks.yield)
+        hooks.yield();
+}
+
+void fail(const std::function<void(const std::system_error&)>& handler, int error,
+          const std::string& path) {
+    std::system_error failure(error, std::generic_category(), path);
+    if (!handler)
+        throw failure;
+    handler(failure);
+}
+
+unsigned char foldAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Bytes that continue a UTF-8 sequence, so "?" takes a whole character.
+bool continues(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+bool matchFrom(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0;
+    std::size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            ++n;
+            while (n < name.size() && continues(static_cast<unsigned char>(name[n])))
+                ++n;
+        } else if (p < pattern.size() && foldAscii(static_cast<unsigned char>(pattern[p])) ==
+                                             foldAscii(static_cast<unsigned char>(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// What a listing knows of one entry without asking again.
+struct Entry {
+    std::string_view name;
+    bool openable = false;
+    unsigned attributes = 0;
+};
+
+// Lists the files of `folder` matching `pattern`, handing each openable one
+// to `take`. Returns 0, or the error that stopped the listing.
+template <class Take>
+int listEntries(const std::string& folder, const std::string& pattern, Take&& take) {
+    Folder dir(::opendir(folder.c_str()));
+    if (!dir)
+        return leavesFolderOut(errno) ? 0 : errno;
+    for (;;) {
+        errno = 0;
+        dirent* d = ::readdir(dir.get());
+        if (d == nullptr)
+            return errno;
+        Entry entry{d->d_name};
+        if (d->d_type == DT_DIR || entry.name == "." || entry.name == "..")
+            continue;
+        if (!matchesWildcard(pattern, entry.name))
+            continue;
+        if (d->d_type == DT_REG && !entry.name.starts_with('.')) {
+            // A plain file with a plain name: openable, and its attributes
+            // cannot be hidden-and-archive, so nothing more to ask.
+            entry.openable = true;
+            entry.attributes = Archive;
+        } else {
+            std::string path = folder;
+            if (path.empty() || path.back() != '/')
+                path += '/';
+            path += entry.name;
+            entry.openable = CanOpenFile(path);
+            entry.attributes = fileAttributes(path).value_or(0);
+        }
+        if (entry.openable)
+            take(entry);
+    }
+}
+
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderId&) const = default;
+};
+
+// The walk of one level: the sub-folders of `folder` not seen before are
+// appended to `found`. Returns 0 or the error that stopped the reading.
+int readSubFolders(const std::string& folder, std::vector<std::string>& found,
+                   std::set<FolderId>& seen, const ScanHooks& hooks) {
+    Folder dir(::opendir(folder.c_str()));
+    if (!dir)
+        return errno;
+    for (;;) {
+        errno = 0;
+        dirent* d = ::readdir(dir.get());
+        if (d == nullptr)
+            return errno;
+        std::string_view name = d->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (d->d_type != DT_DIR && d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(dir.get()), d->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        yieldTo(hooks);
+        if (HasUnsafeChars(name))
+            continue;
+        if (!seen.insert({info.st_dev, info.st_ino}).second)
+            continue;
+        found.push_back(folder + std::string(name) + '/');
+    }
+}
+
+}  // namespace
+
+bool matchesWildcard(std::string_view pattern, std::string_view name) {
+    if (matchFrom(pattern, name))
+        return true;
+    // As on the system these rules come from, "*.*" and "name.*" also take
+    // names without a dot.
+    if (pattern.ends_with(".*") && name.find('.') == std::string_view::npos)
+        return matchFrom(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    int error = listEntries(folder, pattern, [&](const Entry& e) { names.emplace_back(e.name); });
+    if (error != 0)
+        fail(nullptr, error, folder);
+    return names;
+}
+
+void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
+                           const ScanHooks& hooks) {
+    std::set<FolderId> seen;
+    for (const std::string& folder : folders) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) == 0)
+            seen.insert({info.st_dev, info.st_ino});
+    }
+    std::vector<std::string> level = std::move(folders);
+    folders.clear();
+    for (bool first = true; !level.empty(); first = false) {
+        std::vector<std::string> below;
+        for (std::string& folder : level) {
+            if (!first)
+                yieldTo(hooks);  // one collected folder
+            bool keep = true;
+            if (IsFolder(folder) && folder.size() < PATH_MAX && (first || recursive)) {
+                yieldTo(hooks);
+                int error = readSubFolders(folder, below, seen, hooks);
+                if (leavesFolderOut(error))
+                    keep = false;
+                else if (error != 0)
+                    fail(hooks.folderFailed, error, folder);
+            }
+            if (keep)
+                folders.push_back(std::move(folder));
+        }
+        if (!first && !recursive)
+            break;
+        level = std::move(below);
+    }
+}
+
+void scanFolderTree(const std::string& folder, const std::string& pattern,
+                    const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
+    std::vector<std::string> folders{folder + '/'};
+    GetSubDirectories2016(folders, true, hooks);
+    for (std::string& entry : folders) {
+        entry.pop_back();  // the trailing "/"
+        int error = listEntries(entry, pattern, [&](const Entry& e) {
+            if (e.name.starts_with('~') || e.attributes == (Hidden | Archive))
+                return;
+            add(NormalizePath(entry + '/' + std::string(e.name)));
+        });
+        if (error != 0)
+            fail(hooks.listingFailed, error, entry);
+    }
+}
+
+}  // namespace corvina

@@ -1,0 +1,47 @@
+// "Add All Files In Folder": every file of one extension in a folder and
+// in all folders below it.
+
+#include "filelist/file_list_model.h"
+#include "filelist/folder_files.h"
+#include "platform/dialogs.h"
+#include "platform/settings_store.h"
+#include "shell/error_report.h"
+#include "shell/form1.h"
+
+using platform::SettingsStore;
+
+QString Form1::BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
+    platform::FolderRequest request;
+    request.title = title;
+    request.startFolder = startFolder;
+    return platform::dialogs().browseForFolder(owner, request);
+}
+
+void Form1::PushButton5_Click() {
+    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton5_Click ");
+    QString extension, folder;
+    p.at(100, [&] {
+        extension = platform::inputBox(
+            this,
+            QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
+                           "files, doc for all doc files, etc.)"),
+            SettingsStore::read(QStringLiteral("Extension"), QStringLiteral("txt")));
+    });
+    if (p.test(102, [&] { return extension.isEmpty(); }))
+        return;
+    // Taken as typed: "*" lists every file, "txt" the text files.
+    p.at(104, [&] { SettingsStore::write(QStringLiteral("Extension"), extension); });
+    p.at(106, [&] {
+        folder = BrowseForFolder(this, QStringLiteral("Please select folder:"),
+                                 SettingsStore::read(QStringLiteral("LastFolder")));
+    });
+    if (p.test(108, [&] { return folder.isEmpty(); }))
+        return;
+    p.at(110, [&] { SettingsStore::write(QStringLiteral("LastFolder"), folder); });
+    p.at(112, [&] { setMousePointer(PointerBusy); });
+    p.at(333, [&] {
+        addFolderFiles(*this, folder, QStringLiteral("*.") + extension,
+                       [&](const std::system_error& e) { p.at(334, [&] { throw e; }); });
+    });
+    p.at(114, [&] { setMousePointer(PointerDefault); });
+}

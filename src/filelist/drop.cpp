@@ -1,0 +1,58 @@
+// Files and folders dropped on the file list from a file manager.
+
+#include <QMimeData>
+#include <QUrl>
+
+#include "file_attributes.h"
+#include "filelist/file_list_model.h"
+#include "filelist/folder_files.h"
+#include "platform/event_loop.h"
+#include "shell/form1.h"
+
+namespace {
+
+// The local files a drag offers, in its order; none when it offers no list
+// of files (text, links to web pages).
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+}  // namespace
+
+bool Form1::ListView1_DragOver(const QMimeData* data) const {
+    return !droppedFiles(data).isEmpty();
+}
+
+void Form1::ListView1_DragDrop(const QMimeData* data) {
+    const QStringList paths = droppedFiles(data);
+    // The drop is taken at once so the file manager is not kept waiting;
+    // the folders are scanned right after.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths] {
+            try {
+                addDroppedPaths(paths);
+            } catch (const platform::ProgramEnding&) {
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void Form1::addDroppedPaths(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (!corvina::IsFolder(nativeBytes(path))) {
+            FileList().append(path);
+            continue;
+        }
+        // A folder whose files cannot be listed is passed over: a drop
+        // has no report of its own.
+        addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
+    }
+}

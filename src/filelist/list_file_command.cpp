@@ -1,0 +1,61 @@
+// "Load List Of Files From Text File": every line of one or more list
+// files becomes an entry of the file list.
+
+#include <stdexcept>
+
+#include "filelist/file_list_model.h"
+#include "filelist/folder_files.h"
+#include "list_file.h"
+#include "normalize_path.h"
+#include "platform/dialogs.h"
+#include "platform/file_system.h"
+#include "shell/error_report.h"
+#include "shell/form1.h"
+
+void Form1::LoadListFile(FileListModel& list, const QString& path) {
+    if (!platform::FileExists(path)) {
+        platform::messageBox(this, QStringLiteral("File not found"));
+        return;
+    }
+    QStringList items;
+    for (const std::string& item : corvina::loadListFile(nativeBytes(path)))
+        items << fromNative(item);
+    list.appendAll(items);
+}
+
+void Form1::PushButton21_Click() {
+    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton21_Click ");
+    platform::OpenDialogResult chosen;
+    p.at(100, [&] {
+        platform::messageBox(
+            this, QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."));
+    });
+    p.at(102, [&] {
+        platform::OpenDialogRequest request;
+        request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+        request.filter = QStringLiteral("All Files (*)");
+        request.multiSelect = true;
+        request.bufferSize = 30000;
+        chosen = platform::dialogs().showOpen(this, request);
+        if (chosen.error == platform::OpenDialogResult::kBufferTooSmall)
+            throw std::runtime_error(
+                "The names of the chosen files do not fit in the dialog's buffer of 30000 "
+                "characters");
+    });
+    QStringList parts;
+    p.at(104, [&] {
+        if (!chosen.fileName.isEmpty())
+            parts = chosen.fileName.split(QChar(0));
+    });
+    if (p.test(106, [&] { return parts.size() <= 1; })) {
+        if (parts.size() == 1)
+            p.at(108, [&] { LoadListFile(FileList(), parts.at(0)); });
+        return;
+    }
+    for (int k = 1; k < parts.size(); ++k) {
+        p.at(110, [&] {
+            const std::string joined = nativeBytes(parts.at(0) + QLatin1Char('/') + parts.at(k));
+            LoadListFile(FileList(), fromNative(corvina::NormalizePath(joined)));
+        });
+    }
+}

@@ -1,0 +1,235 @@
+#include "folder_scan.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "file_attributes.h"
+
+namespace corvina {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A real folder tree in a fresh temporary folder, removed afterwards.
+class Tree : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "corvina-scan-XXXXXX";
+        root = ::mkdtemp(pattern.data());
+        ASSERT_FALSE(root.empty());
+    }
+    void TearDown() override {
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_directory() && !e.is_symlink())
+                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root);
+    }
+    std::string file(const std::string& relative, const char* content = "x") {
+        std::string path = root + "/" + relative;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << content;
+        return path;
+    }
+    std::string folder(const std::string& relative) {
+        fs::create_directories(root + "/" + relative);
+        return root + "/" + relative;
+    }
+    std::vector<std::string> scan(const std::string& pattern, ScanHooks hooks = {}) {
+        std::vector<std::string> out;
+        scanFolderTree(
+            root, pattern, [&](std::string p) { out.push_back(p.substr(root.size())); }, hooks);
+        return out;
+    }
+    static std::vector<std::string> sorted(std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+    std::string root;
+};
+
+TEST(Wildcard, Table) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool want;
+    };
+    const Case cases[] = {
+        {"*.txt", "a.txt", true},
+        {"*.txt", "A.TXT", true},
+        {"*.TXT", "a.txt", true},
+        {"*.txt", "a.txt.bak", false},
+        {"*.txt", "txt", false},
+        {"*.*", "README", true},
+        {"*.*", ".bashrc", true},
+        {"*.*", "a.b.c", true},
+        {"*.tar.gz", "x.tar.gz", true},
+        {"*.t?t", "a.tyt", true},
+        {"*.t?t", "a.t\xC3\xA9t", true},
+        {"*.doc", "a.docx", false},
+        {"*.*", "", true},
+        {"*.?", "a", false},
+        {"*.txt", "\xD0\xBF\xD1\x80\xD0\xB8.txt", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.want) << c.pattern << " " << c.name;
+}
+
+TEST(UnsafeChars, ControlCodePointsOnly) {
+    struct Case {
+        std::string_view name;
+        bool want;
+    };
+    const Case cases[] = {
+        {"plain", false},
+        {"what?", false},
+        {"tab\there", true},
+        {"line\nbreak", true},
+        {"del\x7F", true},
+        {"c1\xC2\x85", true},     // U+0085, a control character
+        {"nbsp\xC2\xA0", false},  // U+00A0, a letter-like space
+        {"\xE4\xB8\xAD\xE6\x96\x87", false},
+        {"\xFF\xFE", false},  // not UTF-8: taken as it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HasUnsafeChars(c.name), c.want) << c.name;
+}
+
+TEST_F(Tree, Attributes) {
+    std::string plain = file("plain.txt");
+    std::string dot = file(".dot");
+    std::string readOnlyDot = file(".ro");
+    ::chmod(readOnlyDot.c_str(), 0444);
+    std::string dir = folder("dir");
+    std::string dotDir = folder(".git");
+    std::string link = root + "/link";
+    ASSERT_EQ(::symlink(plain.c_str(), link.c_str()), 0);
+    std::string dangling = root + "/dangling";
+    ASSERT_EQ(::symlink("nowhere", dangling.c_str()), 0);
+    struct Case {
+        std::string path;
+        unsigned attributes;
+        bool folder, openable;
+    };
+    const Case cases[] = {
+        {plain, 32, false, true},       {dot, 34, false, true},
+        {readOnlyDot, 35, false, true}, {dir, 16, true, false},
+        {dotDir, 18, true, false},      {link, 1056, false, true},
+        {dangling, 1024, false, false}, {root + "/gone", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileAttributes(c.path).value_or(0), c.attributes) << c.path;
+        EXPECT_EQ(IsFolder(c.path), c.folder) << c.path;
+        EXPECT_EQ(CanOpenFile(c.path), c.openable) << c.path;
+    }
+    EXPECT_FALSE(fileAttributes(root + "/gone"));
+    EXPECT_FALSE(CanOpenFile(""));
+    EXPECT_FALSE(CanOpenFile("/dev/null"));  // a device: reading it is no text file
+}
+
+TEST_F(Tree, ListFilesTakesFilesOnly) {
+    file("a.txt");
+    file("B.TXT");
+    file("c.doc");
+    file(".h.txt");
+    folder("d.txt");
+    EXPECT_EQ(sorted(ListFiles(root, "*.txt")),
+              (std::vector<std::string>{".h.txt", "B.TXT", "a.txt"}));
+    EXPECT_EQ(ListFiles(root + "/", "*.*").size(), 4u);
+    EXPECT_TRUE(ListFiles(root + "/missing", "*.*").empty());
+}
+
+TEST_F(Tree, ScanRulesAndLevelOrder) {
+    file("top.txt");
+    file("~lock.txt");      // never listed
+    file(".hidden.txt");    // hidden and archive: skipped
+    file(".readonly.txt");  // hidden, archive and read-only: listed
+    ::chmod((root + "/.readonly.txt").c_str(), 0444);
+    file("NOTES.TXT");
+    file("noext");
+    file("one/one.txt");
+    file("two/two.txt");
+    file("one/deep/deep.txt");
+    file("what?/q.txt");              // "?" is an ordinary character
+    file("line\nbreak/nl.txt");       // a control character: not entered
+    file("\xD0\xB4\xD0\xB0/ru.txt");  // every script is safe
+    std::vector<std::string> txt = scan("*.txt");
+    EXPECT_EQ(sorted(txt),
+              sorted({"/top.txt", "/.readonly.txt", "/NOTES.TXT", "/one/one.txt", "/two/two.txt",
+                      "/one/deep/deep.txt", "/what?/q.txt", "/\xD0\xB4\xD0\xB0/ru.txt"}));
+    // Level order: the chosen folder's files, then level one, then level two.
+    auto level = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
+    EXPECT_TRUE(std::is_sorted(txt.begin(), txt.end(),
+                               [&](auto& a, auto& b) { return level(a) < level(b); }));
+    EXPECT_EQ(txt.back(), "/one/deep/deep.txt");
+    std::vector<std::string> all = scan("*.*");
+    EXPECT_NE(std::find(all.begin(), all.end(), "/noext"), all.end());
+    EXPECT_EQ(all.size(), txt.size() + 1);
+}
+
+TEST_F(Tree, LinkLoopsEndAndEachFolderIsScannedOnce) {
+    file("a/a.txt");
+    file("b/b.txt");
+    ASSERT_EQ(::symlink("..", (root + "/a/up").c_str()), 0);
+    ASSERT_EQ(::symlink(".", (root + "/b/self").c_str()), 0);
+    ASSERT_EQ(::symlink("../a", (root + "/b/toA").c_str()), 0);
+    std::vector<std::string> found = scan("*.txt");
+    EXPECT_EQ(std::count(found.begin(), found.end(), "/a/a.txt"), 1);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "/b/b.txt"), 1);
+}
+
+TEST_F(Tree, UnreadableFolderIsLeftOutAndTheScanGoesOn) {
+    file("locked/secret.txt");
+    file("open/fine.txt");
+    ::chmod((root + "/locked").c_str(), 0);
+    std::vector<std::string> found = scan("*.txt");
+    EXPECT_NE(std::find(found.begin(), found.end(), "/open/fine.txt"), found.end());
+    if (::geteuid() != 0) {  // permissions do not stop the superuser
+        EXPECT_EQ(std::find(found.begin(), found.end(), "/locked/secret.txt"), found.end());
+    }
+
+    std::vector<std::string> folders{root + "/locked/", root + "/open/"};
+    GetSubDirectories2016(folders, true);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(folders, std::vector<std::string>{root + "/open/"});
+    }
+}
+
+TEST_F(Tree, OneLevelOrAll) {
+    folder("a/b/c");
+    std::vector<std::string> one{root + "/"};
+    GetSubDirectories2016(one, false);
+    EXPECT_EQ(one, (std::vector<std::string>{root + "/", root + "/a/"}));
+    std::vector<std::string> all{root + "/"};
+    int yields = 0;
+    ScanHooks counting;
+    counting.yield = [&] { ++yields; };
+    GetSubDirectories2016(all, true, counting);
+    EXPECT_EQ(all, (std::vector<std::string>{root + "/", root + "/a/", root + "/a/b/",
+                                             root + "/a/b/c/"}));
+    EXPECT_GT(yields, 3);
+}
+
+TEST_F(Tree, VanishedFolderGivesNothing) {
+    std::vector<std::string> found;
+    scanFolderTree(root + "/gone", "*.*", [&](std::string p) { found.push_back(p); });
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(Tree, FolderEndingInASeparatorIsJoinedWithOne) {
+    // A root folder ("/") ends in its separator already, as this one does.
+    file("r.txt");
+    file("sub/s.txt");
+    std::vector<std::string> found;
+    scanFolderTree(root + "/", "*.txt", [&](std::string p) { found.push_back(p); });
+    EXPECT_EQ(found, (std::vector<std::string>{root + "/r.txt", root + "/sub/s.txt"}));
+}
+
+}  // namespace
+}  // namespace corvina

@@ -1,0 +1,163 @@
+// "Add All Files In Folder" on a real folder tree, and dropped files and
+// folders.
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "file_list_fixture.h"
+#include "platform/settings_store.h"
+
+namespace {
+
+using platform::SettingsStore;
+
+const char kPrompt[] =
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
+    "files, etc.)";
+
+class AddFolder : public FileListTest {
+  protected:
+    // One file per folder, so the order of the folders alone decides the
+    // order of the list.
+    QString tree() {
+        const QString root = folder("tree");
+        file("tree/top.TXT", "t");
+        file("tree/~lock.txt", "l");
+        file("tree/.hidden.txt", "h");
+        file("tree/other.doc", "d");
+        folder("tree/one/deep");
+        file("tree/one/one.txt", "1");
+        file("tree/one/deep/deep.txt", "2");
+        return root;
+    }
+    void scan(const QString& extension, const QString& chosen) {
+        dialogs.promptAnswers.push_back(extension);
+        dialogs.folderAnswers.push_back(chosen);
+        click(window->PushButton5);
+    }
+};
+
+TEST_F(AddFolder, ScansTheTreeInLevelOrder) {
+    const QString root = tree();
+    scan("txt", root);
+    EXPECT_EQ(listed(),
+              QStringList({root + "/top.TXT", root + "/one/one.txt", root + "/one/deep/deep.txt"}));
+    ASSERT_EQ(dialogs.prompts.size(), 1u);
+    EXPECT_EQ(dialogs.prompts[0].prompt, kPrompt);
+    EXPECT_EQ(dialogs.prompts[0].title, "Corvina");
+    EXPECT_EQ(dialogs.prompts[0].defaultAnswer, "txt");
+    EXPECT_EQ(dialogs.folderRequests[0].title, "Please select folder:");
+    EXPECT_EQ(dialogs.folderRequests[0].startFolder, "");
+    EXPECT_EQ(SettingsStore::read("Extension"), "txt");
+    EXPECT_EQ(SettingsStore::read("LastFolder"), root);
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // Every extension, the same files again (nothing checks for doubles),
+    // and the browser opens where the last scan was.
+    scan("*", root);
+    EXPECT_EQ(listed().size(), 3 + 4);
+    EXPECT_TRUE(listed().contains(root + "/other.doc"));
+    EXPECT_EQ(dialogs.prompts[1].defaultAnswer, "txt");  // the last answer
+    EXPECT_EQ(dialogs.folderRequests[1].startFolder, root);
+}
+
+TEST_F(AddFolder, CancelledPromptOrBrowser) {
+    const QString root = tree();
+    scan("", root);  // the prompt cancelled or left empty
+    EXPECT_TRUE(dialogs.folderRequests.empty());
+    EXPECT_EQ(SettingsStore::read("Extension", "absent"), "absent");
+    dialogs.folderAnswers.clear();
+    scan("doc", "");  // the browser cancelled
+    EXPECT_EQ(SettingsStore::read("Extension"), "doc");
+    EXPECT_EQ(SettingsStore::read("LastFolder", "absent"), "absent");
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(AddFolder, HourglassWhileScanningKeepsRemovalAway) {
+    const QString root = tree();
+    fill({"/kept"});
+    window->ListView1->selectRow(0);
+    std::vector<int> pointers;
+    platform::setYieldHook([&] {
+        pointers.push_back(window->MousePointer());
+        QTest::keyClick(window->ListView1, Qt::Key_Delete);
+        click(window->PushButton7);
+    });
+    scan("txt", root);
+    platform::setYieldHook(nullptr);
+    ASSERT_FALSE(pointers.empty());
+    EXPECT_EQ(pointers.front(), PointerBusy);
+    EXPECT_EQ(listed().value(0), "/kept");
+    EXPECT_EQ(listed().size(), 4);
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+}
+
+TEST_F(AddFolder, FolderThatIsGoneAddsNothing) {
+    scan("txt", files.filePath("gone"));
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+}
+
+class Drop : public FileListTest {
+  protected:
+    // A drop as a file manager makes it, delivered to the list.
+    bool drop(QMimeData& data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(listArea(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(listArea(), &dropped);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    bool dropPaths(const QStringList& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        data.setUrls(urls);
+        return drop(data);
+    }
+};
+
+TEST_F(Drop, NoFileListNoDrop) {
+    QMimeData text;
+    text.setText("/etc/passwd");
+    EXPECT_FALSE(drop(text));
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/a.txt")});
+    EXPECT_FALSE(drop(web));
+    EXPECT_TRUE(listed().isEmpty());
+}
+
+TEST_F(Drop, FilesAsGivenFoldersScanned) {
+    const QString a = file("~a.txt", "a"), b = file("b.log", "b");
+    const QString gone = files.filePath("gone.txt");
+    const QString treeA = folder("A"), treeB = folder("B");
+    file("A/1.txt", "1");
+    file("A/~skip.txt", "s");
+    file("A/.hidden", "h");
+    folder("A/sub");
+    file("A/sub/2.bin", "2");
+    file("B/3.txt", "3");
+    ASSERT_TRUE(dropPaths({a, treeA, b, treeB, gone}));
+    EXPECT_EQ(listed(),
+              QStringList({a, treeA + "/1.txt", treeA + "/sub/2.bin", b, treeB + "/3.txt", gone}));
+    ASSERT_TRUE(dropPaths({treeB}));
+    EXPECT_EQ(listed().count(treeB + "/3.txt"), 2);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Drop, ProgramFolderCallersShareTheDrop) {
+    const QString tree = folder("T");
+    file("T/x.txt", "x");
+    window->addDroppedPaths({tree});
+    EXPECT_EQ(listed(), QStringList({tree + "/x.txt"}));
+}
+
+}  // namespace

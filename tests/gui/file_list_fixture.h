@@ -1,0 +1,32 @@
+#pragma once
+// The window with helpers for the file list: its texts, and rows to point at.
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+
+#include "platform/list_view.h"
+#include "window_fixture.h"
+
+class FileListTest : public WindowTest {
+  protected:
+    QStringList listed() const {
+        QStringList out;
+        for (int i = 0; i < window->FileList().count(); ++i)
+            out << window->FileList().text(i);
+        return out;
+    }
+    void fill(const QStringList& paths) {
+        window->FileList().clear();
+        for (const QString& p : paths)
+            window->FileList().append(p);
+    }
+    QWidget* listArea() const { return window->ListView1->viewport(); }
+    QPoint rowCentre(int row) const {
+        return window->ListView1->visualRect(window->FileList().index(row, 0)).center();
+    }
+    // A folder under the test files, made with its parents.
+    QString folder(const QString& relative) {
+        files.mkpath(relative);
+        return files.filePath(relative);
+    }
+};
