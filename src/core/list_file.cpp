@@ -4,14 +4,23 @@
 #include <system_error>
 
 #include "mapped_file.h"
+#include "text_encoding.h"
 
 namespace corvina {
 
 namespace {
 
-// Lines are native path bytes: taken as they are.
+// A list file is read by the rule that reads input files when nothing else
+// is chosen: its byte-order mark, else UTF-8 when it is valid UTF-8 (the
+// paths' own bytes, taken as they are), else windows-1252. A list saved by a
+// Windows editor, in UTF-16 or in the ANSI code page, so names the files its
+// writer saw.
 std::string listText(const MappedFile& file) {
-    return std::string(file.text());
+    const std::string_view bytes = file.text();
+    const FileEncoding encoding = detectEncoding(bytes);
+    if (encoding.kind == FileEncoding::Kind::Utf8 && encoding.markSize == 0)
+        return std::string(bytes);
+    return decodeToUtf8(bytes, encoding);
 }
 
 void appendPieces(std::string_view line, std::vector<std::string>& items) {

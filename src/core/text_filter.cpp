@@ -1,23 +1,9 @@
 #include "text_filter.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include "code_page.h"
+#include "unicode_case.h"
 
 namespace corvina {
-
-namespace {
-
-char32_t lowerCase(char32_t c) {
-    // Unicode's simple lower-case mapping, independent of the user's locale.
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (utf8 != static_cast<locale_t>(0))
-        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
-    return (c >= U'A' && c <= U'Z') ? c + 32 : c;
-}
-
-}  // namespace
 
 void appendLowerCase(std::string_view utf8, std::string& out) {
     std::size_t pos = 0;
@@ -31,7 +17,7 @@ void appendLowerCase(std::string_view utf8, std::string& out) {
         }
         const std::size_t start = pos;
         if (auto c = nextUtf8(utf8, pos)) {
-            appendUtf8(lowerCase(*c), out);
+            appendUtf8(unicodeLower(*c), out);
         } else {
             out += utf8[start];
             pos = start + 1;

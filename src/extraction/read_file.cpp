@@ -10,11 +10,13 @@
 #include "platform/file_system.h"
 #include "shell/error_report.h"
 
-corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
+std::optional<corvina::SourceText> ReadFileToStringFSO(QWidget* window, const QString& path,
+                                                       const corvina::EncodingChoice& choice,
+                                                       std::string_view start) {
     Procedure p(window, "in Tessel2021/08/31.Main.ReadFileToStringFSO ");
     const QByteArray native = platform::nativePath(path);
     int fd = -1;
-    corvina::MappedFile text;
+    std::optional<corvina::SourceText> text;
 
     p.at(100, [] {});
     p.at(102, [&] {
@@ -47,11 +49,12 @@ corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
             return info.st_size == 0;
         })) {
         p.at(110, [] {});
-        p.at(112, [&] { text = corvina::MappedFile(); });
+        p.at(112, [&] { text.reset(); });
     } else {
         // The whole file at once, as one text: a pair is found wherever it
-        // lies. A read that fails stops the reading; what was read is kept.
-        p.at(114, [&] { text = corvina::MappedFile::read(fd); });
+        // lies. A read that fails stops the reading and nothing of the file
+        // is searched.
+        p.at(114, [&] { text = corvina::SourceText::readIfItHolds(fd, choice, start); });
     }
     p.at(122, [&] {
         if (::close(fd) != 0)

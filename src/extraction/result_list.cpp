@@ -1,14 +1,28 @@
 #include "extraction/result_list.h"
 
 QString ResultList::text(int row) const {
-    std::string_view t = utf8(row);
+    std::string scratch;
+    const std::string_view t = shown(row, scratch);
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
-bool ResultList::offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule) {
+std::string_view ResultList::shown(int row, std::string& scratch) const {
+    const std::string_view t = kept(row);
+    if (!encodings_.mayHoldNonCharacters(encodingOf_.at(static_cast<std::size_t>(row))))
+        return t;
+    return corvina::shownText(t, scratch);
+}
+
+void ResultList::appendSavedBytes(int row, std::string& out) const {
+    encodings_.appendSaved(encodingOf_.at(static_cast<std::size_t>(row)), kept(row), out);
+}
+
+bool ResultList::offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
+                       EncodingId encoding) {
     if (!corvina::offerResult(store_, rPrime, name, rule, scratch_))
         return false;
     checked_.push_back(1);
+    encodingOf_.push_back(encoding);
     return true;
 }
 
@@ -29,7 +43,7 @@ void ResultList::removeItems(const std::vector<int>& ascending) {
     beginResetModel();
     std::vector<std::size_t> positions;
     positions.reserve(ascending.size());
-    std::size_t next = 0, kept = 0;
+    std::size_t next = 0, remaining = 0;
     int shownRemoved = 0;
     for (std::size_t i = 0; i < checked_.size(); ++i) {
         bool removed = false;
@@ -39,10 +53,12 @@ void ResultList::removeItems(const std::vector<int>& ascending) {
             positions.push_back(i);
             shownRemoved += static_cast<int>(i) < shown_ ? 1 : 0;
         } else {
-            checked_[kept++] = checked_[i];
+            checked_[remaining] = checked_[i];
+            encodingOf_[remaining++] = encodingOf_[i];
         }
     }
-    checked_.resize(kept);
+    checked_.resize(remaining);
+    encodingOf_.resize(remaining);
     store_.removeAt(positions);
     shown_ -= shownRemoved;
     endResetModel();
@@ -53,6 +69,8 @@ void ResultList::clear() {
     store_.clear();
     checked_.clear();
     checked_.shrink_to_fit();
+    encodingOf_.clear();
+    encodingOf_.shrink_to_fit();
     shown_ = 0;
     endResetModel();
 }
@@ -87,6 +105,6 @@ Qt::ItemFlags ResultList::flags(const QModelIndex& index) const {
            Qt::ItemNeverHasChildren;
 }
 
-bool ListContains(const ResultList& list, std::string_view utf8) {
-    return list.contains(utf8);
+bool ListContains(const ResultList& list, std::string_view kept) {
+    return list.contains(kept);
 }

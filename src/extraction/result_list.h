@@ -1,29 +1,52 @@
 #pragma once
 // ResultList: the results of every run so far, in the order found, each
 // with a check box (ticked when appended; the copy command copies the ticked
-// rows). Texts are kept as UTF-8 in one compact store, so a million results
-// stay light; the view is told about new rows in batches.
+// rows).
+//
+// Each result is kept as it stood in its file: its text in the lossless
+// form of result_encodings.h in one compact store, and one small number per
+// row for its file's encoding, so a million results stay light and each one
+// is saved as the bytes it had. The list shows, copies and filters the text
+// (a byte that was not a character shows as U+FFFD). The view is told about
+// new rows in batches.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/list_view.h"
+#include "result_encodings.h"
 #include "result_store.h"
 
 class ResultList : public platform::TextListModel {
     Q_OBJECT
   public:
+    using EncodingId = corvina::ResultEncodings::Id;
     using platform::TextListModel::TextListModel;
 
     // Every item, also those the view has not been told about yet.
     int count() const { return static_cast<int>(store_.size()); }
+    // The item's text as shown.
     QString text(int row) const;
-    std::string_view utf8(int row) const { return store_.at(static_cast<std::size_t>(row)); }
-    bool contains(std::string_view utf8) const { return store_.contains(utf8); }
+    // The same as UTF-8; `scratch` holds it when it differs from the kept text.
+    std::string_view shown(int row, std::string& scratch) const;
+    // The item's text as kept (what the duplicate rule compares).
+    std::string_view kept(int row) const { return store_.at(static_cast<std::size_t>(row)); }
+    // Appends the bytes the item is saved as: its file's own bytes.
+    void appendSavedBytes(int row, std::string& out) const;
+    bool contains(std::string_view kept) const { return store_.contains(kept); }
     bool isChecked(int row) const { return checked_.at(static_cast<std::size_t>(row)) != 0; }
 
-    // The adding rule; true when an item was appended.
-    bool offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule);
+    // The number that results of a file read as `encoding` carry.
+    EncodingId encodingId(const corvina::FileEncoding& encoding) {
+        return encodings_.idOf(encoding);
+    }
+    // The adding rule; true when an item was appended. `rPrime` and `name`
+    // are in the kept form; without an encoding, the item is text of the
+    // standard code page.
+    bool offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
+               EncodingId encoding = corvina::ResultEncodings::kStandard);
     // Tells the view about the rows appended since the last call.
     void showNewRows();
     // Removes the items at these positions (0-based, ascending) in one pass.
@@ -37,10 +60,13 @@ class ResultList : public platform::TextListModel {
 
   private:
     corvina::ResultStore store_;
+    corvina::ResultEncodings encodings_;
     std::vector<unsigned char> checked_;
+    std::vector<EncodingId> encodingOf_;  // per row
     int shown_ = 0;
     std::string scratch_;
 };
 
-// True when an item of the list has exactly this text.
-bool ListContains(const ResultList& list, std::string_view utf8);
+// True when an item of the list has exactly this text (in the kept form:
+// the same characters, and the same bytes where a byte was not a character).
+bool ListContains(const ResultList& list, std::string_view kept);

@@ -5,6 +5,7 @@
 //   100 refuse while running      102 mark running
 //   104 x and y filled in?        106 message  108 clear the mark
 //   112 any files?                114 message  116 clear the mark
+//   118 the encoding to read the files in ("Read files as")
 //   120 count the files           124 a file's name  126 hourglass  128 read it
 //   130 search it: for each pass  136 yield  134 the next pair (see pair_search.h)
 //                                 148 shape R'  158 the adding rule
@@ -12,13 +13,13 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <optional>
 #include <stdexcept>
 
-#include "code_page.h"
 #include "extraction/read_file.h"
 #include "extraction/result_list.h"
+#include "file_search.h"
 #include "filelist/file_list_model.h"
-#include "pair_search.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "shell/error_report.h"
@@ -29,11 +30,6 @@ namespace {
 // How many bytes are scanned between two chances for the window to repaint
 // and take clicks when no pair turns up.
 constexpr std::size_t kScanSlice = std::size_t{8} << 20;
-
-// Files are read in this code page; results are shown decoded from it.
-const corvina::CodePage& codePage() {
-    return corvina::CodePage::standard();
-}
 
 }  // namespace
 
@@ -55,17 +51,23 @@ void Form1::PushButton4_Click() {
         p.at(116, [&] { BusyFlag = false; });
         return;
     }
+    // One choice for the whole run: a change meanwhile applies to the next.
+    corvina::EncodingChoice choice = corvina::EncodingChoice::automatic();
+    p.at(118, [&] { choice = encodingChoice(); });
     int n = 0;
     p.at(120, [&] { n = FileList().count(); });
     for (int i = 1; i <= n; ++i) {
         QString name;
         p.at(124, [&] { name = FileList().text(i - 1); });
         p.at(126, [&] { setMousePointer(PointerBusy); });
-        corvina::MappedFile file;
-        p.at(128, [&] { file = ReadFileToStringFSO(this, name); });
+        std::optional<corvina::SourceText> text;
+        p.at(128,
+             [&] { text = ReadFileToStringFSO(this, name, choice, startText().toStdString()); });
         p.at(130, [&] {
-            searchFile(p, name, file.text());
-            if (file.shrank())
+            if (!text)
+                return;
+            searchFile(p, name, *text);
+            if (text->shrank())
                 throw std::runtime_error("The file shrank while it was read; its end was lost");
         });
     }
@@ -77,14 +79,14 @@ void Form1::PushButton4_Click() {
     p.at(182, [&] { BusyFlag = false; });
 }
 
-void Form1::searchFile(Procedure& p, const QString& name, std::string_view text) {
-    const corvina::CodePage& page = codePage();
-    corvina::PairSearch search(text, page.fold());
+void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceText& text) {
+    corvina::TextSearch search(text);
     const std::string nameUtf8 = name.toStdString();
-    // The markers are taken from their boxes before every pass; they are
-    // converted again only when they changed.
+    const ResultList::EncodingId encoding = Results().encodingId(search.encoding());
+    // The markers are taken from their boxes before every pass; the search
+    // puts them into the file's encoding again only when they changed.
     QString typedX, typedY;
-    std::string x, y, typedXUtf8, typedYUtf8, rPrime;
+    std::string typedXUtf8, typedYUtf8, rPrime;
     for (;;) {
         // Each pass gives the window its chance first, so that whatever the
         // user changes meanwhile applies to the very next pair.
@@ -95,34 +97,39 @@ void Form1::searchFile(Procedure& p, const QString& name, std::string_view text)
             platform::yieldToEventLoop();
         });
         std::string_view m;
-        corvina::PairSearch::Step step = corvina::PairSearch::Step::Finished;
+        corvina::SearchStep step = corvina::SearchStep::Finished;
         p.at(134, [&] {
             if (startText() != typedX || endText() != typedY) {
                 typedX = startText();
                 typedY = endText();
                 typedXUtf8 = typedX.toStdString();
                 typedYUtf8 = typedY.toStdString();
-                // A marker with a character the code page lacks matches nothing.
-                x = page.encode(typedXUtf8).value_or(std::string());
-                y = page.encode(typedYUtf8).value_or(std::string());
             }
-            step = search.next(x, y, m, kScanSlice);
+            // A marker with a character the file's encoding lacks matches nothing.
+            step = search.next(typedXUtf8, typedYUtf8, m, kScanSlice);
         });
-        if (step == corvina::PairSearch::Step::Finished)
+        if (step == corvina::SearchStep::Finished)
             return;
-        if (step == corvina::PairSearch::Step::Busy)
+        if (step == corvina::SearchStep::Busy)
             continue;
         p.at(148, [&] {
             rPrime.clear();
             if (Check1->isChecked())
                 rPrime += typedXUtf8;
-            page.decodeAppend(m, rPrime);
+            // The result list keeps M as text: decoded from a code page, and
+            // as it is for UTF-8 and UTF-16 files, whose search form already
+            // is that text, with a byte that was not a character kept as one.
+            if (search.encoding().unicode())
+                rPrime.append(m);
+            else
+                search.appendUtf8(m, rPrime);
             if (Check2->isChecked())
                 rPrime += typedYUtf8;
         });
         p.at(158, [&] {
             Results().offer(rPrime, nameUtf8,
-                            corvina::AddingRule{Check3->isChecked(), Check4->isChecked()});
+                            corvina::AddingRule{Check3->isChecked(), Check4->isChecked()},
+                            encoding);
         });
     }
 }

@@ -31,7 +31,7 @@ std::string_view ListItems::text(int row, int column) {
     if (column > 0)
         return std::string_view();
     if (results_ != nullptr)
-        return results_->utf8(row);
+        return results_->shown(row, scratch_);
     scratch_ = files_->text(row).toStdString();
     return scratch_;
 }

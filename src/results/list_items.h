@@ -1,6 +1,7 @@
 #pragma once
 // The two lists the result commands act on, seen alike: the result list
-// keeps its texts as UTF-8 and has check boxes; the file list keeps paths.
+// keeps its results as they stood in their files and has check boxes; the
+// file list keeps paths. Both give their texts as the user sees them.
 
 #include <string>
 #include <string_view>

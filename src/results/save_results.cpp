@@ -16,7 +16,6 @@
 
 #include <string>
 
-#include "code_page.h"
 #include "extraction/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
@@ -29,16 +28,10 @@
 
 namespace {
 
-// Results are written in the code page the files were read in, so a file
-// extracted and saved gives back its own bytes.
-const corvina::CodePageEncoder& encoder() {
-    static const corvina::CodePageEncoder standard(corvina::CodePage::standard());
-    return standard;
-}
-
-// The bytes of one result as they stood in its file.
+// The bytes of one result as they stood in its file: a file extracted and
+// saved gives back its own bytes, in whatever encoding it was read.
 void appendResultBytes(const ResultList& list, int row, std::string& out) {
-    encoder().append(list.utf8(row), out);
+    list.appendSavedBytes(row, out);
 }
 
 // Only one save writes at a time: a save started while another one lets the

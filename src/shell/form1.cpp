@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -18,7 +20,7 @@ using platform::twips;
 
 namespace {
 
-enum class Kind { List, Button, Check, Text, Frame };
+enum class Kind { List, Button, Check, Text, Frame, Label, Combo };
 
 // One control: where it sits (twips, relative to its container) and what it
 // shows. Listed in tab order.
@@ -62,6 +64,9 @@ constexpr Control kControls[] = {
     {"PushButton3", Kind::Button, nullptr, "Remove Results Containing X", 120, 3330, 3840, 405},
     {"PushButton8", Kind::Button, nullptr, "Remove Results Not Containing X", 4080, 3330, 3840,
      405},
+    // "Read files as", in the free end of the options row.
+    {"Label1", Kind::Label, "Frame4", "Read files as", 5100, 300, 1110, 255},
+    {"Combo1", Kind::Combo, "Frame4", "", 6240, 240, 1440, 330},
 };
 
 const char kFileListTip[] =
@@ -118,6 +123,12 @@ QWidget* createControl(QWidget* form, const Control& c) {
         }
         case Kind::Frame:
             w = new QGroupBox(caption, container);
+            break;
+        case Kind::Label:
+            w = new QLabel(caption, container);
+            break;
+        case Kind::Combo:
+            w = new QComboBox(container);
             break;
     }
     w->setObjectName(QString::fromLatin1(c.name));
@@ -200,6 +211,9 @@ void Form1::createControls() {
     find(Frame2, "Frame2");
     find(Frame3, "Frame3");
     find(Frame4, "Frame4");
+    find(Label1, "Label1");
+    find(Combo1, "Combo1");
+    Label1->setBuddy(Combo1);
     ListView1->setTextModel(fileList_);
     ListView2->setTextModel(results_);
     ListView1->setToolTip(QString::fromLatin1(kFileListTip));
@@ -219,6 +233,12 @@ void Form1::connectProcedures() {
     onClick(PushButton4, &Form1::PushButton4_Click);
     onClick(PushButton11, &Form1::PushButton11_Click);
     onClick(PushButton22, &Form1::PushButton22_Click);
+    connect(Combo1, &QComboBox::activated, this, [this](int index) {
+        try {
+            Combo1_Click(index);
+        } catch (const platform::ProgramEnding&) {
+        }
+    });
     connect(Text1, &QPlainTextEdit::textChanged, this, [this] { startText_ = boxText(Text1); });
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { endText_ = boxText(Text2); });
     connectShellProcedures();

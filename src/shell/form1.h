@@ -8,6 +8,8 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QMimeData;
 class QGroupBox;
 class QPlainTextEdit;
@@ -18,6 +20,10 @@ class ResultList;
 namespace platform {
 class ListView;
 }
+namespace corvina {
+class EncodingChoice;
+class SourceText;
+}  // namespace corvina
 
 // Values of the window pointer.
 enum Pointer { PointerDefault = 0, PointerArrow = 1, PointerBusy = 11, PointerCustom = 99 };
@@ -41,6 +47,8 @@ class Form1 : public QWidget {
     QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr;
     QPlainTextEdit *Text1 = nullptr, *Text2 = nullptr;
     QGroupBox *Frame1 = nullptr, *Frame2 = nullptr, *Frame3 = nullptr, *Frame4 = nullptr;
+    QLabel* Label1 = nullptr;     // "Read files as"
+    QComboBox* Combo1 = nullptr;  // the encoding files are read in
 
     FileListModel& FileList() { return *fileList_; }
     ResultList& Results() { return *results_; }
@@ -64,6 +72,12 @@ class Form1 : public QWidget {
     void PushButton4_Click();
     void PushButton11_Click();
     void PushButton22_Click();
+    // A choice made in "Read files as"; "Other code page..." asks for a name.
+    void Combo1_Click(int index);
+    // The encoding "Read files as" names, for a run.
+    corvina::EncodingChoice encodingChoice() const;
+    // Start-up: "Read files as" as last chosen (settings key "Encoding").
+    void restoreEncodingChoice();
 
     // File list (filelist/).
     void PushButton1_Click();
@@ -126,7 +140,7 @@ class Form1 : public QWidget {
     // Runs `procedure` on every click of `button`; once the program is
     // ending, a command that was waiting in the event loop stops where it is.
     void onClick(QPushButton* button, void (Form1::*procedure)());
-    void searchFile(class Procedure& proc, const QString& name, std::string_view text);
+    void searchFile(class Procedure& proc, const QString& name, const corvina::SourceText& text);
 
     FileListModel* fileList_ = nullptr;
     ResultList* results_ = nullptr;

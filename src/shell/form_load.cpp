@@ -36,6 +36,7 @@ void Form1::Form_Load() {
     // first start would: x and y empty, x and y kept in the results.
     p.at(140, [&] { Check1->setChecked(true); });
     p.at(142, [&] { Check2->setChecked(true); });
+    p.at(144, [&] { restoreEncodingChoice(); });
 }
 
 void Form1::ApplySkin() {

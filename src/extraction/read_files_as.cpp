@@ -1,0 +1,103 @@
+// "Read files as": the encoding "Start Extracting" reads every file in.
+//
+// A drop-down of the usual choices, "auto" first, and any other single-byte
+// code page the system converter knows, named through "Other code
+// page...". The list only ever holds names a file can be read in, so a run
+// never meets one it cannot use. The choice is remembered under the
+// settings key "Encoding" the moment it is made and comes back at start-up.
+
+#include <QComboBox>
+#include <optional>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/settings_store.h"
+#include "shell/form1.h"
+#include "text_encoding.h"
+
+namespace {
+
+const QString kKey = QStringLiteral("Encoding");
+const char* const kListed[] = {"auto", "windows-1252", "utf-8", "utf-16"};
+const QString kOther = QStringLiteral("Other code page...");
+const QString kPrompt = QStringLiteral(
+    "Read files as this code page (a single-byte one, such as iso-8859-15, windows-1251 or "
+    "koi8-r):");
+
+std::optional<corvina::EncodingChoice> parseChoice(const QString& name, QString* why) {
+    // An empty name would let the converter pick the locale's own encoding.
+    if (name.trimmed().isEmpty())
+        return std::nullopt;
+    std::string error;
+    std::optional<corvina::EncodingChoice> choice =
+        corvina::EncodingChoice::parse(name.toStdString(), &error);
+    if (!choice && why != nullptr) {
+        *why = QString::fromStdString(error) + QLatin1Char('.');
+        *why = why->left(1).toUpper() + why->mid(1);
+    }
+    return choice;
+}
+
+// Names that read files alike are listed once: "UTF8" is "utf-8".
+QString sameness(const QString& name) {
+    QString key = name.toLower();
+    key.remove(QLatin1Char('-'));
+    key.remove(QLatin1Char('_'));
+    return key;
+}
+
+// The last choice made, as remembered; "auto" when nothing usable is.
+QString rememberedName() {
+    const QString name = platform::SettingsStore::read(kKey, QStringLiteral("auto"));
+    return parseChoice(name, nullptr) ? name : QStringLiteral("auto");
+}
+
+// Selects the entry of this name, listing it (above "Other code page...")
+// when it is not listed yet.
+void selectName(QComboBox* box, const QString& name) {
+    for (int i = 0; i < box->count(); ++i) {
+        const QString listed = box->itemData(i).toString();
+        if (!listed.isEmpty() && sameness(listed) == sameness(name)) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    }
+    const int above = box->findText(kOther) - 1;  // the separator before it
+    box->insertItem(above, name, name);
+    box->setCurrentIndex(above);
+}
+
+}  // namespace
+
+void Form1::restoreEncodingChoice() {
+    Combo1->clear();
+    for (const char* name : kListed)
+        Combo1->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
+    Combo1->insertSeparator(Combo1->count());
+    Combo1->addItem(kOther);  // no name of its own: it asks for one
+    selectName(Combo1, rememberedName());
+}
+
+void Form1::Combo1_Click(int index) {
+    QString name = Combo1->itemData(index).toString();
+    if (name.isEmpty()) {
+        name = platform::inputBox(this, kPrompt).trimmed();
+        if (name.isEmpty()) {
+            selectName(Combo1, rememberedName());
+            return;
+        }
+    }
+    QString why;
+    if (!parseChoice(name, &why)) {
+        selectName(Combo1, rememberedName());
+        platform::messageBox(this, why);
+        return;
+    }
+    selectName(Combo1, name);
+    platform::SettingsStore::write(kKey, Combo1->currentData().toString());
+}
+
+corvina::EncodingChoice Form1::encodingChoice() const {
+    return parseChoice(Combo1->currentData().toString(), nullptr)
+        .value_or(corvina::EncodingChoice::automatic());
+}
