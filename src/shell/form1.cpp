@@ -64,9 +64,10 @@ constexpr Control kControls[] = {
     {"PushButton3", Kind::Button, nullptr, "Remove Results Containing X", 120, 3330, 3840, 405},
     {"PushButton8", Kind::Button, nullptr, "Remove Results Not Containing X", 4080, 3330, 3840,
      405},
-    // "Read files as", in the free end of the options row.
-    {"Label1", Kind::Label, "Frame4", "Read files as", 5100, 300, 1110, 255},
-    {"Combo1", Kind::Combo, "Frame4", "", 6240, 240, 1440, 330},
+    // "Read files as": the drop-down in the free end of the options row,
+    // its caption above it, level with the frame's own.
+    {"Label1", Kind::Label, "Frame4", "Read files as", 5160, 0, 2400, 240},
+    {"Combo1", Kind::Combo, "Frame4", "", 5160, 285, 2400, 300},
 };
 
 const char kFileListTip[] =
