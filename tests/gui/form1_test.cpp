@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 
 #include "platform/dialogs.h"
 #include "platform/list_view.h"
@@ -47,6 +48,8 @@ const Expected kTabOrder[] = {
     {"Check2", "Frame3", "Include y text in results"},
     {"PushButton3", "Form1", "Remove Results Containing X"},
     {"PushButton8", "Form1", "Remove Results Not Containing X"},
+    {"Label1", "Frame4", "Read files as"},
+    {"Combo1", "Frame4", ""},
 };
 
 QString captionOf(QWidget* w) {
@@ -54,6 +57,8 @@ QString captionOf(QWidget* w) {
         return b->text();
     if (auto* g = qobject_cast<QGroupBox*>(w))
         return g->title();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
     return QString();
 }
 
