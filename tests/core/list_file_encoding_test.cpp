@@ -1,0 +1,35 @@
+// List files are read by the "auto" rule, as input files are by default.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "list_file.h"
+
+namespace corvina {
+namespace {
+
+TEST(ListFile, ReadAsTheTextItIs) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"UTF-8, no mark", "/d\xC3\xA9j\xC3\xA0\r\n/b", {"/d\xC3\xA9j\xC3\xA0", "/b"}},
+        {"UTF-8 mark left out", "\xEF\xBB\xBF/a\r\n", {"/a"}},
+        {"windows-1252", "/d\xE9j\xE0\r\n", {"/d\xC3\xA9j\xC3\xA0"}},
+        {"UTF-16 LE", std::string("\xFF\xFE/\0\x16\x04\r\0\n\0/\0b\0", 14), {"/\xD0\x96", "/b"}},
+        {"UTF-16 BE", std::string("\xFE\xFF\0/\0a", 6), {"/a"}},
+    };
+    const std::string path = ::testing::TempDir() + "corvina-list-encoding.txt";
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(loadListFile(path), c.want) << c.what;
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace corvina
