@@ -1,6 +1,8 @@
 // "Add All Files In Folder" on a real folder tree, and dropped files and
 // folders.
 
+#include <sys/stat.h>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -151,6 +153,14 @@ TEST_F(Drop, FilesAsGivenFoldersScanned) {
     ASSERT_TRUE(dropPaths({treeB}));
     EXPECT_EQ(listed().count(treeB + "/3.txt"), 2);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Drop, NeitherFileNorFolderIsPassedOver) {
+    const QString fifo = files.filePath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString b = file("b.txt", "b");
+    ASSERT_TRUE(dropPaths({fifo, b}));
+    EXPECT_EQ(listed(), QStringList({b}));
 }
 
 TEST_F(Drop, ProgramFolderCallersShareTheDrop) {
