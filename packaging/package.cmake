@@ -22,10 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The window needs a Qt platform plugin to show itself, which no library
 # dependency names.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The first line is the synopsis; each further line is indented by CPack.
+# The long description; CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Corvina pulls every piece of text that lies between a start text and an
+"Corvina pulls every piece of text that lies between a start text and an
 end text out of a set of files, without a regular expression. Build a
 list of files, type the two texts, and every text found between a start
 text and the next end text lands in the result list, ready to filter,

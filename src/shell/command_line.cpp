@@ -124,6 +124,8 @@ QString commandLinePath(const std::string& given, const std::string& folder) {
 void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths) {
     const std::string folder = currentFolder();
     for (const std::string& given : paths) {
+        if (given.empty())
+            continue;  // names nothing; Add Files never lists an empty path either
         const std::string bytes = normalizedPath(given, folder);
         const QString path = QFile::decodeName(QByteArray::fromStdString(bytes));
         // One stat per path: only a folder needs more than listing.

@@ -32,8 +32,9 @@ StartupArguments parseStartupArguments(int argc, char** argv);
 QString commandLinePath(const std::string& given, const std::string& currentFolder);
 
 // Lists the paths in the given order: a file (or a path that does not exist)
-// as it is, a folder scanned as a dropped folder is. Existence is left to the
-// run, which reports a missing file when it reads it.
+// as it is, a folder scanned as a dropped folder is; an empty argument is
+// skipped. Existence is left to the run, which reports a missing file when it
+// reads it.
 void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths);
 
 // The lines --startup-report prints: the program folder, which of the files
