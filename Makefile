@@ -35,9 +35,9 @@ bench:
 package:
 	@bash scripts/setup.sh --package
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-	  CXXFLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(PACKAGE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	  cmake -S . -B $(PACKAGE) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(PACKAGE) -j $(JOBS)
 	@rm -f $(PACKAGE)/package/*.deb
 	@cd $(PACKAGE) && cpack >/dev/null

@@ -86,7 +86,8 @@ TEST_F(CommandLineTest, ListsEachPathInTheGivenOrderAndScansFoldersAsADropDoes) 
     const QStringList expectedFolder = dropped({folder});
     shell::listCommandLinePaths(*window, {a.toStdString(), folder.toStdString() + "/", "",
                                           missing.toStdString(), odd.toStdString()});
-    EXPECT_EQ(listed(), QStringList{a} + expectedFolder + QStringList{missing, odd});
+    const QStringList expected = QStringList{a} + expectedFolder + QStringList{missing, odd};
+    EXPECT_EQ(listed(), expected);
 }
 
 TEST_F(CommandLineTest, RelativePathsAreListedInFull) {
