@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
