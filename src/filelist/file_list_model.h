@@ -3,6 +3,7 @@
 // entry and the same path may be listed twice.
 
 #include <QStringList>
+#include <vector>
 
 #include "platform/list_view.h"
 
@@ -16,6 +17,8 @@ class FileListModel : public platform::TextListModel {
     QString text(int row) const;
     void append(const QString& path);
     void clear();
+    // Removes the items at these positions (0-based, ascending) in one pass.
+    void removeItems(const std::vector<int>& ascending);
 
     // Editing by the user (drag, Delete, double-click) and by the loaders.
     void removeAt(int row);
