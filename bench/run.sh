@@ -13,4 +13,6 @@ if ! command -v python3 >/dev/null; then
   echo "bench/run.sh: python3 is needed to generate the corpora and time the runs" >&2
   exit 2
 fi
-exec python3 "$(dirname "$0")/bench.py" "$build" "$@"
+python3 "$(dirname "$0")/bench.py" "$build" "$@"
+# The file list in the window over a large folder tree.
+python3 "$(dirname "$0")/file_list_check.py" "$build" "$@"

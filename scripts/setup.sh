@@ -10,9 +10,13 @@ packages=(
   libicu-dev
   fonts-liberation
   xvfb xauth
+  help2man desktop-file-utils appstream
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(ripgrep python3)
+fi
+if [ "${1:-}" = "--package" ]; then
+  packages+=(lintian dpkg-dev)
 fi
 
 missing=()

@@ -213,6 +213,9 @@ void scanFolderTree(const std::string& folder, const std::string& pattern,
     std::vector<std::string> folders{folder + '/'};
     GetSubDirectories2016(folders, true, hooks);
     for (std::string& entry : folders) {
+        // Listing a large tree takes a while too: the window gets its turn
+        // between folders as it does during the walk.
+        yieldTo(hooks);
         entry.pop_back();  // the trailing "/"
         int error = listEntries(entry, pattern, [&](const Entry& e) {
             if (e.name.starts_with('~') || e.attributes == (Hidden | Archive))

@@ -13,8 +13,9 @@ namespace corvina {
 
 // What a walk tells its caller while it works.
 struct ScanHooks {
-    // Called once per examined folder, per sub-folder read and per folder
-    // collected, so a window can repaint. It may throw to stop the walk.
+    // Called once per examined folder, per sub-folder read, per folder
+    // collected and per folder listed, so a window can repaint. It may
+    // throw to stop the walk.
     std::function<void()> yield;
     // A folder whose sub-folders could not be read for a reason other than
     // missing permission or a vanished folder. Without it the error is

@@ -47,7 +47,12 @@ void Form1::ListView1_DragDrop(const QMimeData* data) {
 
 void Form1::addDroppedPaths(const QStringList& paths) {
     for (const QString& path : paths) {
-        if (!corvina::IsFolder(nativeBytes(path))) {
+        const std::string native = nativeBytes(path);
+        // A dropped FIFO, socket or device is no file to read: reading it
+        // could wait for ever, so it is passed over.
+        if (corvina::IsSpecialFile(native))
+            continue;
+        if (!corvina::IsFolder(native)) {
             FileList().append(path);
             continue;
         }

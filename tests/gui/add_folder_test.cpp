@@ -1,6 +1,10 @@
 // "Add All Files In Folder" on a real folder tree, and dropped files and
 // folders.
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -102,6 +106,40 @@ TEST_F(AddFolder, FolderThatIsGoneAddsNothing) {
     EXPECT_EQ(window->MousePointer(), PointerDefault);
 }
 
+TEST_F(AddFolder, FolderThatCannotBeReadIsReportedAndTheScanGoesOn) {
+    // No descriptor left once the walk has begun: reading the folder fails
+    // with an error that is neither "permission denied" nor "not found".
+    const QString root = tree();
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    bool limited = false;
+    platform::setYieldHook([&] {
+        if (limited)
+            return;
+        limited = true;
+        // Every number below the lowest free one is taken.
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    });
+    scan("txt", root);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    platform::setYieldHook(nullptr);
+    ASSERT_GE(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+        root +
+        "/: Too many open files\r\nin Dunmore2021/08/31.AddFolder.GetSubDirectories2016 "
+        "at line 106\r\r"));
+    EXPECT_TRUE(dialogs.shown[1].text.startsWith(
+        root + ": Too many open files\r\nin Tessel2021/08/31.Form1.PushButton5_Click at line 334"));
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+    // With descriptors back, the same scan lists the tree.
+    scan("txt", root);
+    EXPECT_EQ(listed().size(), 3);
+}
+
 class Drop : public FileListTest {
   protected:
     // A drop as a file manager makes it, delivered to the list.
@@ -151,6 +189,14 @@ TEST_F(Drop, FilesAsGivenFoldersScanned) {
     ASSERT_TRUE(dropPaths({treeB}));
     EXPECT_EQ(listed().count(treeB + "/3.txt"), 2);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Drop, NeitherFileNorFolderIsPassedOver) {
+    const QString fifo = files.filePath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString b = file("b.txt", "b");
+    ASSERT_TRUE(dropPaths({fifo, b}));
+    EXPECT_EQ(listed(), QStringList({b}));
 }
 
 TEST_F(Drop, ProgramFolderCallersShareTheDrop) {
