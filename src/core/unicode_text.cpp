@@ -327,17 +327,103 @@ std::string utf8ToInternal(std::string_view bytes) {
     return out;
 }
 
-std::string utf16ToInternal(std::string_view bytes, bool bigEndian) {
+// Writes the UTF-8 form of c at out; returns where it ends.
+inline char* writeUtf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+#if defined(__x86_64__)
+// UTF-16 units below U+0800 (ASCII, Latin, Greek, Cyrillic, Hebrew, Arabic)
+// eight at a time: each becomes its one or two UTF-8 bytes in a 16-bit lane,
+// and a shuffle picked by which units take two bytes packs them together.
+struct PackTable {
+    alignas(16) std::uint8_t shuffle[256][16];
+    std::uint8_t size[256];
+    PackTable() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k) {
+                shuffle[m][n++] = static_cast<std::uint8_t>(2 * k);
+                if (m & (1 << k))
+                    shuffle[m][n++] = static_cast<std::uint8_t>(2 * k + 1);
+            }
+            size[m] = static_cast<std::uint8_t>(n);
+            for (; n < 16; ++n)
+                shuffle[m][n] = 0x80;
+        }
+    }
+};
+const PackTable kPack;
+const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
+
+// Units consumed from p (at most `units`); `out` moves past what was written.
+// Stops at the first group of eight that holds a unit of U+0800 or above.
+__attribute__((target("ssse3"))) std::size_t packSmallUnits(const unsigned char* p,
+                                                            std::size_t units, bool bigEndian,
+                                                            char*& out) {
+    std::size_t k = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 8 <= units; k += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * k));
+        if (bigEndian)
+            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        const __m128i large = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(large, zero)) != 0xFFFF)
+            break;
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+        const __m128i trail = _mm_slli_epi16(
+            _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80)), 8);
+        const __m128i two = _mm_or_si128(lead, trail);
+        const __m128i lanes = _mm_or_si128(_mm_and_si128(ascii, v), _mm_andnot_si128(ascii, two));
+        // One bit per unit: set where it takes two bytes.
+        const auto wide = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_xor_si128(ascii, _mm_set1_epi16(-1)), zero)));
+        const __m128i shuffle =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[wide & 0xFF]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(lanes, shuffle));
+        out += kPack.size[wide & 0xFF];
+    }
+    return k;
+}
+#endif
+
+void appendUtf16AsInternal(std::string_view bytes, bool bigEndian, std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t units = bytes.size() / 2;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
+    // At most three bytes for each unit, four for the odd byte at the end.
+    const std::size_t start = text.size();
+    text.resize(start + units * 3 + 4);
+    char* out = text.data() + start;
     auto unit = [&](std::size_t k) -> char32_t {
         return bigEndian ? (char32_t{p[2 * k]} << 8) | p[2 * k + 1]
                          : (char32_t{p[2 * k + 1]} << 8) | p[2 * k];
     };
     std::size_t k = 0;
     while (k < units) {
+#if defined(__x86_64__)
+        if (kHaveSsse3 && k + 8 <= units) {
+            k += packSmallUnits(p + 2 * k, units - k, bigEndian, out);
+            if (k >= units)
+                break;
+        }
+#endif
 #if defined(__SSE2__)
         // Eight ASCII units at a time.
         const __m128i highBits = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
@@ -349,15 +435,27 @@ std::string utf16ToInternal(std::string_view bytes, bool bigEndian) {
             }
             if (bigEndian)
                 v = _mm_srli_epi16(v, 8);
-            char packed[16];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(v, v));
-            out.append(packed, 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+            out += 8;
             k += 8;
         }
         if (k >= units)
             break;
 #endif
+        // Letters of Greek, Cyrillic and the like: one unit, two bytes.
         char32_t c = unit(k++);
+        while (c >= 0x80 && c < 0x800) {
+            out[0] = static_cast<char>(0xC0 | (c >> 6));
+            out[1] = static_cast<char>(0x80 | (c & 0x3F));
+            out += 2;
+            if (k >= units) {
+                c = 0x110000;  // nothing left
+                break;
+            }
+            c = unit(k++);
+        }
+        if (c == 0x110000)
+            break;
         if (c >= 0xD800 && c <= 0xDBFF && k < units) {
             char32_t low = unit(k);
             if (low >= 0xDC00 && low <= 0xDFFF) {
@@ -365,10 +463,16 @@ std::string utf16ToInternal(std::string_view bytes, bool bigEndian) {
                 ++k;
             }
         }
-        putUtf8(c, out);  // a lone surrogate keeps its three-byte form
+        out = writeUtf8(c, out);  // a lone surrogate keeps its three-byte form
     }
     if (bytes.size() % 2 != 0)
-        putUtf8(kByteUnit + p[bytes.size() - 1], out);
+        out = writeUtf8(kByteUnit + p[bytes.size() - 1], out);
+    text.resize(static_cast<std::size_t>(out - text.data()));
+}
+
+std::string utf16ToInternal(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    appendUtf16AsInternal(bytes, bigEndian, out);
     return out;
 }
 
@@ -472,6 +576,13 @@ std::string toInternal(std::string_view bytes, UnicodeForm form) {
     return {};
 }
 
+void appendInternal(std::string_view bytes, UnicodeForm form, std::string& text) {
+    if (form == UnicodeForm::Utf8)
+        text.append(utf8ToInternal(bytes));
+    else
+        appendUtf16AsInternal(bytes, form == UnicodeForm::Utf16BE, text);
+}
+
 void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(internal.data());
     const std::size_t n = internal.size();
@@ -497,6 +608,13 @@ void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string&
 }
 
 void appendDisplayUtf8(std::string_view internal, std::string& out) {
+    // Only units that begin ED (lone surrogates, and Hangul) or F4 (bytes of
+    // their own, and the last planes) can need a replacement.
+    if (internal.find('\xED') == std::string_view::npos &&
+        internal.find('\xF4') == std::string_view::npos) {
+        out.append(internal);
+        return;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(internal.data());
     const std::size_t n = internal.size();
     std::size_t i = 0;

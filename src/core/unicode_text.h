@@ -55,6 +55,8 @@ class Utf8Check {
 
 // A file's text (its byte-order mark already left out) in the internal form.
 std::string toInternal(std::string_view bytes, UnicodeForm form);
+// The same, appended to `text` (a file transcoded block by block).
+void appendInternal(std::string_view bytes, UnicodeForm form, std::string& text);
 // Appends `internal` as the bytes it came from in a file of the given form.
 void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string& out);
 // Appends `internal` as UTF-8 text to show or print: what is not a
