@@ -111,7 +111,9 @@ std::size_t findTranscoded(int fd, std::size_t offset, UnicodeForm form,
     return found;
 }
 
-std::string readTranscoded(int fd, std::size_t offset, UnicodeForm form, std::size_t fileSize) {
+// `file` keeps the mapping, so that a file that shrank meanwhile can be told.
+std::string readTranscoded(int fd, std::size_t offset, UnicodeForm form, std::size_t fileSize,
+                           MappedFile& file) {
     std::string text;
     // UTF-16 takes at most three bytes of UTF-8 for two of its own; reserving
     // touches no memory, and the text never has to move while it grows.
@@ -119,7 +121,7 @@ std::string readTranscoded(int fd, std::size_t offset, UnicodeForm form, std::si
         text.reserve(fileSize + fileSize / 2 + 8);
     // Mapped, and let go of a stretch once it is transcoded, so that the
     // file's pages and its internal form are not both held at the end.
-    MappedFile file = MappedFile::read(fd);
+    file = MappedFile::read(fd);
     std::string_view raw = file.text().substr(std::min(offset, file.text().size()));
     constexpr std::size_t kStretch = std::size_t{8} << 20;
     std::size_t at = 0;
@@ -284,7 +286,7 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
             return std::nullopt;
         SourceText t;
         t.encoding_ = *marked;
-        t.internal_ = readTranscoded(fd, marked->markSize, marked->form(), size);
+        t.internal_ = readTranscoded(fd, marked->markSize, marked->form(), size, t.file_);
         t.transcoded_ = true;
         return found(std::move(t), at);
     }
@@ -326,10 +328,9 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
             *decided = t.encoding_;
             return found(std::move(t), firstIn(t.searchText(), t.encoding_, start));
         }
-        t.file_ = MappedFile();
     }
     // Invalid bytes: the internal form, where the first start lies elsewhere.
-    t.internal_ = readTranscoded(fd, markSize, UnicodeForm::Utf8, size);
+    t.internal_ = readTranscoded(fd, markSize, UnicodeForm::Utf8, size, t.file_);
     t.transcoded_ = true;
     return found(std::move(t), firstIn(t.searchText(), encoding, start));
 }

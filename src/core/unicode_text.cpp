@@ -633,8 +633,4 @@ void appendDisplayUtf8(std::string_view internal, std::string& out) {
     }
 }
 
-bool isPlainUtf8(std::string_view internal) {
-    return isValidUtf8(internal);
-}
-
 }  // namespace corvina

@@ -62,8 +62,5 @@ void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string&
 // Appends `internal` as UTF-8 text to show or print: what is not a
 // character becomes U+FFFD, one for each unit.
 void appendDisplayUtf8(std::string_view internal, std::string& out);
-// True when the internal text holds nothing but well-formed characters, so
-// that its bytes already are its UTF-8 form.
-bool isPlainUtf8(std::string_view internal);
 
 }  // namespace corvina
