@@ -15,6 +15,9 @@ namespace corvina {
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
+// Transcoding reads smaller blocks, so that the block read and its internal
+// form both stay in the processor's cache.
+constexpr std::size_t kTranscodeBlock = std::size_t{256} << 10;
 constexpr std::size_t npos = std::string_view::npos;
 
 std::size_t readAt(int fd, char* buffer, std::size_t size, std::size_t offset) {
@@ -63,22 +66,21 @@ std::size_t heldBack(std::string_view bytes, UnicodeForm form) {
     return keep;
 }
 
-// Reads the file from `offset` to its end and hands each stretch of its
-// internal form to `take`, which returns false to stop early. The stretches
-// join up to exactly the internal form of the whole text.
+// Reads the file from `offset` to its end and hands each stretch of it to
+// `take`, cut where no character is split, which returns false to stop
+// early. The stretches' internal forms join up to exactly the internal form
+// of the whole text.
 template <class Take>
 void transcodeBlocks(int fd, std::size_t offset, UnicodeForm form, Take take) {
-    char* buffer = scratch(kBlock + 8);
+    char* buffer = scratch(kTranscodeBlock + 8);
     std::size_t pending = 0;  // bytes held back at the front of buffer
-    std::string chunk;
     for (;;) {
-        const std::size_t got = readAt(fd, buffer + pending, kBlock, offset);
+        const std::size_t got = readAt(fd, buffer + pending, kTranscodeBlock, offset);
         offset += got;
         const std::size_t filled = pending + got;
         std::string_view bytes(buffer, filled);
         const std::size_t keep = got == 0 ? 0 : heldBack(bytes, form);
-        chunk = toInternal(bytes.substr(0, filled - keep), form);
-        if (!take(std::string_view(chunk)) || got == 0)
+        if (!take(bytes.substr(0, filled - keep)) || got == 0)
             return;
         std::memmove(buffer, buffer + filled - keep, keep);
         pending = keep;
@@ -93,8 +95,8 @@ std::size_t findTranscoded(int fd, std::size_t offset, UnicodeForm form,
     std::size_t windowStart = 0;  // position of window[0] in the whole internal text
     std::size_t found = npos;
     const std::size_t overlap = finder.maxSize() == 0 ? 0 : finder.maxSize() - 1;
-    transcodeBlocks(fd, offset, form, [&](std::string_view chunk) {
-        window.append(chunk);
+    transcodeBlocks(fd, offset, form, [&](std::string_view bytes) {
+        appendInternal(bytes, form, window);
         std::size_t end = 0;
         std::size_t at = finder.find(window, 0, window.size(), end);
         if (at != npos) {
@@ -109,16 +111,28 @@ std::size_t findTranscoded(int fd, std::size_t offset, UnicodeForm form,
     return found;
 }
 
-std::string readTranscoded(int fd, std::size_t offset, UnicodeForm form, std::size_t fileSize) {
+// `file` keeps the mapping, so that a file that shrank meanwhile can be told.
+std::string readTranscoded(int fd, std::size_t offset, UnicodeForm form, std::size_t fileSize,
+                           MappedFile& file) {
     std::string text;
     // UTF-16 takes at most three bytes of UTF-8 for two of its own; reserving
     // touches no memory, and the text never has to move while it grows.
     if (form != UnicodeForm::Utf8)
         text.reserve(fileSize + fileSize / 2 + 8);
-    transcodeBlocks(fd, offset, form, [&](std::string_view chunk) {
-        text.append(chunk);
-        return true;
-    });
+    // Mapped, and let go of a stretch once it is transcoded, so that the
+    // file's pages and its internal form are not both held at the end.
+    file = MappedFile::read(fd);
+    std::string_view raw = file.text().substr(std::min(offset, file.text().size()));
+    constexpr std::size_t kStretch = std::size_t{8} << 20;
+    std::size_t at = 0;
+    while (at < raw.size()) {
+        std::size_t end = std::min(raw.size(), at + kStretch);
+        if (end < raw.size())
+            end -= heldBack(raw.substr(at, end - at), form);
+        appendInternal(raw.substr(at, end - at), form, text);
+        file.release(at + offset, end + offset);
+        at = end;
+    }
     return text;
 }
 
@@ -272,7 +286,7 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
             return std::nullopt;
         SourceText t;
         t.encoding_ = *marked;
-        t.internal_ = readTranscoded(fd, marked->markSize, marked->form(), size);
+        t.internal_ = readTranscoded(fd, marked->markSize, marked->form(), size, t.file_);
         t.transcoded_ = true;
         return found(std::move(t), at);
     }
@@ -314,10 +328,9 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
             *decided = t.encoding_;
             return found(std::move(t), firstIn(t.searchText(), t.encoding_, start));
         }
-        t.file_ = MappedFile();
     }
     // Invalid bytes: the internal form, where the first start lies elsewhere.
-    t.internal_ = readTranscoded(fd, markSize, UnicodeForm::Utf8, size);
+    t.internal_ = readTranscoded(fd, markSize, UnicodeForm::Utf8, size, t.file_);
     t.transcoded_ = true;
     return found(std::move(t), firstIn(t.searchText(), encoding, start));
 }

@@ -114,6 +114,16 @@ MappedFile::~MappedFile() {
     release();
 }
 
+void MappedFile::release(std::size_t from, std::size_t to) const {
+    if (map_ == nullptr)
+        return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t first = (from + page - 1) / page * page;
+    const std::size_t last = std::min(to, size_) / page * page;
+    if (first < last)
+        ::madvise(map_ + first, last - first, MADV_DONTNEED);
+}
+
 bool MappedFile::shrank() const {
     return shrink_guard::shrank(watchSlot_);
 }

@@ -51,6 +51,9 @@ class MappedFile {
     ~MappedFile();
 
     std::string_view text() const { return map_ ? std::string_view(map_, size_) : read_; }
+    // Tells the system the bytes [from, to) will not be read again, so that
+    // their pages need not stay in memory (a mapped file only).
+    void release(std::size_t from, std::size_t to) const;
     // True when the file shrank while it was read: the missing end of it
     // read as zeros.
     bool shrank() const;

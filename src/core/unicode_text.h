@@ -55,13 +55,12 @@ class Utf8Check {
 
 // A file's text (its byte-order mark already left out) in the internal form.
 std::string toInternal(std::string_view bytes, UnicodeForm form);
+// The same, appended to `text` (a file transcoded block by block).
+void appendInternal(std::string_view bytes, UnicodeForm form, std::string& text);
 // Appends `internal` as the bytes it came from in a file of the given form.
 void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string& out);
 // Appends `internal` as UTF-8 text to show or print: what is not a
 // character becomes U+FFFD, one for each unit.
 void appendDisplayUtf8(std::string_view internal, std::string& out);
-// True when the internal text holds nothing but well-formed characters, so
-// that its bytes already are its UTF-8 form.
-bool isPlainUtf8(std::string_view internal);
 
 }  // namespace corvina
