@@ -54,7 +54,7 @@ void ResultEncodings::appendSaved(Id id, std::string_view text, std::string& out
 }
 
 std::string_view shownText(std::string_view text, std::string& scratch) {
-    if (isPlainUtf8(text))
+    if (isValidUtf8(text))
         return text;
     scratch.clear();
     appendDisplayUtf8(text, scratch);
