@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -46,9 +47,13 @@ QString sameness(const QString& name) {
     return key;
 }
 
+QString storedName() {
+    return platform::SettingsStore::read(kKey, QStringLiteral("auto"));
+}
+
 // The last choice made, as remembered; "auto" when nothing usable is.
 QString rememberedName() {
-    const QString name = platform::SettingsStore::read(kKey, QStringLiteral("auto"));
+    const QString name = storedName();
     return parseChoice(name, nullptr) ? name : QStringLiteral("auto");
 }
 
@@ -76,6 +81,18 @@ void Form1::restoreEncodingChoice() {
     Combo1->insertSeparator(Combo1->count());
     Combo1->addItem(kOther);  // no name of its own: it asks for one
     selectName(Combo1, rememberedName());
+    // A stored name that cannot be used (the file was edited by hand, or
+    // the system no longer knows the code page) is said, not passed over.
+    const QString stored = storedName();
+    if (!parseChoice(stored, nullptr)) {
+        constexpr int kMost = 40;
+        const QString shown = stored.size() <= kMost ? stored : stored.left(kMost) + "...";
+        throw std::runtime_error(QStringLiteral("Invalid property value: the stored value of "
+                                                "\"Encoding\" names no encoding files can be "
+                                                "read in: \"%1\"; files are read as auto")
+                                     .arg(shown)
+                                     .toStdString());
+    }
 }
 
 void Form1::Combo1_Click(int index) {

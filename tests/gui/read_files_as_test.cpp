@@ -9,6 +9,7 @@
 
 #include "platform/settings_store.h"
 #include "result_test_fixture.h"
+#include "shell/error_report.h"
 #include "text_encoding.h"
 
 namespace {
@@ -212,20 +213,33 @@ TEST_F(ReadFilesAs, RememberedAcrossRestarts) {
     struct Case {
         const char* stored;  // nullptr: nothing stored yet
         QString shown;
+        bool reported;
     };
     const Case cases[] = {
-        {nullptr, "auto"},
-        {"utf-16", "utf-16"},
-        {"windows-1252", "windows-1252"},
-        {"iso-8859-15", "iso-8859-15"},  // listed again at start-up
-        {"no-such-page", "auto"},        // what cannot be read is not offered
+        {nullptr, "auto", false},
+        {"utf-16", "utf-16", false},
+        {"windows-1252", "windows-1252", false},
+        {"iso-8859-15", "iso-8859-15", false},  // listed again at start-up
+        {"no-such-page", "auto", true},         // what cannot be read is said, not offered
+        {"", "auto", true},
     };
     for (const Case& c : cases) {
         QFile::remove(settingsFile());
         if (c.stored != nullptr)
             platform::SettingsStore::write("Encoding", c.stored);
+        dialogs.shown.clear();
         openWindow();
         EXPECT_EQ(chosen(), c.shown) << c.stored;
+        ASSERT_EQ(reports().size(), c.reported ? 1u : 0u) << c.stored;
+        if (c.reported) {
+            EXPECT_EQ(reports()[0].text,
+                      composeErrorReport("in Tessel2021/08/31.Form1.Form_Load ", 144,
+                                         QStringLiteral("Invalid property value: the stored value "
+                                                        "of \"Encoding\" names no encoding files "
+                                                        "can be read in: \"%1\"; files are read "
+                                                        "as auto")
+                                             .arg(c.stored)));
+        }
     }
     // Each choice is written at once.
     choose("utf-8");
