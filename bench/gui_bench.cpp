@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
@@ -23,15 +24,20 @@
 namespace {
 
 class TimedDialogs : public platform::Dialogs {
-public:
+  public:
     platform::Answer showMessage(QWidget*, const platform::Message& m) override {
-        if (m.text == QStringLiteral("Done.")) doneAt = clock.nsecsElapsed();
-        else fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        if (m.text == QStringLiteral("Done."))
+            doneAt = clock.nsecsElapsed();
+        else
+            fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return platform::Answer::Ok;
     }
     platform::OpenDialogResult showOpen(QWidget*, const platform::OpenDialogRequest&) override {
         return {};
     }
+    QString showPrompt(QWidget*, const platform::PromptRequest&) override { return {}; }
+    QString showSave(QWidget*, const platform::SaveDialogRequest&) override { return {}; }
+    QString browseForFolder(QWidget*, const platform::FolderRequest&) override { return {}; }
     QElapsedTimer clock;
     qint64 doneAt = -1;
 };
@@ -40,7 +46,8 @@ long statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
     }
     return -1;
 }
@@ -49,6 +56,10 @@ long statusKiB(const char* field) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window writes x, y and the options as they change: into a store of
+    // its own, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (argc < 2) {
         fprintf(stderr, "usage: gui_bench FILE [START END]\n");
@@ -74,7 +85,8 @@ int main(int argc, char** argv) {
     QTimer heartbeat;
     heartbeat.setInterval(10);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        if (ticks++ > 0) longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
+        if (ticks++ > 0)
+            longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
         sinceTick.restart();
     });
     heartbeat.start();

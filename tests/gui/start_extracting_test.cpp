@@ -151,6 +151,8 @@ TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
             EXPECT_TRUE(m.text.contains(
                 QStringLiteral("\r\nin Tessel2021/08/31.Main.ReadFileToStringFSO at line ")))
                 << c.what;
+            // The description names the file first.
+            EXPECT_TRUE(m.text.startsWith(c.path + QStringLiteral(": "))) << c.what;
             lines << m.text.section(QStringLiteral("at line "), 1).section('\r', 0, 0).toInt();
         }
         EXPECT_EQ(lines, c.lines) << c.what;
@@ -169,7 +171,7 @@ TEST_F(StartExtracting, MissingFileReportReadsInFull) {
     ASSERT_GE(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown.front().text,
               composeErrorReport("in Tessel2021/08/31.Main.ReadFileToStringFSO ", 102,
-                                 "No such file or directory"));
+                                 files.filePath("missing.txt") + ": No such file or directory"));
     EXPECT_TRUE(dialogs.shown.front().text.endsWith(
         "at line 102\r\rPlease email screenshot of this message to " CORVINA_SUPPORT_EMAIL));
 }
