@@ -13,6 +13,10 @@ The checks, each printed with PASS or MISS:
   memory  peak RssAnon, polled from /proc/PID/status, on the sparse corpus
           and on 10 copies of it: no growth beyond 1 MiB. The dense corpus is
           sampled the same way, for information.
+  window  the real window over the dense corpus (bench/gui_bench.cpp).
+  settings  typing in x with a megabyte stored: each keystroke's write
+          against QSettings' own INI store, and the whole keystroke under one
+          frame (bench/settings_bench.cpp).
 
 Every timing is the best (minimum) wall time of several runs, taken after one
 warm-up run, so the file is in the page cache; corvina and rg runs alternate.
@@ -316,6 +320,7 @@ def main():
     else:
         say("  10-copy inputs skipped: memory growth not checked")
     window_check(args.build, corpus("dense", big), args.runs)
+    settings_check(args.build)
     say("=" * 78)
     say("total %.0f s" % (time.perf_counter() - began))
 
@@ -350,6 +355,34 @@ def window_check(build, dense, runs):
     say("  peak resident     %.1f MiB, mapped file pages included (goal: < %d MiB)  %s"
         % (peak, WINDOW_MIB, verdict(peak < WINDOW_MIB)))
     say("  window answering  %s" % fields["heartbeats"])
+
+
+KEYSTROKE_MS = 16.0  # one frame at 60 Hz: typing in x with a megabyte stored
+
+
+def settings_check(build):
+    """Typing in x writes the settings store once per key: see bench/settings_bench.cpp."""
+    tool = os.path.join(build, "bench", "settings_bench")
+    say()
+    if not os.access(tool, os.X_OK):
+        say("settings: %s not built (configure with -DCORVINA_BENCH=ON)" % tool)
+        return
+    done = subprocess.run([tool], capture_output=True, text=True)
+    fields = {}
+    for line in done.stdout.splitlines():
+        key, _, value = line.partition("  ")
+        fields.setdefault(key.strip(), []).append(value.strip())
+    ours = float(fields["store write"][0].split()[0])
+    peer = float(fields["peer write"][0].split()[0])
+    key_ms = float(fields["keystroke"][0].split()[0])
+    say("settings: a megabyte stored, one write per keystroke")
+    say("  store write       %.2f ms; QSettings INI %.2f ms (INI/ours %.2fx, goal >= 1.00x)  %s"
+        % (ours, peer, peer / ours, verdict(peer >= ours)))
+    say("  start-up          %s" % fields["start-up"][0])
+    say("  keystroke in x    %s (goal: < %.0f ms)  %s"
+        % (fields["keystroke"][0], KEYSTROKE_MS, verdict(key_ms < KEYSTROKE_MS)))
+    say("  keystroke in y    %s (the text box's own layout; for information)" % fields["keystroke"][1])
+    say("  two copies        %s  %s" % (fields["two copies"][0], verdict(done.returncode == 0)))
 
 
 if __name__ == "__main__":
