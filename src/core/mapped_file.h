@@ -40,6 +40,9 @@ class MappedFile {
     static MappedFile open(const std::string& path);
     // Reads an already open descriptor (standard input) to its end.
     static MappedFile read(int fd);
+    // The same, but a read that fails partway stops there and keeps what was
+    // read: `error` gets the error number (0 when all went well).
+    static MappedFile readKeeping(int fd, int& error);
 
     MappedFile() = default;
     MappedFile(MappedFile&& other) noexcept;
@@ -54,7 +57,7 @@ class MappedFile {
     bool shrank() const;
 
   private:
-    static MappedFile fromDescriptor(int fd);
+    static MappedFile fromDescriptor(int fd, int& error);
     void release();
 
     char* map_ = nullptr;
@@ -62,5 +65,10 @@ class MappedFile {
     int watchSlot_ = -1;
     std::string read_;
 };
+
+// Tests only: the call that reads a block of a descriptor (::read unless
+// replaced), so that a read can be made to fail partway; nullptr restores it.
+using ReadFunction = long (*)(int fd, void* buffer, unsigned long size);
+void setReadFunction(ReadFunction read);
 
 }  // namespace corvina

@@ -13,6 +13,9 @@
 corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
     Procedure p(window, "in Tessel2021/08/31.Main.ReadFileToStringFSO ");
     const QByteArray native = platform::nativePath(path);
+    // Every failure names the file first: with many files listed, the
+    // report must say which one it is about.
+    const std::string named = native.toStdString();
     int fd = -1;
     corvina::MappedFile text;
 
@@ -22,28 +25,28 @@ corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
         // device is refused here, as a missing file is.
         struct stat info {};
         if (::stat(native.constData(), &info) != 0)
-            corvina::failWith(errno);
+            corvina::failWith(errno, named);
         if (S_ISDIR(info.st_mode))
-            corvina::failWith(EISDIR);
+            corvina::failWith(EISDIR, named);
         if (!S_ISREG(info.st_mode))
-            throw std::runtime_error("Not a regular file");
+            throw std::runtime_error(named + ": Not a regular file");
     });
     p.at(104, [&] {
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
-            corvina::failWith(errno);
+            corvina::failWith(errno, named);
         struct stat info {};
         if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
             ::close(fd);
             fd = -1;
-            corvina::failWith(EINVAL);
+            corvina::failWith(EINVAL, named);
         }
     });
     p.at(106, [] {});
     if (p.test(108, [&] {
             struct stat info {};
             if (::fstat(fd, &info) != 0)
-                corvina::failWith(errno);
+                corvina::failWith(errno, named);
             return info.st_size == 0;
         })) {
         p.at(110, [] {});
@@ -51,11 +54,16 @@ corvina::MappedFile ReadFileToStringFSO(QWidget* window, const QString& path) {
     } else {
         // The whole file at once, as one text: a pair is found wherever it
         // lies. A read that fails stops the reading; what was read is kept.
-        p.at(114, [&] { text = corvina::MappedFile::read(fd); });
+        p.at(114, [&] {
+            int error = 0;
+            text = corvina::MappedFile::readKeeping(fd, error);
+            if (error != 0)
+                corvina::failWith(error, named);
+        });
     }
     p.at(122, [&] {
         if (::close(fd) != 0)
-            corvina::failWith(errno);
+            corvina::failWith(errno, named);
     });
     p.at(124, [] {});
     return text;

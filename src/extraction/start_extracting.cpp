@@ -66,7 +66,8 @@ void Form1::PushButton4_Click() {
         p.at(130, [&] {
             searchFile(p, name, file.text());
             if (file.shrank())
-                throw std::runtime_error("The file shrank while it was read; its end was lost");
+                throw std::runtime_error(name.toStdString() +
+                                         ": The file shrank while it was read; its end was lost");
         });
     }
     p.at(178, [&] {
