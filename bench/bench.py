@@ -28,6 +28,9 @@ The checks, each printed with PASS or MISS:
           at most 3x the time for the same text in UTF-8, peak resident
           memory at most 2x the file's size, and no growth of RssAnon from
           a 20 MB part of it to the whole when nothing is found.
+  settings  typing in x with a megabyte stored: each keystroke's write
+          against QSettings' own INI store, and the whole keystroke under one
+          frame (bench/settings_bench.cpp).
 
 Every timing is the best (minimum) wall time of several runs, taken after one
 warm-up run, so the file is in the page cache; corvina and rg runs alternate.
@@ -404,6 +407,7 @@ def main():
            verdict(grew16 < MEMORY_SLACK)))
     window_check(args.build, corpus("dense", big), args.runs)
     result_commands_check(args.build, args.runs)
+    settings_check(args.build)
     say("=" * 78)
     say("total %.0f s" % (time.perf_counter() - began))
 
@@ -495,6 +499,32 @@ def result_commands_check(build, runs):
         say("  %-18s %7.3f s %7.1f s  %-16s %9s %9s %10.1f ms  %s"
             % (label, seconds, goal, peer, t_peer_text, ratio, gap, verdict(seconds < goal)))
     say("  ratio: the window's time / the peer's time on the same results")
+KEYSTROKE_MS = 16.0  # one frame at 60 Hz: typing in x with a megabyte stored
+
+
+def settings_check(build):
+    """Typing in x writes the settings store once per key: see bench/settings_bench.cpp."""
+    tool = os.path.join(build, "bench", "settings_bench")
+    say()
+    if not os.access(tool, os.X_OK):
+        say("settings: %s not built (configure with -DCORVINA_BENCH=ON)" % tool)
+        return
+    done = subprocess.run([tool], capture_output=True, text=True)
+    fields = {}
+    for line in done.stdout.splitlines():
+        key, _, value = line.partition("  ")
+        fields.setdefault(key.strip(), []).append(value.strip())
+    ours = float(fields["store write"][0].split()[0])
+    peer = float(fields["peer write"][0].split()[0])
+    key_ms = float(fields["keystroke"][0].split()[0])
+    say("settings: a megabyte stored, one write per keystroke")
+    say("  store write       %.2f ms; QSettings INI %.2f ms (INI/ours %.2fx, goal >= 1.00x)  %s"
+        % (ours, peer, peer / ours, verdict(peer >= ours)))
+    say("  start-up          %s" % fields["start-up"][0])
+    say("  keystroke in x    %s (goal: < %.0f ms)  %s"
+        % (fields["keystroke"][0], KEYSTROKE_MS, verdict(key_ms < KEYSTROKE_MS)))
+    say("  keystroke in y    %s (the text box's own layout; for information)" % fields["keystroke"][1])
+    say("  two copies        %s  %s" % (fields["two copies"][0], verdict(done.returncode == 0)))
 
 
 if __name__ == "__main__":

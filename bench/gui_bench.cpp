@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -182,6 +183,10 @@ int resultCommands(int n, const QString& folder) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window writes x, y and the options as they change: into a store of
+    // its own, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--results") == 0)
         return resultCommands(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));

@@ -38,13 +38,28 @@ Descriptor openForReading(const std::string& path) {
     return fd;
 }
 
+namespace {
+long systemRead(int fd, void* buffer, unsigned long size) {
+    return ::read(fd, buffer, size);
+}
+ReadFunction readBlock = systemRead;
+}  // namespace
+
+void setReadFunction(ReadFunction read) {
+    readBlock = read != nullptr ? read : systemRead;
+}
+
 MappedFile MappedFile::open(const std::string& path) {
     Descriptor fd = openForReading(path);
-    return fromDescriptor(fd.get());
+    return read(fd.get());
 }
 
 MappedFile MappedFile::read(int fd) {
-    return fromDescriptor(fd);
+    int error = 0;
+    MappedFile file = fromDescriptor(fd, error);
+    if (error != 0)
+        failWith(error);
+    return file;
 }
 
 MappedFile MappedFile::hold(std::string bytes) {
@@ -53,7 +68,12 @@ MappedFile MappedFile::hold(std::string bytes) {
     return file;
 }
 
-MappedFile MappedFile::fromDescriptor(int fd) {
+MappedFile MappedFile::readKeeping(int fd, int& error) {
+    error = 0;
+    return fromDescriptor(fd, error);
+}
+
+MappedFile MappedFile::fromDescriptor(int fd, int& error) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         failWith(errno);
@@ -80,13 +100,16 @@ MappedFile MappedFile::fromDescriptor(int fd) {
         file.read_.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const long got = readBlock(fd, buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            failWith(errno);
+            // What was read so far stays: the caller decides what a partial
+            // text is worth.
+            error = errno;
+            break;
         }
         file.read_.append(buffer, static_cast<std::size_t>(got));
     }

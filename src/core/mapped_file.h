@@ -42,6 +42,9 @@ class MappedFile {
     static MappedFile read(int fd);
     // Bytes already in memory, held as a file's content.
     static MappedFile hold(std::string bytes);
+    // The same, but a read that fails partway stops there and keeps what was
+    // read: `error` gets the error number (0 when all went well).
+    static MappedFile readKeeping(int fd, int& error);
 
     MappedFile() = default;
     MappedFile(MappedFile&& other) noexcept;
@@ -59,7 +62,7 @@ class MappedFile {
     bool shrank() const;
 
   private:
-    static MappedFile fromDescriptor(int fd);
+    static MappedFile fromDescriptor(int fd, int& error);
     void release();
 
     char* map_ = nullptr;
@@ -67,5 +70,10 @@ class MappedFile {
     int watchSlot_ = -1;
     std::string read_;
 };
+
+// Tests only: the call that reads a block of a descriptor (::read unless
+// replaced), so that a read can be made to fail partway; nullptr restores it.
+using ReadFunction = long (*)(int fd, void* buffer, unsigned long size);
+void setReadFunction(ReadFunction read);
 
 }  // namespace corvina

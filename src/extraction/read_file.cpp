@@ -11,10 +11,12 @@
 #include "shell/error_report.h"
 
 std::optional<corvina::SourceText> ReadFileToStringFSO(QWidget* window, const QString& path,
-                                                       const corvina::EncodingChoice& choice,
-                                                       std::string_view start) {
+                                                       const corvina::EncodingChoice& choice) {
     Procedure p(window, "in Tessel2021/08/31.Main.ReadFileToStringFSO ");
     const QByteArray native = platform::nativePath(path);
+    // Every failure names the file first: with many files listed, the
+    // report must say which one it is about.
+    const std::string named = native.toStdString();
     int fd = -1;
     std::optional<corvina::SourceText> text;
 
@@ -24,41 +26,47 @@ std::optional<corvina::SourceText> ReadFileToStringFSO(QWidget* window, const QS
         // device is refused here, as a missing file is.
         struct stat info {};
         if (::stat(native.constData(), &info) != 0)
-            corvina::failWith(errno);
+            corvina::failWith(errno, named);
         if (S_ISDIR(info.st_mode))
-            corvina::failWith(EISDIR);
+            corvina::failWith(EISDIR, named);
         if (!S_ISREG(info.st_mode))
-            throw std::runtime_error("Not a regular file");
+            throw std::runtime_error(named + ": Not a regular file");
     });
     p.at(104, [&] {
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
-            corvina::failWith(errno);
+            corvina::failWith(errno, named);
         struct stat info {};
         if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
             ::close(fd);
             fd = -1;
-            corvina::failWith(EINVAL);
+            corvina::failWith(EINVAL, named);
         }
     });
     p.at(106, [] {});
     if (p.test(108, [&] {
             struct stat info {};
             if (::fstat(fd, &info) != 0)
-                corvina::failWith(errno);
+                corvina::failWith(errno, named);
             return info.st_size == 0;
         })) {
         p.at(110, [] {});
         p.at(112, [&] { text.reset(); });
     } else {
         // The whole file at once, as one text: a pair is found wherever it
-        // lies. A read that fails stops the reading and nothing of the file
-        // is searched.
-        p.at(114, [&] { text = corvina::SourceText::readIfItHolds(fd, choice, start); });
+        // lies. A read that fails stops the reading; what was read is kept
+        // and searched.
+        p.at(114, [&] {
+            int error = 0;
+            text =
+                corvina::SourceText::fromBytes(corvina::MappedFile::readKeeping(fd, error), choice);
+            if (error != 0)
+                corvina::failWith(error, named);
+        });
     }
     p.at(122, [&] {
         if (::close(fd) != 0)
-            corvina::failWith(errno);
+            corvina::failWith(errno, named);
     });
     p.at(124, [] {});
     return text;

@@ -19,6 +19,7 @@
 namespace {
 
 const QString kKey = QStringLiteral("Encoding");
+const char kChosen[] = "chosenEncoding";  // property of the drop-down
 const char* const kListed[] = {"auto", "windows-1252", "utf-8", "utf-16"};
 const QString kOther = QStringLiteral("Other code page...");
 const QString kPrompt = QStringLiteral(
@@ -47,29 +48,26 @@ QString sameness(const QString& name) {
     return key;
 }
 
-QString storedName() {
-    return platform::SettingsStore::read(kKey, QStringLiteral("auto"));
-}
-
-// The last choice made, as remembered; "auto" when nothing usable is.
-QString rememberedName() {
-    const QString name = storedName();
-    return parseChoice(name, nullptr) ? name : QStringLiteral("auto");
-}
-
 // Selects the entry of this name, listing it (above "Other code page...")
-// when it is not listed yet.
-void selectName(QComboBox* box, const QString& name) {
-    for (int i = 0; i < box->count(); ++i) {
+// when it is not listed yet, and keeps it as the choice in force: a choice
+// that comes to nothing (Cancel, an unknown name) goes back to it.
+void choose(QComboBox* box, const QString& name) {
+    int at = -1;
+    for (int i = 0; i < box->count() && at < 0; ++i) {
         const QString listed = box->itemData(i).toString();
-        if (!listed.isEmpty() && sameness(listed) == sameness(name)) {
-            box->setCurrentIndex(i);
-            return;
-        }
+        if (!listed.isEmpty() && sameness(listed) == sameness(name))
+            at = i;
     }
-    const int above = box->findText(kOther) - 1;  // the separator before it
-    box->insertItem(above, name, name);
-    box->setCurrentIndex(above);
+    if (at < 0) {
+        at = box->findText(kOther) - 1;  // the separator before it
+        box->insertItem(at, name, name);
+    }
+    box->setCurrentIndex(at);
+    box->setProperty(kChosen, box->itemData(at));
+}
+
+QString chosenName(const QComboBox* box) {
+    return box->property(kChosen).toString();
 }
 
 }  // namespace
@@ -80,19 +78,22 @@ void Form1::restoreEncodingChoice() {
         Combo1->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
     Combo1->insertSeparator(Combo1->count());
     Combo1->addItem(kOther);  // no name of its own: it asks for one
-    selectName(Combo1, rememberedName());
-    // A stored name that cannot be used (the file was edited by hand, or
-    // the system no longer knows the code page) is said, not passed over.
-    const QString stored = storedName();
-    if (!parseChoice(stored, nullptr)) {
-        constexpr int kMost = 40;
-        const QString shown = stored.size() <= kMost ? stored : stored.left(kMost) + "...";
-        throw std::runtime_error(QStringLiteral("Invalid property value: the stored value of "
-                                                "\"Encoding\" names no encoding files can be "
-                                                "read in: \"%1\"; files are read as auto")
-                                     .arg(shown)
-                                     .toStdString());
+    choose(Combo1, QStringLiteral("auto"));
+    // A store that cannot be read is reported from here, files then read as auto.
+    const QString stored = platform::SettingsStore::read(kKey, QStringLiteral("auto"));
+    if (parseChoice(stored, nullptr)) {
+        choose(Combo1, stored);
+        return;
     }
+    // A stored name that cannot be used (the file was edited by hand, or the
+    // system no longer knows the code page) is said, not passed over.
+    constexpr int kMost = 40;
+    const QString shown = stored.size() <= kMost ? stored : stored.left(kMost) + "...";
+    throw std::runtime_error(QStringLiteral("Invalid property value: the stored value of "
+                                            "\"Encoding\" names no encoding files can be read "
+                                            "in: \"%1\"; files are read as auto")
+                                 .arg(shown)
+                                 .toStdString());
 }
 
 void Form1::Combo1_Click(int index) {
@@ -100,18 +101,18 @@ void Form1::Combo1_Click(int index) {
     if (name.isEmpty()) {
         name = platform::inputBox(this, kPrompt).trimmed();
         if (name.isEmpty()) {
-            selectName(Combo1, rememberedName());
+            choose(Combo1, chosenName(Combo1));
             return;
         }
     }
     QString why;
     if (!parseChoice(name, &why)) {
-        selectName(Combo1, rememberedName());
+        choose(Combo1, chosenName(Combo1));
         platform::messageBox(this, why);
         return;
     }
-    selectName(Combo1, name);
-    platform::SettingsStore::write(kKey, Combo1->currentData().toString());
+    choose(Combo1, name);
+    writeSetting("Encoding", Combo1->currentData().toString());
 }
 
 corvina::EncodingChoice Form1::encodingChoice() const {

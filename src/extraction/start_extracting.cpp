@@ -61,14 +61,14 @@ void Form1::PushButton4_Click() {
         p.at(124, [&] { name = FileList().text(i - 1); });
         p.at(126, [&] { setMousePointer(PointerBusy); });
         std::optional<corvina::SourceText> text;
-        p.at(128,
-             [&] { text = ReadFileToStringFSO(this, name, choice, startText().toStdString()); });
+        p.at(128, [&] { text = ReadFileToStringFSO(this, name, choice); });
         p.at(130, [&] {
             if (!text)
                 return;
             searchFile(p, name, *text);
             if (text->shrank())
-                throw std::runtime_error("The file shrank while it was read; its end was lost");
+                throw std::runtime_error(name.toStdString() +
+                                         ": The file shrank while it was read; its end was lost");
         });
     }
     p.at(178, [&] {

@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kDeleteKey = 46;
 
-// The pointer over the list goes back to the ordinary one, as over any
-// control, unless a long command shows the hourglass.
-void resetPointerOverList(Form1& window) {
-    if (window.MousePointer() != PointerBusy)
-        window.setMousePointer(PointerDefault);
-}
-
 // Removes the selected row. Nothing happens while a long command shows the
 // hourglass or walks the list, nor when no row is selected.
 void removeSelected(Form1& window) {
@@ -54,7 +47,7 @@ void Form1::ListView1_MouseUp() {
 }
 
 void Form1::ListView1_MouseMove(int x, int y) {
-    resetPointerOverList(*this);
+    pointerOverList();
     if (!ListMouseDown)
         return;
     HitItem = ListView1->indexAt(QPoint(x, y));

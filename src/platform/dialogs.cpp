@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,9 +19,29 @@ QString displayText(QString text) {
     return text;
 }
 
+// A dialog shown while a command holds the hourglass takes the ordinary
+// pointer: the dialog waits for the user, not the other way round.
+class OrdinaryPointer {
+  public:
+    OrdinaryPointer() : busy_(QGuiApplication::overrideCursor() != nullptr) {
+        if (busy_)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryPointer() {
+        if (busy_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    OrdinaryPointer(const OrdinaryPointer&) = delete;
+    OrdinaryPointer& operator=(const OrdinaryPointer&) = delete;
+
+  private:
+    bool busy_;
+};
+
 class QtDialogs : public Dialogs {
   public:
     Answer showMessage(QWidget* parent, const Message& m) override {
+        OrdinaryPointer pointer;
         QMessageBox box(
             m.icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, m.title,
             displayText(m.text),
@@ -34,6 +55,7 @@ class QtDialogs : public Dialogs {
     }
 
     OpenDialogResult showOpen(QWidget* parent, const OpenDialogRequest& r) override {
+        OrdinaryPointer pointer;
         QStringList chosen;
         if (r.multiSelect) {
             chosen = QFileDialog::getOpenFileNames(parent, r.title, QString(), r.filter);
@@ -46,6 +68,7 @@ class QtDialogs : public Dialogs {
     }
 
     QString showPrompt(QWidget* parent, const PromptRequest& r) override {
+        OrdinaryPointer pointer;
         bool ok = false;
         QString answer = QInputDialog::getText(parent, r.title, displayText(r.prompt),
                                                QLineEdit::Normal, r.defaultAnswer, &ok);
@@ -53,11 +76,13 @@ class QtDialogs : public Dialogs {
     }
 
     QString showSave(QWidget* parent, const SaveDialogRequest& r) override {
+        OrdinaryPointer pointer;
         return QFileDialog::getSaveFileName(parent, r.title, QString(), r.filters.join(";;"),
                                             nullptr, QFileDialog::DontConfirmOverwrite);
     }
 
     QString browseForFolder(QWidget* parent, const FolderRequest& r) override {
+        OrdinaryPointer pointer;
         return QFileDialog::getExistingDirectory(parent, r.title, r.startFolder);
     }
 };

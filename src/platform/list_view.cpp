@@ -47,6 +47,16 @@ void ListView::addColumnHeader(const QString& text) {
     model_->addColumnHeader(text);
 }
 
+QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((action == MoveHome || action == MoveEnd) && model() != nullptr) {
+        const int rows = model()->rowCount();
+        if (rows == 0)
+            return QModelIndex();
+        return model()->index(action == MoveHome ? 0 : rows - 1, 0);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void ListView::setColumnWidthTwips(int column, int widthTwips) {
     setColumnWidth(column, twips(widthTwips));
 }

@@ -55,6 +55,11 @@ class ListView : public QTableView {
     void addColumnHeader(const QString& text);
     void setColumnWidthTwips(int column, int widthTwips);
 
+  protected:
+    // Home and End go to the first and the last row, as in any list (a table
+    // would move between the columns of the row).
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
   private:
     TextListModel* model_ = nullptr;
 };

@@ -109,7 +109,6 @@ QWidget* createControl(QWidget* form, const Control& c) {
         case Kind::Button: {
             auto* button = new QPushButton(caption, container);
             button->setFont(buttonFont());
-            button->setCursor(Qt::PointingHandCursor);
             w = button;
             break;
         }
@@ -245,16 +244,6 @@ void Form1::connectProcedures() {
     connectShellProcedures();
     connectFileListProcedures();
     connectResultProcedures();
-}
-
-void Form1::setMousePointer(int pointer) {
-    if (pointer == mousePointer_)
-        return;
-    if (mousePointer_ == PointerBusy)
-        QApplication::restoreOverrideCursor();
-    mousePointer_ = pointer;
-    if (pointer == PointerBusy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

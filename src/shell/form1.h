@@ -3,9 +3,11 @@
 // procedure under its own name; each procedure's body lives in the folder of
 // its subsystem (extraction/, filelist/, results/, shell/).
 
+#include <QCursor>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -67,6 +69,24 @@ class Form1 : public QWidget {
     void Form_Unload();
     void ApplySkin();
     void SetApplicationTitle();
+
+    // Settings, written through at every change (shell/).
+    void Text1_Change();
+    void Text2_Change();
+    void Check1_Click();
+    void Check2_Click();
+    void Check3_Click();
+    void Check4_Click();
+
+    // Pointer feedback (shell/): each sets the window pointer, unless it
+    // shows the hourglass of a running command.
+    void PushButton_MouseMove();  // any of the sixteen push buttons
+    void Check3_MouseMove();
+    void Form_MouseMove();
+    void Frame_MouseMove();  // any of Frame1 to Frame4
+    void ListView2_MouseMove();
+    // The first action of ListView1's mouse move: the ordinary pointer.
+    void pointerOverList();
 
     // Extraction (extraction/).
     void PushButton4_Click();
@@ -135,6 +155,9 @@ class Form1 : public QWidget {
     void connectProcedures();
     // Each subsystem wires its own event procedures (in its own folder).
     void connectShellProcedures();
+    void connectPointerProcedures();
+    void setPointerUnlessBusy(int pointer);
+    void writeSetting(const char* key, const QString& value);
     void connectFileListProcedures();
     void connectResultProcedures();
     // Runs `procedure` on every click of `button`; once the program is
@@ -146,4 +169,7 @@ class Form1 : public QWidget {
     ResultList* results_ = nullptr;
     int mousePointer_ = PointerDefault;
     QString startText_, endText_;
+    // The picture pointer value 99 shows; none: the platform's pointing hand.
+    std::optional<QCursor> pointerPicture_;
+    bool settingsRefusalShown_ = false;
 };

@@ -4,22 +4,81 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QPlainTextEdit>
+#include <stdexcept>
 
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
+#include "platform/settings_store.h"
 #include "shell/app_icon.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
+#include "shell/pointer_picture.h"
+#include "shell/text_box.h"
+
+using platform::SettingsStore;
 
 namespace {
+
 constexpr char kProductName[] = "Corvina";
+
+// A box takes the stored text only when it differs, as a typed change would:
+// setting the same text again is no change and writes nothing.
+void restoreText(QPlainTextEdit* box, const QString& stored) {
+    if (box->toPlainText() == stored)
+        return;
+    fitWrapping(box, stored.size());
+    box->setPlainText(stored);
 }
+
+// What is shown of a stored value in a report: a hand-edited file may hold
+// anything, a megabyte included.
+QString shown(const QString& value) {
+    constexpr int kMost = 40;
+    return value.size() <= kMost ? value : value.left(kMost) + QStringLiteral("...");
+}
+
+// A check box's stored state: "0" clear, "1" ticked. Anything else fails,
+// so that the step is reported and the box keeps its designed state.
+bool storedCheckState(const char* key, int defaultState) {
+    const QString name = QString::fromLatin1(key);
+    const QString stored = SettingsStore::read(name, QString::number(defaultState));
+    bool whole = false;
+    const qlonglong state = stored.trimmed().toLongLong(&whole);
+    if (!whole) {
+        throw std::runtime_error(
+            QStringLiteral(
+                "Type mismatch: the stored value of \"%1\" is not a whole number: \"%2\"")
+                .arg(name, shown(stored))
+                .toStdString());
+    }
+    if (state != 0 && state != 1) {
+        throw std::runtime_error(
+            QStringLiteral(
+                "Invalid property value: the stored value of \"%1\" is neither 0 nor 1: \"%2\"")
+                .arg(name, shown(stored))
+                .toStdString());
+    }
+    return state == 1;
+}
+
+}  // namespace
 
 void Form1::Form_Load() {
     Procedure p(this, "in Tessel2021/08/31.Form1.Form_Load ");
     p.at(100, [&] { ApplySkin(); });
+    // The hand that the pointer shows over the buttons; without the file the
+    // platform's own pointing hand stands in (see setMousePointer).
+    if (p.test(102, [&] {
+            return platform::FileExists(platform::programFolder() + QStringLiteral("/HAND-M.CUR"));
+        })) {
+        p.at(104, [&] {
+            pointerPicture_ =
+                loadPointerPicture(platform::programFolder() + QStringLiteral("/HAND-M.CUR"));
+        });
+    }
     // The sample files are listed once, at the first start.
     if (p.test(106, [&] { return !sampleListStored(); }))
         p.at(106, [&] { BuildSampleList(); });
@@ -32,10 +91,17 @@ void Form1::Form_Load() {
     p.at(126, [&] { ListView1->setColumnWidthTwips(0, 7000); });
     p.at(128, [&] { ListView2->addColumnHeader(QStringLiteral("Results")); });
     p.at(130, [&] { ListView2->setColumnWidthTwips(0, 7000); });
-    // Until the options are remembered between runs, the window starts as a
-    // first start would: x and y empty, x and y kept in the results.
-    p.at(140, [&] { Check1->setChecked(true); });
-    p.at(142, [&] { Check2->setChecked(true); });
+    // x, y and the options as they were left. The keys cross over (the box
+    // Check4 is kept under "Check1"): values stored by earlier runs depend on
+    // these names. A restored value that differs from the box's designed
+    // state goes through the box's change procedure and is written back.
+    p.at(132, [&] { restoreText(Text1, SettingsStore::read(QStringLiteral("Text3"))); });
+    p.at(134, [&] { restoreText(Text2, SettingsStore::read(QStringLiteral("Text4"))); });
+    p.at(136, [&] { Check3->setChecked(storedCheckState("Check3", 0)); });
+    p.at(138, [&] { Check4->setChecked(storedCheckState("Check1", 0)); });
+    p.at(140, [&] { Check1->setChecked(storedCheckState("Check21", 1)); });
+    p.at(142, [&] { Check2->setChecked(storedCheckState("Check22", 1)); });
+    // How files are read, as last chosen ("Read files as").
     p.at(144, [&] { restoreEncodingChoice(); });
 }
 
@@ -67,8 +133,11 @@ void Form1::SetApplicationTitle() {
             title = title.left(title.lastIndexOf(QLatin1Char(' ')));
         } while (title.size() > 40 && title.contains(QLatin1Char(' ')));
     }
+    // Only the dialogs and messages take it: as the application's display
+    // name it would be added to the title of every dialog ("Save — Corvina"),
+    // and each title must stand as given. The window's own caption already
+    // names the program in the task list.
     platform::setApplicationTitle(title);
-    QApplication::setApplicationDisplayName(title);
 }
 
 void Form1::Form_Unload() {

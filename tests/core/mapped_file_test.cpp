@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -93,6 +94,58 @@ TEST_F(MappedFileTest, AFileThatShrinksWhileReadReadsAsZerosInstead) {
     EXPECT_EQ(text.substr(0, 10), "xxxxxxxxxx");
     EXPECT_EQ(zeros, text.size() - 10);
     EXPECT_TRUE(file.shrank());
+}
+
+// The disk cannot be made to fail on purpose: the first block reads, the
+// next read fails with an I/O error.
+long failAfterOneBlock(int fd, void* buffer, unsigned long size) {
+    static int calls = 0;
+    if (fd < 0) {  // reset
+        calls = 0;
+        return 0;
+    }
+    if (calls++ == 0)
+        return ::read(fd, buffer, size < 65536 ? size : 65536);
+    errno = EIO;
+    return -1;
+}
+
+// The file loses its end after the first block has been read.
+std::string shrinkingPath;
+long shrinkAfterOneBlock(int fd, void* buffer, unsigned long size) {
+    const long got = ::read(fd, buffer, size);
+    if (truncate(shrinkingPath.c_str(), 70000) != 0)
+        return -1;
+    return got;
+}
+
+TEST_F(MappedFileTest, AReadThatStopsPartwayKeepsWhatWasRead) {
+    std::string content(200000, 'a');
+    content[100] = 'b';
+    const std::string path = write("f", content);
+    {
+        failAfterOneBlock(-1, nullptr, 0);
+        setReadFunction(failAfterOneBlock);
+        Descriptor fd = openForReading(path);
+        int error = 0;
+        MappedFile file = MappedFile::readKeeping(fd.get(), error);
+        EXPECT_EQ(error, EIO);
+        EXPECT_EQ(file.text(), content.substr(0, 65536));
+        // The command-line tool's form still fails as a whole.
+        failAfterOneBlock(-1, nullptr, 0);
+        Descriptor again = openForReading(path);
+        EXPECT_THROW(MappedFile::read(again.get()), std::system_error);
+    }
+    {
+        shrinkingPath = path;
+        setReadFunction(shrinkAfterOneBlock);
+        Descriptor fd = openForReading(path);
+        int error = 0;
+        MappedFile file = MappedFile::readKeeping(fd.get(), error);
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(file.text(), content.substr(0, 70000));
+    }
+    setReadFunction(nullptr);
 }
 
 TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {

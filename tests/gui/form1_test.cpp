@@ -88,6 +88,9 @@ TEST_F(Form1Test, ControlsSitInTheirContainersInTabOrder) {
 TEST_F(Form1Test, StartUpState) {
     EXPECT_EQ(window->windowTitle(), "Corvina");
     EXPECT_EQ(platform::applicationTitle(), "Corvina");
+    // Not the display name: the window system would add it to the title of
+    // every dialog ("Application Error — Corvina").
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(window->size(), QSize(1064, 524));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);

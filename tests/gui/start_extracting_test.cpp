@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "mapped_file.h"
 #include "shell/error_report.h"
 #include "window_fixture.h"
 
@@ -151,6 +154,8 @@ TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
             EXPECT_TRUE(m.text.contains(
                 QStringLiteral("\r\nin Tessel2021/08/31.Main.ReadFileToStringFSO at line ")))
                 << c.what;
+            // The description names the file first.
+            EXPECT_TRUE(m.text.startsWith(c.path + QStringLiteral(": "))) << c.what;
             lines << m.text.section(QStringLiteral("at line "), 1).section('\r', 0, 0).toInt();
         }
         EXPECT_EQ(lines, c.lines) << c.what;
@@ -169,9 +174,38 @@ TEST_F(StartExtracting, MissingFileReportReadsInFull) {
     ASSERT_GE(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown.front().text,
               composeErrorReport("in Tessel2021/08/31.Main.ReadFileToStringFSO ", 102,
-                                 "No such file or directory"));
+                                 files.filePath("missing.txt") + ": No such file or directory"));
     EXPECT_TRUE(dialogs.shown.front().text.endsWith(
         "at line 102\r\rPlease email screenshot of this message to " CORVINA_SUPPORT_EMAIL));
+}
+
+// The disk cannot be made to fail on purpose: the first block reads, then
+// the device gives an I/O error.
+long failAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+    static int calls = 0;
+    if (fd < 0)
+        return calls = 0;
+    if (calls++ == 0)
+        return ::read(fd, buffer, size < 65536 ? size : 65536);
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(StartExtracting, AReadThatFailsPartwayKeepsWhatWasRead) {
+    const QString path = file("a.txt", "(1)" + QByteArray(70000, '.') + "(2)");
+    window->FileList().append(path);
+    setMarkers("(", ")");
+    setOptions(false, false, false, false);
+    failAfterFirstBlock(-1, nullptr, 0);
+    corvina::setReadFunction(failAfterFirstBlock);
+    start();
+    corvina::setReadFunction(nullptr);
+    EXPECT_EQ(results(), QStringList({"1"}));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              composeErrorReport("in Tessel2021/08/31.Main.ReadFileToStringFSO ", 114,
+                                 path + ": Input/output error"));
+    EXPECT_EQ(dialogs.shown[1].text, kDone);
 }
 
 TEST_F(StartExtracting, EmptyFileStillEndsWithDone) {

@@ -1,0 +1,15 @@
+#pragma once
+// The start and end text boxes.
+
+#include <QPlainTextEdit>
+
+// Wrapping at word boundaries costs time that grows with the square of the
+// longest run without a blank: a megabyte of "x" would keep the window from
+// opening for minutes. Long texts wrap anywhere instead, which stays linear.
+inline void fitWrapping(QPlainTextEdit* box, qsizetype length) {
+    constexpr qsizetype kLongText = 16 * 1024;
+    const auto mode =
+        length > kLongText ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (box->wordWrapMode() != mode)
+        box->setWordWrapMode(mode);
+}
