@@ -24,6 +24,9 @@ constexpr Flag kFlags[] = {
     {'0', "null", false},
     {'\0', "comma", false},
     {'\0', "encoding", true},
+    {'\0', "files-from", true},
+    {'r', "recursive", true},
+    {'\0', "ext", true},
     {'h', "help", false},
     {'\0', "version", false},
 };
@@ -64,10 +67,49 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.comma = true;
     if (name == "encoding")
         o.encoding = std::move(value);
+    if (name == "files-from")
+        o.sources.push_back({Source::Kind::ListFile, std::move(value)});
+    if (name == "recursive")
+        o.sources.push_back({Source::Kind::Folder, std::move(value)});
+    if (name == "ext")
+        o.extension = std::move(value);
     if (name == "help")
         o.help = true;
     if (name == "version")
         o.version = true;
+}
+
+bool checkSources(const Options& options, bool sawExt, std::string& error) {
+    int readsStandardInput = 0;
+    bool scansFolders = false;
+    for (const Source& source : options.sources) {
+        if (source.kind != Source::Kind::Folder && source.path == "-")
+            ++readsStandardInput;
+        if (source.kind == Source::Kind::ListFile && source.path.empty()) {
+            error = "option '--files-from' needs a list file";
+            return false;
+        }
+        if (source.kind == Source::Kind::Folder) {
+            scansFolders = true;
+            if (source.path.empty()) {
+                error = "option '--recursive' needs a folder";
+                return false;
+            }
+        }
+    }
+    if (readsStandardInput > 1) {
+        error = "standard input ('-') can be read only once";
+        return false;
+    }
+    if (sawExt && options.extension.empty()) {
+        error = "option '--ext' needs an extension (* for every file)";
+        return false;
+    }
+    if (sawExt && !scansFolders) {
+        error = "option '--ext' applies to folders given with -r, and there is none";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -77,10 +119,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool onlyFiles = false;
     bool sawStart = false;
     bool sawEnd = false;
+    bool sawExt = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (onlyFiles || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-            options.files.emplace_back(arg);
+            options.sources.push_back({Source::Kind::File, std::string(arg)});
             continue;
         }
         if (arg == "--") {
@@ -106,6 +149,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             }
             sawStart = sawStart || flag.longName == "start";
             sawEnd = sawEnd || flag.longName == "end";
+            sawExt = sawExt || flag.longName == "ext";
             apply(flag, std::move(value), options);
             return true;
         };
@@ -152,8 +196,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         error = "the end text (-y) is required and must not be empty";
         return false;
     }
-    if (options.files.empty())
-        options.files.emplace_back("-");
+    if (!checkSources(options, sawExt, error))
+        return false;
+    if (options.sources.empty())
+        options.sources.push_back({Source::Kind::File, "-"});
     return true;
 }
 
@@ -162,6 +208,18 @@ const char* usageText() {
            "Prints every piece of text that lies between START and the next END\n"
            "in each FILE (standard input when there is none, or for '-'). Letter\n"
            "case is ignored; each matched stretch is cut out before the search goes on.\n"
+           "\n"
+           "Files to search (FILE, --files-from and -r may be mixed and repeated;\n"
+           "the files are searched in the order they are given):\n"
+           "      --files-from LIST   the files named in LIST, one per line (CR, CR LF\n"
+           "                          or LF endings; blank lines are skipped); '-'\n"
+           "                          reads the list from standard input\n"
+           "  -r, --recursive DIR     every file in DIR and all folders below it: first\n"
+           "                          DIR's own files, then those one level down, and so\n"
+           "                          on; names beginning with '~' and hidden files are\n"
+           "                          left out\n"
+           "      --ext EXT           with -r, only files ending in .EXT (any letter\n"
+           "                          case; * for every file, the default)\n"
            "\n"
            "  -x, --start TEXT        start text (required, not empty)\n"
            "  -y, --end TEXT          end text (required, not empty)\n"
