@@ -1,7 +1,10 @@
 #include "file_search.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -33,14 +36,59 @@ std::string shownName(const std::string& name) {
     return name == "-" ? std::string("(standard input)") : name;
 }
 
+// Most files in a tree are small and hold no start text at all. Such a
+// file costs one open, one fstat, one read and one close here: it is read
+// into a buffer the thread keeps, and only a file that holds the start text
+// is read again for its own copy.
+constexpr std::size_t kSmallFile = std::size_t{1} << 20;
+
+struct stat refuseFolder(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        failWith(errno);
+    if (S_ISDIR(info.st_mode))
+        failWith(EISDIR);
+    return info;
+}
+
+bool holdsNoStart(int fd, const Markers& markers) {
+    const struct stat info = refuseFolder(fd);
+    if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kSmallFile)
+        return false;
+    thread_local std::unique_ptr<char[]> buffer(new char[kSmallFile + 1]);
+    // Asking for one byte more than the size tells, with a short read, that
+    // the whole file is in; a file that grew meanwhile goes the long way.
+    const std::size_t want = static_cast<std::size_t>(info.st_size) + 1;
+    ssize_t got;
+    do {
+        got = ::read(fd, buffer.get(), want);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        failWith(errno);
+    const auto size = static_cast<std::size_t>(got);
+    if (size == want ||
+        markers.firstStart.find(std::string_view(buffer.get(), size)) != FoldedFinder::npos) {
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            failWith(errno);
+        return false;
+    }
+    return true;
+}
+
 // The file's text when it can hold a pair at all, with where its first
 // start text begins.
 std::optional<FoundFile> readForSearch(const Markers& markers, const std::string& name) {
     if (name == "-")
         return FoundFile{MappedFile::read(STDIN_FILENO), 0};
-    Descriptor fd = openForReading(name);
+    Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        failWith(errno);
     // A marker the code page cannot hold matches nothing.
-    if (!markers.start || !markers.end)
+    if (!markers.start || !markers.end) {
+        refuseFolder(fd.get());
+        return std::nullopt;
+    }
+    if (holdsNoStart(fd.get(), markers))
         return std::nullopt;
     return readIfItHolds(fd.get(), markers.firstStart);
 }
