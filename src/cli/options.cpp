@@ -80,11 +80,15 @@ void apply(const Flag& flag, std::string value, Options& o) {
 }
 
 bool checkSources(const Options& options, bool sawExt, std::string& error) {
+    // A list read from standard input leaves nothing there for a FILE '-'.
     int readsStandardInput = 0;
+    bool listFromStandardInput = false;
     bool scansFolders = false;
     for (const Source& source : options.sources) {
         if (source.kind != Source::Kind::Folder && source.path == "-")
             ++readsStandardInput;
+        if (source.kind == Source::Kind::ListFile && source.path == "-")
+            listFromStandardInput = true;
         if (source.kind == Source::Kind::ListFile && source.path.empty()) {
             error = "option '--files-from' needs a list file";
             return false;
@@ -97,7 +101,7 @@ bool checkSources(const Options& options, bool sawExt, std::string& error) {
             }
         }
     }
-    if (readsStandardInput > 1) {
+    if (listFromStandardInput && readsStandardInput > 1) {
         error = "standard input ('-') can be read only once";
         return false;
     }
@@ -216,10 +220,11 @@ const char* usageText() {
            "                          reads the list from standard input\n"
            "  -r, --recursive DIR     every file in DIR and all folders below it: first\n"
            "                          DIR's own files, then those one level down, and so\n"
-           "                          on; names beginning with '~' and hidden files are\n"
-           "                          left out\n"
-           "      --ext EXT           with -r, only files ending in .EXT (any letter\n"
-           "                          case; * for every file, the default)\n"
+           "                          on; files whose names begin with '~' and writable\n"
+           "                          hidden files (names beginning with '.') are left out\n"
+           "      --ext EXT           with -r, only files whose names end in .EXT, in any\n"
+           "                          letter case (EXT without the dot; * for every file,\n"
+           "                          the default); applies to every -r\n"
            "\n"
            "  -x, --start TEXT        start text (required, not empty)\n"
            "  -y, --end TEXT          end text (required, not empty)\n"
