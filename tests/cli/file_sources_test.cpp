@@ -232,7 +232,7 @@ TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
     }
 }
 
-TEST_F(CliSources, UnreadableFoldersAndLinkLoops) {
+TEST_F(CliSources, LinkLoopsAreWalkedOnce) {
     file("tree/a/in.txt", "<a>");
     file("tree/b/in.txt", "<b>");
     // A link back to the top: every real folder is walked once.
@@ -241,12 +241,16 @@ TEST_F(CliSources, UnreadableFoldersAndLinkLoops) {
     EXPECT_TRUE(o.out == "a\nb\n" || o.out == "b\na\n") << o.out;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
+}
 
+TEST_F(CliSources, UnreadableFoldersAreReported) {
+    file("tree/a/in.txt", "<a>");
+    file("tree/b/in.txt", "<b>");
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every folder";
     const std::string locked = file("tree/locked/in.txt", "<no>");
     ::chmod((root_ + "/locked").c_str(), 0);
-    o = run({"-r", root_, "-d"});
+    Outcome o = run({"-r", root_, "-d"});
     EXPECT_TRUE(o.out == "a\nb\n" || o.out == "b\na\n") << o.out;
     EXPECT_EQ(o.err, "corvina-extract: " + root_ + "/locked: Permission denied\n");
     EXPECT_EQ(o.status, 2);
