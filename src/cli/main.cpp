@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "code_page.h"
-#include "file_search.h"
 #include "file_sources.h"
+#include "file_work.h"
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"

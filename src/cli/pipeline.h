@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_search.h"
+#include "file_work.h"
 
 namespace corvina::cli {
 

@@ -1,4 +1,4 @@
-#include "file_search.h"
+#include "file_work.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
