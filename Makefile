@@ -4,8 +4,9 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 TEST := build/test
+PACKAGE := build/package
 
-.PHONY: run test bench build setup clean
+.PHONY: run test bench build package install setup clean
 
 setup:
 	@bash scripts/setup.sh
@@ -28,6 +29,25 @@ bench:
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DCORVINA_BENCH=ON >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@bash bench/run.sh $(RELEASE)
+
+# The Debian package, built with Debian's hardening flags in a folder of its
+# own, then checked by lintian (which must report no errors).
+package:
+	@bash scripts/setup.sh --package
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cmake -S . -B $(PACKAGE) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(PACKAGE) -j $(JOBS)
+	@rm -f $(PACKAGE)/package/*.deb
+	@cd $(PACKAGE) && cpack >/dev/null
+	@lintian --fail-on error $(PACKAGE)/package/*.deb
+	@ls $(PACKAGE)/package/*.deb
+
+# Installs the release build under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

@@ -5,11 +5,12 @@
 #   bash corvina.sh run     build and start the window
 #   bash corvina.sh test    build and run the whole test suite
 #   bash corvina.sh bench   build and run the benchmarks
+#   bash corvina.sh package build the Debian package and check it with lintian
 set -euo pipefail
 cd "$(dirname "$0")"
 target=${1:-run}
-if [ "$target" = bench ]; then
-  bash scripts/setup.sh --bench
+if [ "$target" = bench ] || [ "$target" = package ]; then
+  bash scripts/setup.sh "--$target"
 else
   bash scripts/setup.sh
 fi

@@ -17,6 +17,12 @@ The checks, each printed with PASS or MISS:
           25 with <k>...</k> pairs: corvina-extract -r TREE at least as fast
           as rg -c -i -F START TREE, with START found in some files (<k>) and
           in none (start). Both search files on every core.
+  window  the real window offscreen: "Start Extracting" over the dense
+          corpus; then the result commands on 1 million results: each filter
+          under 1 s (peer: grep -c -v -i -F over the saved results), each save
+          under 1 s (peer: cat of the saved file into a new one, disk speed),
+          copy under 2 s, Clear Results under 0.1 s, and the window's longest
+          silence during each.
 
 Every timing is the best (minimum) wall time of several runs, taken after one
 warm-up run, so the file is in the page cache; corvina and rg runs alternate.
@@ -351,6 +357,7 @@ def main():
     say()
     tree_report(tree_check(tool, tree_path, args.runs))
     window_check(args.build, corpus("dense", big), args.runs)
+    result_commands_check(args.build, args.runs)
     say("=" * 78)
     say("total %.0f s" % (time.perf_counter() - began))
 
@@ -415,6 +422,63 @@ def window_check(build, dense, runs):
     say("  peak resident     %.1f MiB, mapped file pages included (goal: < %d MiB)  %s"
         % (peak, WINDOW_MIB, verdict(peak < WINDOW_MIB)))
     say("  window answering  %s" % fields["heartbeats"])
+
+
+RESULTS = 1000000
+RESULT_GOALS = {  # seconds, on a full list of RESULTS results
+    "filter containing": 1.0,
+    "filter not": 1.0,
+    "save lines": 1.0,
+    "save comma": 1.0,
+    "copy": 2.0,
+    "clear": 0.1,
+}
+
+
+def result_commands_check(build, runs):
+    """The result commands on a million results: see bench/gui_bench.cpp."""
+    gui = os.path.join(build, "bench", "gui_bench")
+    if not os.access(gui, os.X_OK):
+        return
+    os.makedirs(CORPUS, exist_ok=True)
+    best = {}  # label -> (seconds, longest gap in ms)
+    for _ in range(max(1, min(runs, 3))):
+        out = subprocess.run([gui, "--results", str(RESULTS), CORPUS],
+                             capture_output=True, text=True, check=True).stdout
+        for line in out.splitlines():
+            label = line[:18].strip()
+            if label not in RESULT_GOALS:
+                continue
+            fields = line[18:].split()
+            seconds, gap = float(fields[0]), float(fields[4])
+            if label not in best or seconds < best[label][0]:
+                best[label] = (seconds, gap)
+    lines = os.path.join(CORPUS, "results-lines.txt")
+    peers = {}
+    try:
+        # Through a pipe: grep reads nothing when it sees its output go to
+        # /dev/null.
+        grep = ["sh", "-c", 'grep -c -v -i -F alpha "$1" | cat', "grep", lines]
+        peers["filter containing"] = ("grep -c -v -i -F", best_times([grep], runs)[0])
+        cat = ["sh", "-c", 'cat "$1" > "$1.copy"', "cat", lines]
+        t_cat = best_times([cat], runs)[0]
+        peers["save lines"] = peers["save comma"] = ("cat > file", t_cat)
+    finally:
+        for path in (lines, lines + ".copy", os.path.join(CORPUS, "results-comma.txt")):
+            if os.path.exists(path):
+                os.remove(path)
+    say()
+    say("window: result commands on %d results, offscreen (best of %d)" % (RESULTS, min(runs, 3)))
+    say("  %-18s %9s %9s  %-16s %9s %9s %13s  %s"
+        % ("command", "time", "goal", "peer", "peer time", "ratio", "longest gap", "result"))
+    for label, goal in RESULT_GOALS.items():
+        seconds, gap = best[label]
+        peer, t_peer = peers.get(label, ("-", None))
+        ratio = "%.2fx" % (seconds / t_peer) if t_peer else "-"
+        t_peer_text = "%7.3f s" % t_peer if t_peer else "-"
+        say("  %-18s %7.3f s %7.1f s  %-16s %9s %9s %10.1f ms  %s"
+            % (label, seconds, goal, peer, t_peer_text, ratio, gap, verdict(seconds < goal)))
+    say("  ratio: the window's time / the peer's time on the same results")
 
 
 if __name__ == "__main__":

@@ -1,17 +1,27 @@
-// Drives the real window offscreen over one large file: the time from the
-// click on "Start Extracting" to "Done.", the memory the program holds at its
-// peak, and how long the window went without handling events during the run.
+// Drives the real window offscreen.
 //
 //   gui_bench FILE [START END]
+//     "Start Extracting" over one large file: the time from the click to
+//     "Done.", the memory the program holds at its peak, and how long the
+//     window went without handling events during the run.
+//
+//   gui_bench --results N FOLDER
+//     The result commands on N results: both filters, both saves (into
+//     FOLDER, left there as results-lines.txt and results-comma.txt), the
+//     copy and Clear Results, each on a full list, each timed from the click
+//     to its end, with the window's longest silence meanwhile.
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <string>
 
@@ -23,15 +33,29 @@
 namespace {
 
 class TimedDialogs : public platform::Dialogs {
-public:
+  public:
     platform::Answer showMessage(QWidget*, const platform::Message& m) override {
-        if (m.text == QStringLiteral("Done.")) doneAt = clock.nsecsElapsed();
-        else fprintf(stderr, "message: %s\n", qPrintable(m.text));
-        return platform::Answer::Ok;
+        if (m.text == QStringLiteral("Done."))
+            doneAt = clock.nsecsElapsed();
+        else if (!m.text.startsWith(QStringLiteral("Results have been copied")))
+            fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return platform::Answer::Yes;
     }
     platform::OpenDialogResult showOpen(QWidget*, const platform::OpenDialogRequest&) override {
         return {};
     }
+    QString showPrompt(QWidget*, const platform::PromptRequest&) override { return next(); }
+    QString showSave(QWidget*, const platform::SaveDialogRequest&) override { return next(); }
+    QString browseForFolder(QWidget*, const platform::FolderRequest&) override { return next(); }
+
+    QString next() {
+        if (answers.empty())
+            return QString();
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<QString> answers;
     QElapsedTimer clock;
     qint64 doneAt = -1;
 };
@@ -40,20 +64,43 @@ long statusKiB(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
     }
     return -1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: gui_bench FILE [START END]\n");
-        return 2;
+// A timer that should fire every 10 ms: the longest gap between two of its
+// ticks is the longest time the window did not answer.
+class Heartbeat {
+  public:
+    Heartbeat() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (ticks_++ > 0)
+                longestGap_ = std::max(longestGap_, sinceTick_.nsecsElapsed());
+            sinceTick_.restart();
+        });
+        timer_.start();
+        sinceTick_.start();
     }
+    void restart() {
+        ticks_ = 0;
+        longestGap_ = 0;
+        sinceTick_.restart();
+    }
+    // The silence up to now counts too.
+    double longestGapMs() const { return std::max(longestGap_, sinceTick_.nsecsElapsed()) / 1e6; }
+    int ticks() const { return ticks_; }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer sinceTick_;
+    qint64 longestGap_ = 0;
+    int ticks_ = 0;
+};
+
+int extractionRun(int argc, char** argv) {
     TimedDialogs dialogs;
     platform::setDialogs(&dialogs);
     Form1 window;
@@ -66,20 +113,7 @@ int main(int argc, char** argv) {
     window.Check3->setChecked(true);
     QApplication::processEvents();
 
-    // A timer that should fire every 10 ms: the longest gap between two of
-    // its ticks is the longest time the window did not answer.
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    int ticks = 0;
-    QTimer heartbeat;
-    heartbeat.setInterval(10);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        if (ticks++ > 0) longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
-    heartbeat.start();
-    sinceTick.start();
-
+    Heartbeat heartbeat;
     const long rssBefore = statusKiB("VmRSS:");
     dialogs.clock.start();
     window.PushButton4->click();
@@ -89,6 +123,71 @@ int main(int argc, char** argv) {
     printf("peak RSS     %.1f MiB (before the run %.1f MiB)\n", statusKiB("VmHWM:") / 1024.0,
            rssBefore / 1024.0);
     printf("RssAnon now  %.1f MiB\n", statusKiB("RssAnon:") / 1024.0);
-    printf("heartbeats   %d, longest gap %.1f ms\n", ticks, longestGap / 1e6);
+    printf("heartbeats   %d, longest gap %.1f ms\n", heartbeat.ticks(), heartbeat.longestGapMs());
+    platform::setDialogs(nullptr);
     return dialogs.doneAt < 0 ? 1 : 0;
+}
+
+// Results like those of a run over web pages: some tens of characters, a
+// few beyond ASCII, every other one with "alpha" in it.
+void fill(Form1& window, int n) {
+    window.Results().clear();
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        text = "result " + std::to_string(i) + (i % 2 ? " beta " : " alpha ") +
+               "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D text";
+        window.Results().offer(text, "", corvina::AddingRule{true, false});
+    }
+    window.Results().showNewRows();
+    QApplication::processEvents();
+}
+
+int resultCommands(int n, const QString& folder) {
+    TimedDialogs dialogs;
+    platform::setDialogs(&dialogs);
+    Form1 window;
+    window.show();
+    QApplication::processEvents();
+    Heartbeat heartbeat;
+    auto time = [&](const char* label, QPushButton* button, std::deque<QString> answers) {
+        fill(window, n);
+        dialogs.answers = std::move(answers);
+        heartbeat.restart();
+        QElapsedTimer clock;
+        clock.start();
+        button->click();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        printf("%-18s %.3f s  longest gap %.1f ms  results left %d\n", label, seconds,
+               heartbeat.longestGapMs(), window.Results().count());
+    };
+    const QString lines = folder + QStringLiteral("/results-lines.txt");
+    const QString comma = folder + QStringLiteral("/results-comma.txt");
+    QFile::remove(lines);
+    QFile::remove(comma);
+    printf("results            %d\n", n);
+    time("filter containing", window.PushButton19, {QStringLiteral("ALPHA")});
+    time("filter not", window.PushButton20, {QStringLiteral("result")});
+    time("save lines", window.PushButton6, {lines});
+    time("save comma", window.PushButton12, {comma});
+    time("copy", window.PushButton10, {});
+    printf("%-18s %.1f MiB\n", "copied text",
+           QGuiApplication::clipboard()->text().size() / 524288.0);
+    time("clear", window.PushButton9, {});
+    printf("peak RSS           %.1f MiB\n", statusKiB("VmHWM:") / 1024.0);
+    platform::setDialogs(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--results") == 0)
+        return resultCommands(std::atoi(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc < 2 || argv[1][0] == '-') {
+        fprintf(stderr, "usage: gui_bench FILE [START END]\n       gui_bench --results N FOLDER\n");
+        return 2;
+    }
+    return extractionRun(argc, argv);
 }

@@ -9,9 +9,13 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-liberation
   xvfb xauth
+  help2man desktop-file-utils appstream
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(ripgrep python3)
+fi
+if [ "${1:-}" = "--package" ]; then
+  packages+=(lintian dpkg-dev)
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace corvina {
 
@@ -70,6 +71,31 @@ void ResultStore::removeIf(const std::function<bool(std::string_view)>& remove) 
             kept.append(at(i));
     }
     *this = std::move(kept);
+}
+
+void ResultStore::removeAt(const std::vector<std::size_t>& ascending) {
+    if (ascending.empty())
+        return;
+    std::size_t next = 0, kept = 0, keptBytes = 0, begin = 0;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const std::size_t end = ends_[i];
+        bool removed = false;
+        while (next < ascending.size() && ascending[next] <= i)
+            removed = ascending[next++] == i || removed;
+        if (!removed) {
+            if (keptBytes != begin)
+                std::memmove(bytes_.data() + keptBytes, bytes_.data() + begin, end - begin);
+            keptBytes += end - begin;
+            ends_[kept++] = keptBytes;
+        }
+        begin = end;
+    }
+    bytes_.resize(keptBytes);
+    ends_.resize(kept);
+    // The index holds positions: it is built afresh when next asked.
+    slots_.clear();
+    distinct_ = 0;
+    indexedUpTo_ = 0;
 }
 
 void shapeResult(std::string& out, std::string_view x, std::string_view m, std::string_view y,

@@ -23,6 +23,9 @@ class ResultStore {
     void clear();
     // Removes the items for which `remove` returns true, keeping the order.
     void removeIf(const std::function<bool(std::string_view)>& remove);
+    // Removes the items at these positions (ascending) in one pass, keeping
+    // the order of the rest.
+    void removeAt(const std::vector<std::size_t>& ascending);
 
   private:
     std::size_t slotOf(std::string_view text, std::size_t hash) const;

@@ -21,6 +21,42 @@ void ResultList::showNewRows() {
     endInsertRows();
 }
 
+void ResultList::removeItems(const std::vector<int>& ascending) {
+    if (ascending.empty())
+        return;
+    // One pass over the store and one signal for the view, however many rows
+    // go: a million single removals would each move the rows behind them.
+    beginResetModel();
+    std::vector<std::size_t> positions;
+    positions.reserve(ascending.size());
+    std::size_t next = 0, kept = 0;
+    int shownRemoved = 0;
+    for (std::size_t i = 0; i < checked_.size(); ++i) {
+        bool removed = false;
+        while (next < ascending.size() && static_cast<std::size_t>(ascending[next]) <= i)
+            removed = static_cast<std::size_t>(ascending[next++]) == i || removed;
+        if (removed) {
+            positions.push_back(i);
+            shownRemoved += static_cast<int>(i) < shown_ ? 1 : 0;
+        } else {
+            checked_[kept++] = checked_[i];
+        }
+    }
+    checked_.resize(kept);
+    store_.removeAt(positions);
+    shown_ -= shownRemoved;
+    endResetModel();
+}
+
+void ResultList::clear() {
+    beginResetModel();
+    store_.clear();
+    checked_.clear();
+    checked_.shrink_to_fit();
+    shown_ = 0;
+    endResetModel();
+}
+
 int ResultList::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shown_;
 }

@@ -26,6 +26,9 @@ class ResultList : public platform::TextListModel {
     bool offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule);
     // Tells the view about the rows appended since the last call.
     void showNewRows();
+    // Removes the items at these positions (0-based, ascending) in one pass.
+    void removeItems(const std::vector<int>& ascending);
+    void clear();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -20,6 +20,25 @@ void FileListModel::clear() {
     endResetModel();
 }
 
+void FileListModel::removeItems(const std::vector<int>& ascending) {
+    if (ascending.empty())
+        return;
+    // One pass and one signal for the view, however many entries go.
+    beginResetModel();
+    QStringList kept;
+    kept.reserve(items_.size());
+    std::size_t next = 0;
+    for (int i = 0; i < items_.size(); ++i) {
+        bool removed = false;
+        while (next < ascending.size() && ascending[next] <= i)
+            removed = ascending[next++] == i || removed;
+        if (!removed)
+            kept << items_.at(i);
+    }
+    items_ = std::move(kept);
+    endResetModel();
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }

@@ -3,6 +3,7 @@
 // entry and the same path may be listed twice.
 
 #include <QStringList>
+#include <vector>
 
 #include "platform/list_view.h"
 
@@ -16,6 +17,8 @@ class FileListModel : public platform::TextListModel {
     QString text(int row) const;
     void append(const QString& path);
     void clear();
+    // Removes the items at these positions (0-based, ascending) in one pass.
+    void removeItems(const std::vector<int>& ascending);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

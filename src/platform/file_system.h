@@ -8,8 +8,10 @@
 
 namespace platform {
 
-// The folder that holds the program; the optional files beside it are
-// looked for here. Tests point it at a folder of their own.
+// The program folder: where the optional files "beside the program" are
+// looked for. For an installed program that is share/corvina under its
+// prefix (found from the executable's own place), otherwise the folder that
+// holds the executable. Tests point it at a folder of their own.
 QString programFolder();
 void setProgramFolder(const QString& folder);
 

@@ -70,6 +70,22 @@ class Form1 : public QWidget {
     void addDroppedPaths(const QStringList& paths);
 
     // Results (results/).
+    void PushButton19_Click();
+    void PushButton20_Click();
+    void PushButton3_Click();
+    void PushButton8_Click();
+    void PushButton9_Click();
+    // Remove every item of the list whose text contains (does not contain)
+    // `text`, letter case aside.
+    void RemoveItemsContaining(platform::ListView* list, const QString& text);
+    void RemoveItemsNotContaining(platform::ListView* list, const QString& text);
+    void PushButton6_Click();
+    void PushButton12_Click();
+    void PushButton10_Click();
+    // Puts the ticked rows of the list on the clipboard as padded text.
+    void CopyListViewToClipboard(platform::ListView* list);
+    static void ClearClipboard();
+    static void SetClipboardText(const QString& text);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

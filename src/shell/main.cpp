@@ -1,10 +1,38 @@
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
 
+#include "platform/event_loop.h"
+#include "shell/command_line.h"
 #include "shell/form1.h"
 
 int main(int argc, char** argv) {
+    // --help and --version need no display, so they are answered before the
+    // window system is contacted.
+    if (int status = shell::answerInformationOptions(argc, argv); status >= 0)
+        return status;
     QApplication app(argc, argv);
+    const shell::StartupArguments arguments = shell::parseStartupArguments(argc, argv);
+    if (!arguments.error.empty()) {
+        std::fprintf(stderr, "corvina: %s\n", arguments.error.c_str());
+        return 2;
+    }
     Form1 window;
     window.show();
+    // Files from the command line are listed once the window is up, so that
+    // a large folder fills the list in view rather than delaying the window.
+    QTimer::singleShot(0, &window, [&window, &arguments] {
+        try {
+            shell::listCommandLinePaths(window, arguments.paths);
+        } catch (const platform::ProgramEnding&) {
+            return;  // closed while a folder was being scanned
+        }
+        if (arguments.report) {
+            for (const QString& line : shell::startupReport(window))
+                std::printf("%s\n", line.toLocal8Bit().constData());
+            std::fflush(stdout);
+            window.close();
+        }
+    });
     return app.exec();
 }

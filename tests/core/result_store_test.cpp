@@ -81,5 +81,21 @@ TEST(ResultStore, StaysExactAcrossGrowthAndRemoval) {
     EXPECT_TRUE(store.empty());
 }
 
+TEST(ResultStore, RemovalByPositionKeepsOrderAndTheDuplicateTest) {
+    ResultStore store;
+    for (const char* t : {"a", "b", "a", "c", "d", "c"})
+        store.append(t);
+    EXPECT_TRUE(store.contains("d"));
+    store.removeAt({0, 3, 4, 4, 9});  // a repeated or unlisted position is harmless
+    ASSERT_EQ(store.size(), 3u);
+    EXPECT_EQ(store.at(0), "b");
+    EXPECT_EQ(store.at(1), "a");
+    EXPECT_EQ(store.at(2), "c");
+    EXPECT_TRUE(store.contains("a"));  // its other copy is still listed
+    EXPECT_FALSE(store.contains("d"));
+    store.append("d");
+    EXPECT_TRUE(store.contains("d"));
+}
+
 }  // namespace
 }  // namespace corvina

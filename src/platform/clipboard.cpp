@@ -1,0 +1,26 @@
+#include "platform/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace platform {
+
+bool clearClipboard() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    clipboard->clear();
+    return clipboard->text().isEmpty();
+}
+
+bool setClipboardText(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    // The program keeps the text and hands it to whoever pastes, for as long
+    // as it runs (on X11 the clipboard is the owner's, not the server's).
+    clipboard->setText(text);
+    return clipboard->ownsClipboard() || clipboard->text() == text;
+}
+
+}  // namespace platform

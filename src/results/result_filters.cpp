@@ -1,0 +1,108 @@
+// "Remove Results Containing X", "Remove Results Not Containing X" (beneath
+// each list) and "Clear Results".
+//
+// Numbered lines of the four filter commands, as the error report shows them:
+//   100 the prompt   102 empty answer?  104 end
+//   106 hourglass    108 empty list?    110 "There are no results to remove."
+//   112 remove the entries (a failure inside is reported here)
+//   114 default pointer
+// "Clear Results": 100 clear.
+
+#include "extraction/result_list.h"
+#include "platform/dialogs.h"
+#include "platform/event_loop.h"
+#include "platform/list_view.h"
+#include "results/busy_pointer.h"
+#include "results/list_items.h"
+#include "shell/error_report.h"
+#include "shell/form1.h"
+#include "text_filter.h"
+
+namespace {
+
+const QString kContainingPrompt = QStringLiteral("Remove results containing this text: ");
+const QString kNotContainingPrompt = QStringLiteral("Remove results not containing this text: ");
+
+void filterCommand(Form1& window, const char* location, platform::ListView* list,
+                   const QString& prompt, bool containing) {
+    // While another command walks this list, its rows stay where they are.
+    if (list->textModel()->isWalked())
+        return;
+    Procedure p(&window, location);
+    QString answer;
+    p.at(100, [&] { answer = platform::inputBox(&window, prompt); });
+    if (p.test(102, [&] { return answer.isEmpty(); }))
+        return;
+    BusyPointer pointer(window);
+    p.at(106, [&] { pointer.show(); });
+    if (p.test(108, [&] { return ListItems(window, list).count() == 0; })) {
+        p.at(110, [&] {
+            platform::messageBox(&window, QStringLiteral("There are no results to remove."));
+        });
+    } else {
+        p.at(112, [&] {
+            if (containing)
+                window.RemoveItemsContaining(list, answer);
+            else
+                window.RemoveItemsNotContaining(list, answer);
+        });
+    }
+    p.at(114, [&] { pointer.restore(); });
+}
+
+// Scans every entry once, yielding to the window between entries, and
+// removes the entries found in one go at the end. A failure in the scan
+// leaves the list whole.
+void removeItems(Form1& window, platform::ListView* list, const QString& text, bool containing) {
+    ListItems items(window, list);
+    platform::TextListModel::Walk walk(items.model());
+    const corvina::TextFilter filter(text.toStdString());
+    std::vector<int> removal;
+    const int n = items.count();
+    for (int i = 0; i < n; ++i) {
+        platform::yieldToEventLoop();
+        if (filter.foundIn(items.text(i)) == containing)
+            removal.push_back(i);
+    }
+    items.remove(removal);
+}
+
+}  // namespace
+
+void Form1::RemoveItemsContaining(platform::ListView* list, const QString& text) {
+    removeItems(*this, list, text, true);
+}
+
+void Form1::RemoveItemsNotContaining(platform::ListView* list, const QString& text) {
+    removeItems(*this, list, text, false);
+}
+
+void Form1::PushButton19_Click() {
+    filterCommand(*this, "in Tessel2021/08/31.Form1.PushButton19_Click ", ListView2,
+                  kContainingPrompt, true);
+}
+
+void Form1::PushButton20_Click() {
+    filterCommand(*this, "in Tessel2021/08/31.Form1.PushButton20_Click ", ListView2,
+                  kNotContainingPrompt, false);
+}
+
+void Form1::PushButton3_Click() {
+    filterCommand(*this, "in Tessel2021/08/31.Form1.PushButton3_Click ", ListView1,
+                  kContainingPrompt, true);
+}
+
+void Form1::PushButton8_Click() {
+    filterCommand(*this, "in Tessel2021/08/31.Form1.PushButton8_Click ", ListView1,
+                  kNotContainingPrompt, false);
+}
+
+void Form1::PushButton9_Click() {
+    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton9_Click ");
+    // Not while a filter, a save or a copy walks the results: it would pull
+    // the rows from under it.
+    p.at(100, [&] {
+        if (!Results().isWalked())
+            Results().clear();
+    });
+}

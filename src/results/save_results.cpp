@@ -1,0 +1,122 @@
+// "Save Results As Text File" (one result per line) and "Save Results With
+// Comma" (one line, each result followed by a comma).
+//
+// Numbered lines, as the error report shows them:
+//   100 no file chosen yet  102 dialog options  104 title  106 filters
+//   108 the save dialog     110 cancelled?      112 end
+//   114 the file exists?    116 overwrite?      118 not Yes?  120 end
+//   122 hourglass           124 open the file
+//   126 count the results   128 each result     130 yield  132 write it
+//   one per line: 134 close   136 default pointer
+//   with comma:   134 end the line  136 close  138 default pointer
+//
+// The file is written whole or not at all (platform::OutputFile): one that
+// cannot be opened is reported once and nothing more is tried, and a write
+// that fails leaves the old file as it was.
+
+#include <string>
+
+#include "code_page.h"
+#include "extraction/result_list.h"
+#include "platform/dialogs.h"
+#include "platform/event_loop.h"
+#include "platform/file_system.h"
+#include "platform/output_file.h"
+#include "result_formats.h"
+#include "results/busy_pointer.h"
+#include "shell/error_report.h"
+#include "shell/form1.h"
+
+namespace {
+
+// Results are written in the code page the files were read in, so a file
+// extracted and saved gives back its own bytes.
+const corvina::CodePageEncoder& encoder() {
+    static const corvina::CodePageEncoder standard(corvina::CodePage::standard());
+    return standard;
+}
+
+// The bytes of one result as they stood in its file.
+void appendResultBytes(const ResultList& list, int row, std::string& out) {
+    encoder().append(list.utf8(row), out);
+}
+
+// Only one save writes at a time: a save started while another one lets the
+// window breathe does nothing.
+bool saveWriting = false;
+
+class SaveWriting {
+  public:
+    SaveWriting() { saveWriting = true; }
+    ~SaveWriting() { saveWriting = false; }
+    SaveWriting(const SaveWriting&) = delete;
+    SaveWriting& operator=(const SaveWriting&) = delete;
+};
+
+void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
+    if (saveWriting)
+        return;
+    Procedure p(&window, location);
+    const bool comma = form == corvina::SaveForm::CommaJoined;
+    platform::SaveDialogRequest request;
+    QString path;
+    p.at(100, [&] { path.clear(); });
+    // 102: the dialog shows long names and asks nothing about overwriting;
+    // the command asks itself.
+    p.at(104, [&] { request.title = QStringLiteral("Save"); });
+    p.at(106, [&] {
+        request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+    });
+    p.at(108, [&] { path = platform::dialogs().showSave(&window, request); });
+    if (p.test(110, [&] { return path.isEmpty(); }))
+        return;
+    if (p.test(114, [&] { return platform::FileExists(path); })) {
+        platform::Answer answer = platform::Answer::No;
+        p.at(116, [&] {
+            answer = platform::messageBox(
+                &window, QStringLiteral("Are you sure you wish to overwrite ") + path + " ?",
+                platform::Icon::None, platform::Buttons::YesNo);
+        });
+        if (p.test(118, [&] { return answer != platform::Answer::Yes; }))
+            return;
+    }
+    SaveWriting writing;
+    BusyPointer pointer(window);
+    platform::OutputFile file;
+    p.at(122, [&] { pointer.show(); });
+    p.at(124, [&] { file.open(path); });
+    if (file.isOpen()) {
+        // The rows stay where they are while they are written; new results
+        // may still be appended, after the ones counted here.
+        platform::TextListModel::Walk walk(window.Results());
+        int n = 0;
+        p.at(126, [&] { n = window.Results().count(); });
+        std::string encoded, bytes;
+        for (int i = 0; i < n; ++i) {
+            p.at(130, [&] { platform::yieldToEventLoop(); });
+            p.at(132, [&] {
+                encoded.clear();
+                appendResultBytes(window.Results(), i, encoded);
+                bytes.clear();
+                corvina::appendSavedResult(bytes, encoded, form);
+                file.write(bytes);
+            });
+        }
+        if (comma)
+            p.at(134, [&] { file.write(corvina::savedEnding(form)); });
+    }
+    p.at(comma ? 136 : 134, [&] { file.commit(); });
+    p.at(comma ? 138 : 136, [&] { pointer.restore(); });
+}
+
+}  // namespace
+
+void Form1::PushButton6_Click() {
+    saveResults(*this, "in Tessel2021/08/31.Form1.PushButton6_Click ",
+                corvina::SaveForm::OnePerLine);
+}
+
+void Form1::PushButton12_Click() {
+    saveResults(*this, "in Tessel2021/08/31.Form1.PushButton12_Click ",
+                corvina::SaveForm::CommaJoined);
+}

@@ -1,0 +1,153 @@
+#include "shell/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "filelist/file_list_model.h"
+#include "normalize_path.h"
+#include "platform/file_system.h"
+#include "shell/form1.h"
+
+#ifndef CORVINA_VERSION
+#define CORVINA_VERSION "0.0.0"
+#endif
+
+namespace shell {
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: corvina [OPTION]... [FILE]...\n"
+    "Opens the Corvina window, which pulls every piece of text that lies between\n"
+    "a start text and an end text out of a set of files.\n"
+    "\n"
+    "Each FILE is put in the file list, in the order given; a folder adds every\n"
+    "file in it and in the folders below it. A FILE that does not exist is listed\n"
+    "anyway, and reported when \"Start Extracting\" reads it.\n"
+    "\n"
+    "  -h, --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
+    "      --           take every later argument as a FILE\n"
+    "\n"
+    "The window also takes the usual Qt options, such as -platform and -style.\n"
+    "For the same extraction from a shell, see corvina-extract(1).\n";
+
+// The files the program looks for beside itself.
+constexpr const char* kDataFiles[] = {"x/o.cjs", "HAND-M.CUR", "drag.ico", "Samples"};
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string currentFolder() {
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE)
+            return std::string();  // relative paths then stay relative
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
+
+// A folder is handed over without trailing separators, as a drop names it.
+QString withoutTrailingSeparators(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+int answerInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 2;
+        }
+        if (arg == "--version") {
+            std::printf("corvina %s\n", CORVINA_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 2;
+        }
+    }
+    return -1;
+}
+
+StartupArguments parseStartupArguments(int argc, char** argv) {
+    StartupArguments out;
+    out.paths.reserve(argc > 1 ? static_cast<std::size_t>(argc - 1) : 0);
+    bool onlyPaths = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
+            out.paths.emplace_back(arg);
+        } else if (arg == "--") {
+            onlyPaths = true;
+        } else if (arg == "--startup-report") {
+            out.report = true;
+        } else if (out.error.empty()) {
+            out.error = "unknown option '" + std::string(arg) +
+                        "' (try --help; a file whose name starts with '-' goes after '--')";
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The path's bytes, taken from the current folder when relative, with
+// doubled separators gone. Bytes, not text: a name that is not valid UTF-8
+// is still asked about as it stands on disk.
+std::string normalizedPath(const std::string& given, const std::string& folder) {
+    if (given.empty() || given.front() == '/' || folder.empty())
+        return corvina::NormalizePath(given);
+    return corvina::NormalizePath(folder + '/' + given);
+}
+
+}  // namespace
+
+QString commandLinePath(const std::string& given, const std::string& folder) {
+    return QFile::decodeName(QByteArray::fromStdString(normalizedPath(given, folder)));
+}
+
+void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths) {
+    const std::string folder = currentFolder();
+    for (const std::string& given : paths) {
+        if (given.empty())
+            continue;  // names nothing; Add Files never lists an empty path either
+        const std::string bytes = normalizedPath(given, folder);
+        const QString path = QFile::decodeName(QByteArray::fromStdString(bytes));
+        // One stat per path: only a folder needs more than listing.
+        if (isFolder(bytes))
+            window.addDroppedPaths(QStringList{withoutTrailingSeparators(path)});
+        else
+            window.FileList().append(path);
+    }
+}
+
+QStringList startupReport(Form1& window) {
+    const QString folder = platform::programFolder();
+    QStringList lines{QStringLiteral("program folder: ") + QDir::toNativeSeparators(folder)};
+    for (const char* name : kDataFiles) {
+        const bool seen = platform::FileExists(folder + QLatin1Char('/') + QLatin1String(name));
+        lines << QLatin1String(name) + QLatin1String(seen ? ": found" : ": missing");
+    }
+    const QDir samples(folder + QStringLiteral("/Samples"));
+    lines << QStringLiteral("sample files: %1")
+                 .arg(samples.exists() ? samples.entryList(QDir::Files | QDir::Hidden).size() : 0);
+    lines << QStringLiteral("listed files: %1").arg(window.FileList().count());
+    return lines;
+}
+
+}  // namespace shell

@@ -1,0 +1,45 @@
+#pragma once
+// The window's command line: `corvina [FILE...]` starts with those files in
+// the file list, which is what "Open with" in a file manager and the menu
+// entry's %F hand over. --help and --version answer in the terminal.
+
+#include <QStringList>
+#include <string>
+#include <vector>
+
+class Form1;
+
+namespace shell {
+
+// Answers --help and --version (anywhere before a "--"), before any window
+// system is contacted, so both work without a display. Returns the exit
+// status when the program should end now, -1 when it should go on.
+int answerInformationOptions(int argc, char** argv);
+
+struct StartupArguments {
+    std::vector<std::string> paths;  // as given, in order
+    bool report = false;             // print what start-up found, then close
+    std::string error;               // an option the window does not know
+};
+
+// Reads what the window system left of the command line (Qt takes its own
+// options such as -platform out first).
+StartupArguments parseStartupArguments(int argc, char** argv);
+
+// A path from the command line as the file list shows it: relative paths
+// are taken from the current folder, then doubled separators go
+// (NormalizePath), so the list reads as Add Files would fill it.
+QString commandLinePath(const std::string& given, const std::string& currentFolder);
+
+// Lists the paths in the given order: a file (or a path that does not exist)
+// as it is, a folder scanned as a dropped folder is; an empty argument is
+// skipped. Existence is left to the run, which reports a missing file when it
+// reads it.
+void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths);
+
+// The lines --startup-report prints: the program folder, which of the files
+// the program looks for beside itself it sees there, the number of sample
+// files, and the number of listed files.
+QStringList startupReport(Form1& window);
+
+}  // namespace shell

@@ -1,0 +1,222 @@
+// "Save Results As Text File" and "Save Results With Comma".
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "result_test_fixture.h"
+#include "shell/error_report.h"
+
+namespace {
+
+class SaveResults : public ResultTest {
+  protected:
+    void save(QPushButton* button, const QString& path) {
+        dialogs.saveAnswers = {path};
+        click(button);
+    }
+    QStringList folderEntries() const {
+        return files.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(SaveResults, ExtractedBytesComeBackAsTheyWere) {
+    // Every byte from 0x80 up, the five that windows-1252 leaves undefined
+    // among them, and a comma inside a result.
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += static_cast<char>(b);
+    window->FileList().append(file("in.txt", "<k>" + high + "</k><k>a,b</k><k>c\r\nd</k>"));
+    setMarkers("<k>", "</k>");
+    setOptions(false, false, true, false);
+    start();
+    ASSERT_EQ(window->Results().count(), 3);
+
+    const QString perLine = files.filePath("lines.txt");
+    save(window->PushButton6, perLine);
+    EXPECT_EQ(contentOf(perLine), high + "\r\na,b\r\nc\r\nd\r\n");
+    const QString comma = files.filePath("comma.txt");
+    save(window->PushButton12, comma);
+    EXPECT_EQ(contentOf(comma), high + ",a,b,c\r\nd,\r\n");
+
+    ASSERT_EQ(dialogs.saveRequests.size(), 2u);
+    EXPECT_EQ(dialogs.saveRequests[0].title, "Save");
+    EXPECT_EQ(dialogs.saveRequests[0].filters,
+              QStringList({"Text Files (*.txt)", "All Files (*)"}));
+    EXPECT_EQ(dialogs.texts(), QStringList({"Done."})) << "no question, no message";
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+}
+
+TEST_F(SaveResults, EmptyListAndCancel) {
+    const QString perLine = files.filePath("lines");
+    const QString comma = files.filePath("comma");
+    save(window->PushButton6, perLine);
+    save(window->PushButton12, comma);
+    EXPECT_EQ(QFileInfo(perLine).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(perLine)) << "a name without extension is used as typed";
+    EXPECT_EQ(contentOf(comma), "\r\n");
+    // Cancelled: nothing written, nothing said.
+    addResults({"a"});
+    save(window->PushButton6, QString());
+    EXPECT_EQ(folderEntries(), QStringList({"comma", "lines"}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SaveResults, OverwriteOnlyWhenTheUserSaysYes) {
+    addResults({"new"});
+    const QString path = file("old.txt", "old");
+    dialogs.answers = {platform::Answer::No};
+    save(window->PushButton6, path);
+    EXPECT_EQ(contentOf(path), "old");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Are you sure you wish to overwrite " + path + " ?");
+    EXPECT_EQ(dialogs.shown[0].buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(dialogs.shown[0].icon, platform::Icon::None);
+    EXPECT_EQ(dialogs.shown[0].title, platform::applicationTitle());
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton12, path);
+    EXPECT_EQ(contentOf(path), "new,\r\n");
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+}
+
+// A path that cannot be written is reported once, at the open, whatever the
+// number of results; nothing is written and the pointer comes back.
+TEST_F(SaveResults, UnwritablePathReportedOnce) {
+    struct Case {
+        const char* what;
+        QString path;
+        QString reason;
+        bool needsUnprivileged;
+    };
+    const QString readOnly = file("read-only.txt", "keep");
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+    files.mkdir("folder");
+    const Case cases[] = {
+        {"a folder", files.filePath("folder"), "Is a directory", false},
+        {"a read-only file", readOnly, "Permission denied", true},
+        {"a missing folder", files.filePath("gone/out.txt"), "No such file or directory", false},
+    };
+    for (const Case& c : cases) {
+        if (c.needsUnprivileged && geteuid() == 0)
+            continue;  // the superuser writes where others may not
+        for (bool comma : {false, true}) {
+            openWindow();
+            QPushButton* button = comma ? window->PushButton12 : window->PushButton6;
+            addResults({"a", "b", "c"});
+            dialogs.shown.clear();
+            dialogs.answers = {platform::Answer::Yes};
+            save(button, c.path);
+            const auto told = reports();
+            ASSERT_EQ(told.size(), 1u) << c.what;
+            const char* location = comma ? "in Tessel2021/08/31.Form1.PushButton12_Click "
+                                         : "in Tessel2021/08/31.Form1.PushButton6_Click ";
+            EXPECT_EQ(told[0].text, composeErrorReport(location, 124, c.path + ": " + c.reason))
+                << c.what;
+            EXPECT_EQ(window->MousePointer(), PointerDefault) << c.what;
+        }
+    }
+    EXPECT_EQ(contentOf(readOnly), "keep");
+    EXPECT_EQ(folderEntries(), QStringList({"folder", "read-only.txt"}));
+}
+
+// A write that fails midway (here: the file may not grow past 4 KiB) leaves
+// the old file whole, says so once, and leaves no stray file behind.
+TEST_F(SaveResults, FailedWriteKeepsTheOldFile) {
+    QStringList many;
+    for (int i = 0; i < 2000; ++i)
+        many << QStringLiteral("result %1").arg(i);
+    addResults(many);
+    const QString path = file("kept.txt", "old content");
+    const QString fresh = files.filePath("fresh.txt");
+
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton6, path);
+    save(window->PushButton12, fresh);
+    setrlimit(RLIMIT_FSIZE, &before);
+
+    EXPECT_EQ(contentOf(path), "old content");
+    EXPECT_EQ(folderEntries(), QStringList({"kept.txt"}));
+    const auto told = reports();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(
+        told[0].text.startsWith(path + ": File too large. The file was left as it was.\r\n"))
+        << told[0].text.toStdString();
+    EXPECT_TRUE(told[1].text.startsWith(fresh + ": File too large. Nothing was saved.\r\n"))
+        << told[1].text.toStdString();
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+}
+
+TEST_F(SaveResults, DeviceThatIsFull) {
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    addResults({"a"});
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton6, "/dev/full");
+    const auto told = reports();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, composeErrorReport("in Tessel2021/08/31.Form1.PushButton6_Click ", 134,
+                                               "/dev/full: No space left on device"));
+}
+
+// The new file takes the old one's place: it keeps the old one's
+// permissions, and a link keeps pointing at it.
+TEST_F(SaveResults, ReplacingKeepsPermissionsAndLinks) {
+    addResults({"new"});
+    const QString target = file("target.txt", "old");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(target, mode);
+    const QString link = files.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(target, link));
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton6, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentOf(target), "new\r\n");
+    EXPECT_EQ(QFile::permissions(target) & 0xF0FF, mode);  // owner, group, others
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(SaveResults, NonLatinFileName) {
+    addResults({"a"});
+    const QString path = files.filePath(QString::fromUtf8("r\u00E9sum\u00E9 \u4E2D\u6587.txt"));
+    save(window->PushButton6, path);
+    EXPECT_EQ(contentOf(path), "a\r\n");
+    EXPECT_TRUE(reports().empty());
+}
+
+// While a save writes, the results keep their rows (Clear Results and the
+// filters do nothing), results found meanwhile are appended after the ones
+// being written, and a second save does nothing.
+TEST_F(SaveResults, ListChangedWhileWriting) {
+    addResults({"a", "b", "c"});
+    const QString path = files.filePath("out.txt");
+    int pointerMeanwhile = -1;
+    duringFirstYield([&] {
+        pointerMeanwhile = window->MousePointer();
+        click(window->PushButton9);
+        dialogs.promptAnswers = {"a"};
+        click(window->PushButton19);
+        dialogs.saveAnswers = {files.filePath("second.txt")};
+        click(window->PushButton12);
+        addResults({"d"});
+    });
+    save(window->PushButton6, path);
+    EXPECT_EQ(contentOf(path), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(pointerMeanwhile, PointerBusy);
+    EXPECT_EQ(results(), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_TRUE(dialogs.prompts.empty());
+    EXPECT_EQ(folderEntries(), QStringList({"out.txt"}));
+    // Once it is done, all works again.
+    platform::setYieldHook(nullptr);
+    dialogs.promptAnswers = {"a"};
+    click(window->PushButton19);
+    EXPECT_EQ(results(), QStringList({"b", "c", "d"}));
+}
+
+}  // namespace
