@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "code_page.h"
 #include "file_sources.h"
