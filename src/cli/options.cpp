@@ -209,8 +209,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 const char* usageText() {
     return "Usage: corvina-extract -x START -y END [options] [FILE...]\n"
-           "       corvina-extract -x START -y END [options] -r DIR [--ext EXT]\n"
-           "       corvina-extract -x START -y END [options] --files-from LIST\n"
+           "  or:  corvina-extract -x START -y END [options] -r DIR [--ext EXT]\n"
+           "  or:  corvina-extract -x START -y END [options] --files-from LIST\n"
            "Prints every piece of text that lies between START and the next END\n"
            "in each FILE (standard input when there is none, or for '-'). Letter\n"
            "case is ignored; each matched stretch is cut out before the search goes on.\n"
