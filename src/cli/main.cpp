@@ -1,20 +1,21 @@
-// corvina-extract: the extraction from a shell. Parses options, reads the
-// files and prints; the finding and shaping happen in the core library.
+// corvina-extract: the extraction from a shell. Parses options, forms the
+// file list, reads the files and prints; the finding and shaping happen in
+// the core library.
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "code_page.h"
-#include "mapped_file.h"
+#include "file_sources.h"
+#include "file_work.h"
 #include "options.h"
 #include "output.h"
-#include "pair_search.h"
-#include "quick_scan.h"
+#include "pipeline.h"
 #include "result_store.h"
 
 #ifndef CORVINA_VERSION
@@ -31,41 +32,30 @@ void complain(const std::string& message) {
 
 class Run {
   public:
-    Run(const Options& options, const CodePage& page, std::optional<std::string> start,
-        std::optional<std::string> end)
-        : options_(options),
-          page_(page),
-          start_(std::move(start)),
-          end_(std::move(end)),
-          out_(STDOUT_FILENO) {}
+    Run(const Options& options, const Markers& markers)
+        : options_(options), markers_(markers), out_(STDOUT_FILENO) {}
 
-    // Reads one file; false when it could not be read.
-    bool extractFrom(const std::string& name) {
-        try {
-            if (name == "-") {
-                MappedFile input = MappedFile::read(STDIN_FILENO);
-                search(name, input.text(), 0);
-                return true;
-            }
-            Descriptor fd = openForReading(name);
-            // A marker the code page cannot hold matches nothing.
-            if (!start_ || !end_)
-                return true;
-            std::optional<FoundFile> found =
-                readIfItHolds(fd.get(), FoldedFinder(*start_, page_.fold()));
-            if (!found)
-                return true;
-            search(name, found->file.text(), found->firstAt);
-            if (found->file.shrank()) {
-                complain(name + ": the file shrank while it was read; its end was not searched");
-                return false;
-            }
-        } catch (const std::system_error& e) {
-            complain((name == "-" ? std::string("(standard input)") : name) + ": " +
-                     std::strerror(e.code().value()));
-            return false;
+    // Takes one entry of the file list at its turn: reports a failed
+    // source, or adds the file's results (searching it here when no worker
+    // has). False once the output has failed, so the run can stop.
+    bool take(FileWork& work) {
+        if (!work.notice.empty()) {
+            fail(work.notice);
+            return true;
         }
-        return true;
+        const TakeResult add = [&](std::string_view rPrime) {
+            addResult(work.name, rPrime);
+            return !out_.failed();
+        };
+        for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
+            addResult(work.name, work.foundAt(i));
+        if (!work.searched)
+            searchFile(markers_, work, add);
+        else if (!out_.failed())
+            resumeSearch(markers_, work, add);
+        if (!work.error.empty())
+            fail(work.error);
+        return !out_.failed();
     }
 
     // Ends the output; false when writing failed.
@@ -76,31 +66,22 @@ class Run {
     }
 
     bool printedAny() const { return printed_ > 0; }
+    bool failedAny() const { return failed_; }
 
   private:
-    void search(const std::string& name, std::string_view text, std::size_t firstStart) {
-        if (!start_ || !end_)
-            return;
-        PairSearch search(text, page_.fold());
-        search.firstStartAt(*start_, firstStart);
-        std::string_view m;
-        const Shape shape{options_.includeStart, options_.includeEnd};
-        while (search.next(*start_, *end_, m) == PairSearch::Step::Pair && !out_.failed()) {
-            shapeResult(shaped_, *start_, m, *end_, shape);
-            if (shaped_.empty())
-                continue;
-            std::string_view item = formItem(item_, shaped_, name, options_.withFileName);
-            if (!options_.keepDuplicates) {
-                if (seen_.contains(item))
-                    continue;
-                seen_.append(item);
-            }
-            out_.write(item);
-            finishItem();
-        }
+    void fail(const std::string& message) {
+        complain(message);
+        failed_ = true;
     }
 
-    void finishItem() {
+    void addResult(std::string_view name, std::string_view rPrime) {
+        std::string_view item = formItem(item_, rPrime, name, options_.withFileName);
+        if (!options_.keepDuplicates) {
+            if (seen_.contains(item))
+                return;
+            seen_.append(item);
+        }
+        out_.write(item);
         ++printed_;
         out_.write(options_.comma            ? std::string_view(",")
                    : options_.nullTerminated ? std::string_view("\0", 1)
@@ -108,12 +89,12 @@ class Run {
     }
 
     const Options& options_;
-    const CodePage& page_;
-    std::optional<std::string> start_, end_;
+    const Markers& markers_;
     Output out_;
     ResultStore seen_;
-    std::string shaped_, item_;
+    std::string item_;
     std::size_t printed_ = 0;
+    bool failed_ = false;
 };
 
 int main(int argc, char** argv) {
@@ -144,15 +125,22 @@ int main(int argc, char** argv) {
                      " can hold, so it matches nothing");
         }
     }
-    Run run(options, *page, std::move(start), std::move(end));
-    bool failed = false;
-    for (const std::string& name : options.files)
-        failed |= !run.extractFrom(name);
+    const Markers markers(*page, std::move(start), std::move(end),
+                          Shape{options.includeStart, options.includeEnd});
+    Run run(options, markers);
+    {
+        Pipeline pipeline(markers, Pipeline::defaultLimits());
+        pipeline.run(
+            [&](const Pipeline::Put& put) {
+                formFileList(options.sources, options.extension, put);
+            },
+            [&](FileWork& work) { return run.take(work); });
+    }
     if (!run.finish()) {
         complain(std::string("writing the results failed: ") + std::strerror(errno));
         return 2;
     }
-    if (failed)
+    if (run.failedAny())
         return 2;
     return run.printedAny() ? 0 : 1;
 }
