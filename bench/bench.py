@@ -26,6 +26,15 @@ The checks, each printed with PASS or MISS:
   settings  typing in x with a megabyte stored: each keystroke's write
           against QSettings' own INI store, and the whole keystroke under one
           frame (bench/settings_bench.cpp).
+  encodings
+          auto (the default) against --encoding windows-1252 on the dense
+          and sparse corpora: at least 0.9x its speed. A 200 MB UTF-8 corpus
+          of German, Greek and Russian prose: corvina-extract -d with
+          <Größe>/</Größe> at least 5x faster than rg -o -i -r '$1'
+          '<Größe>(.*?)</Größe>', with the same output. A 200 MB UTF-16 file:
+          at most 3x the time for the same text in UTF-8, peak resident
+          memory at most 2x the file's size, and no growth of RssAnon from
+          a 20 MB part of it to the whole when nothing is found.
 
 Every timing is the best (minimum) wall time of several runs, taken after one
 warm-up run, so the file is in the page cache; corvina and rg runs alternate.
@@ -68,6 +77,8 @@ def corpus(kind, mib):
         [sys.executable, os.path.join(HERE, "make_corpus.py"), kind, str(size), part], check=True
     )
     os.replace(part, path)
+    if kind == "utf16":  # the same text in UTF-8, written beside it
+        os.replace(part + ".utf8", path + ".utf8")
     say("  generated %s (%.1f s)" % (os.path.relpath(path), time.perf_counter() - started))
     return path
 
@@ -141,6 +152,18 @@ def peak_over_runs(cmd, runs=3):
     """Largest peak RssAnon of several runs, and the shortest time."""
     seen = [peak_rss_anon(cmd) for _ in range(runs)]
     return max(p for p, _ in seen), min(t for _, t in seen)
+
+
+def peak_rss(cmd):
+    """Peak resident memory (bytes, file pages included) of one run, as the
+    kernel counts it, and the run time."""
+    started = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode not in (0, 1):
+        sys.exit("failed (%d): %s" % (proc.returncode, " ".join(cmd)))
+    return usage.ru_maxrss * 1024, time.perf_counter() - started
 
 
 def peak_rss_anon(cmd, interval=0.01):
@@ -317,6 +340,47 @@ def main():
                 finally:
                     os.remove(path)
 
+    # 5. Encodings.
+    say("encodings: timing ...")
+    encodings = []  # (label, corvina, peer, ratio, goal text, ok)
+    for kind, flags in (("dense", dense_args), ("sparse", sparse_args)):
+        path = files[kind, big]
+        t_auto, t_page = best_times(
+            [[tool] + flags + [path], [tool, "--encoding", "windows-1252"] + flags + [path]],
+            args.runs)
+        ratio = t_page / t_auto
+        encodings.append(("auto %s" % kind, t_auto, t_page, "%.2fx" % ratio, ">= 0.90x",
+                          ratio >= 0.9))
+    utf8 = corpus("utf8", big)
+    uni_args = ["-d", "-x", "<Größe>", "-y", "</Größe>"]
+    cv_u8 = [tool] + uni_args + [utf8]
+    rg_u8 = ["rg", "-o", "-i", "-r", "$1", "<Größe>(.*?)</Größe>", utf8]
+    t_cv, t_rg = best_times([cv_u8, rg_u8], args.runs)
+    ratio = t_rg / t_cv
+    encodings.append(("utf8 %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 5.00x", ratio >= 5.0))
+    u8_lines_cv, u8_sha_cv = output_digest(cv_u8)
+    u8_lines_rg, u8_sha_rg = output_digest(rg_u8)
+    utf16 = corpus("utf16", big)
+    same_text = utf16 + ".utf8"
+    t16, t8 = best_times([[tool] + uni_args + [utf16], [tool] + uni_args + [same_text]],
+                         args.runs)
+    slower = t16 / t8
+    encodings.append(("utf16 %d MB" % big, t16, t8, "%.2fx" % slower, "<= 3.00x",
+                      slower <= 3.0))
+    u16_same = output_digest([tool] + uni_args + [utf16]) == output_digest(
+        [tool] + uni_args + [same_text])
+    u16_peak = max(peak_rss([tool] + uni_args + [utf16])[0] for _ in range(3))
+    u16_size = os.path.getsize(utf16)
+    part16 = os.path.join(CORPUS, "utf16-part.txt")
+    with open(utf16, "rb") as src, open(part16, "wb") as out:
+        out.write(src.read(20 * MiB))
+    try:
+        nothing = ["-x", "<nowhere>", "-y", "</nowhere>"]
+        anon_part = peak_over_runs([tool] + nothing + [part16])[0]
+        anon_whole = peak_over_runs([tool] + nothing + [utf16])[0]
+    finally:
+        os.remove(part16)
+
     # ------------------------------------------------------------ the table
     say()
     say("=" * 78)
@@ -358,6 +422,22 @@ def main():
     else:
         say("  10-copy inputs skipped: memory growth not checked")
     say()
+    say("%-16s %10s %10s %11s %9s  %s" % ("encodings", "corvina", "peer", "ratio", "goal", "result"))
+    for label, a, b, ratio, goal, ok in encodings:
+        say("%-16s %8.3f s %8.3f s %11s %9s  %s" % (label, a, b, ratio, goal, verdict(ok)))
+    say("  auto rows: peer = the same command with --encoding windows-1252; ratio = peer/auto")
+    say("  utf8 row: corvina-extract -d -x '<Größe>' -y '</Größe>' vs")
+    say("            rg -o -i -r '$1' '<Größe>(.*?)</Größe>'; ratio = rg/corvina")
+    same = "identical output" if u8_sha_cv == u8_sha_rg else "outputs differ"
+    say("  utf8 lines printed: corvina %d, rg %d (%s)" % (u8_lines_cv, u8_lines_rg, same))
+    say("  utf16 row: peer = the same text in UTF-8 (%s); ratio = utf16/utf8 time; %s"
+        % (os.path.relpath(same_text), "same output" if u16_same else "outputs differ"))
+    say("  utf16 peak resident memory %.1f MiB for a %.1f MiB file (goal: <= 2x)  %s"
+        % (u16_peak / MiB, u16_size / MiB, verdict(u16_peak <= 2 * u16_size)))
+    grew16 = anon_whole - anon_part
+    say("  utf16 without results, peak RssAnon: 20 MB %s, %d MB %s, growth %+d KiB (goal: < %d KiB)  %s"
+        % (kib(anon_part), big, kib(anon_whole), grew16 // 1024, MEMORY_SLACK // 1024,
+           verdict(grew16 < MEMORY_SLACK)))
     tree_report(tree_check(tool, tree_path, args.runs))
     window_check(args.build, corpus("dense", big), args.runs)
     result_commands_check(args.build, args.runs)

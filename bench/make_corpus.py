@@ -10,9 +10,15 @@ KIND is one of
   joins   filler without a, b or c, mixed with runs like "aaab12cb7cb301c":
           with x = "ab" and y = "c", every cut forms a new "ab" across it.
   pipes   pipe-separated records, for x = y = "|".
+  utf8    German, Greek and Russian prose in UTF-8; half the lines carry one
+          pair <Größe>...</Größe>, the markers spelt in several letter cases
+          (ẞ among them).
+  utf16   the utf8 kind's text in UTF-16LE with a byte-order mark; the same
+          text in UTF-8 is written beside it as OUT.utf8.
 
 The output is deterministic for a given KIND, and a smaller file of the same
-KIND is (up to its last line) a prefix of a larger one. Lines are ASCII.
+KIND is (up to its last line) a prefix of a larger one. Lines are ASCII but
+for the utf8 and utf16 kinds.
 """
 
 import random
@@ -168,21 +174,73 @@ def pipes_lines(rng):
         yield "\n".join(rng.choices(pool, k=CHUNK_LINES)) + "\n"
 
 
+# German, Greek and Russian words, some with letters whose capital or lower
+# case takes another number of bytes in UTF-8 (ß and ẞ).
+GERMAN = """
+und der die das nicht über für schön Straße Mädchen Grüße weiß Fluss Bäume
+Größe Brücke Äpfel Öfen Übung fröhlich Gemüse Käse Tür Schlüssel Fuß heißen
+draußen Maß süß Gefühl Stück müde Wörter Zürich Löwe Bär hören Küste Meer
+""".split()
+GREEK = """
+και το της στην θάλασσα καλημέρα ουρανός ήλιος βιβλίο σχολείο δρόμος νερό
+φως χρόνος άνθρωπος πόλη σπίτι γλώσσα ευχαριστώ αγάπη φίλος ώρα ημέρα νύχτα
+""".split()
+RUSSIAN = """
+и в не на что это привет мир город река дорога книга слово время человек
+жизнь дом окно солнце вода земля школа друг любовь сердце ночь утро зима
+""".split()
+UNI_WORDS = GERMAN + GREEK + RUSSIAN
+# The pair markers of the benchmark are <Größe> and </Größe>; the file spells
+# them in several cases, ẞ among them.
+UNI_OPEN = ["<Größe>", "<größe>", "<GRÖẞE>", "<gRÖßE>"]
+UNI_CLOSE = ["</Größe>", "</GRÖSSE>".replace("SS", "ẞ"), "</größe>"]
+
+
+def uni_word(rng):
+    word = rng.choice(UNI_WORDS)
+    r = rng.random()
+    if r < 0.15:
+        return word.capitalize()
+    if r < 0.18:
+        return word.upper()  # upper() spells ß as SS; that is fine in filler
+    return word
+
+
+def utf8_lines(rng):
+    fillers = [" ".join(uni_word(rng) for _ in range(rng.randint(5, 16))) for _ in range(4096)]
+    n = 0
+    while True:
+        out = []
+        for _ in range(CHUNK_LINES):
+            n += 1
+            line = fillers[rng.getrandbits(12)]
+            if rng.random() < 0.5:
+                value = "%s %s %d" % (uni_word(rng), uni_word(rng), n)
+                pair = rng.choice(UNI_OPEN) + value + rng.choice(UNI_CLOSE)
+                cut = rng.randint(0, len(line))
+                line = line[:cut] + " " + pair + " " + line[cut:]
+            out.append(line + "\n")
+        yield "".join(out)
+
+
 KINDS = {
     "dense": (dense_lines, 11),
     "sparse": (sparse_lines, 22),
     "joins": (joins_lines, 33),
     "pipes": (pipes_lines, 44),
+    "utf8": (utf8_lines, 55),
 }
 
 
 def write(kind, size, path):
+    if kind == "utf16":
+        return write_utf16(size, path)
     make, seed = KINDS[kind]
     rng = random.Random(seed)
     left = size
     with open(path, "wb") as out:
         for chunk in make(rng):
-            data = chunk.encode("ascii")
+            data = chunk.encode("utf-8")
             if len(data) >= left:
                 # Keep whole lines, then pad the rest with one line of blanks.
                 cut = data.rfind(b"\n", 0, left) + 1
@@ -195,9 +253,37 @@ def write(kind, size, path):
             left -= len(data)
 
 
+def write_utf16(size, path):
+    """The utf8 kind's text in UTF-16LE with its mark, `size` bytes; the very
+    same text in UTF-8 goes to PATH.utf8, for comparing the two."""
+    make, seed = KINDS["utf8"]
+    rng = random.Random(seed)
+    left = size - 2
+    with open(path, "wb") as out, open(path + ".utf8", "wb") as same:
+        out.write(b"\xff\xfe")
+        for chunk in make(rng):
+            data = chunk.encode("utf-16-le")
+            if len(data) >= left:
+                lines = chunk.splitlines(keepends=True)
+                for line in lines:
+                    encoded = line.encode("utf-16-le")
+                    if len(encoded) > left:
+                        break
+                    out.write(encoded)
+                    same.write(line.encode("utf-8"))
+                    left -= len(encoded)
+                pad = " " * (left // 2 - 1) + "\n" if left >= 2 else ""
+                out.write(pad.encode("utf-16-le"))
+                same.write(pad.encode("utf-8"))
+                break
+            out.write(data)
+            same.write(chunk.encode("utf-8"))
+            left -= len(data)
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in KINDS:
-        sys.exit("usage: make_corpus.py {%s} BYTES OUT" % ",".join(KINDS))
+    if len(sys.argv) != 4 or (sys.argv[1] not in KINDS and sys.argv[1] != "utf16"):
+        sys.exit("usage: make_corpus.py {%s,utf16} BYTES OUT" % ",".join(KINDS))
     write(sys.argv[1], int(sys.argv[2]), sys.argv[3])
 
 

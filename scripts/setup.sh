@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev
+  libicu-dev
   fonts-liberation
   xvfb xauth
   help2man desktop-file-utils appstream

@@ -8,15 +8,20 @@
 #include <cstring>
 #include <system_error>
 
-#include "quick_scan.h"
+#include "mapped_file.h"
+#include "unicode_text.h"
 
 namespace corvina::cli {
 
-Markers::Markers(const CodePage& codePage, std::optional<std::string> startText,
-                 std::optional<std::string> endText, Shape shapeOptions)
-    : page(codePage), start(std::move(startText)), end(std::move(endText)), shape(shapeOptions) {
-    if (start)
-        firstStart = FoldedFinder(*start, page.fold());
+Markers::Markers(const EncodingChoice& encodingChoice, std::string startText, std::string endText,
+                 Shape shapeOptions)
+    : choice(encodingChoice),
+      start(std::move(startText)),
+      end(std::move(endText)),
+      shape(shapeOptions),
+      unicodeStart(start, unicodeCase) {
+    if (std::optional<std::string> inPage = choice.page().encode(start); inPage && !inPage->empty())
+        pageStart.emplace(*inPage, choice.page().fold());
 }
 
 std::string_view FileWork::foundAt(std::size_t i) const {
@@ -32,14 +37,16 @@ bool FileWork::keep(std::string_view rPrime, std::size_t limit) {
 
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
+
 std::string shownName(const std::string& name) {
     return name == "-" ? std::string("(standard input)") : name;
 }
 
 // Most files in a tree are small and hold no start text at all. Such a
 // file costs one open, one fstat, one read and one close here: it is read
-// into a buffer the thread keeps, and only a file that holds the start text
-// is read again for its own copy.
+// into a buffer the thread keeps, its encoding decided there, and only a
+// file that may hold the start text is read again for its own copy.
 constexpr std::size_t kSmallFile = std::size_t{1} << 20;
 
 struct stat refuseFolder(int fd) {
@@ -51,10 +58,48 @@ struct stat refuseFolder(int fd) {
     return info;
 }
 
-bool holdsNoStart(int fd, const Markers& markers) {
+// The encoding of a small file known in full, when the start text surely
+// does not occur in it; nullopt when it may, or when only the full reading
+// can tell (UTF-16, and UTF-8 with invalid bytes, are searched in a form of
+// their own). Decides as SourceText does, so the encoding reported is the
+// one the full reading would have found.
+std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& markers) {
+    const EncodingChoice& choice = markers.choice;
+    std::optional<FileEncoding> encoding = choice.byMark(bytes);
+    auto notInPage = [&](const FileEncoding& e) -> std::optional<FileEncoding> {
+        if (e.page != &choice.page())
+            return std::nullopt;
+        if (markers.pageStart && markers.pageStart->find(bytes) != npos)
+            return std::nullopt;
+        return e;
+    };
+    if (encoding && !encoding->unicode())
+        return notInPage(*encoding);
+    if (encoding && encoding->kind != FileEncoding::Kind::Utf8)
+        return std::nullopt;
+    const std::string_view text = bytes.substr(encoding ? encoding->markSize : 0);
+    const Utf8Verdict verdict = checkUtf8Text(text);
+    if (!encoding)
+        encoding = choice.decideWithoutMark(verdict.valid);
+    if (!encoding->unicode())
+        return notInPage(*encoding);
+    if (encoding->kind != FileEncoding::Kind::Utf8 || !verdict.valid)
+        return std::nullopt;
+    // Letters are compared by their Unicode lower case here, so a start text
+    // in another case form (İ for i, the Kelvin sign for k) is found.
+    std::size_t end = 0;
+    if (markers.unicodeStart.find(text, 0, text.size(), end) != npos)
+        return std::nullopt;
+    return encoding;
+}
+
+// Reads a small regular file whole through the thread's buffer; the
+// encoding when it holds no start text. Otherwise the file is left at its
+// beginning for the full reading.
+std::optional<FileEncoding> smallFileWithoutStart(int fd, const Markers& markers) {
     const struct stat info = refuseFolder(fd);
     if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kSmallFile)
-        return false;
+        return std::nullopt;
     thread_local std::unique_ptr<char[]> buffer(new char[kSmallFile + 1]);
     // Asking for one byte more than the size tells, with a short read, that
     // the whole file is in; a file that grew meanwhile goes the long way.
@@ -66,65 +111,81 @@ bool holdsNoStart(int fd, const Markers& markers) {
     if (got < 0)
         failWith(errno);
     const auto size = static_cast<std::size_t>(got);
-    if (size == want ||
-        markers.firstStart.find(std::string_view(buffer.get(), size)) != FoldedFinder::npos) {
-        if (::lseek(fd, 0, SEEK_SET) != 0)
-            failWith(errno);
-        return false;
-    }
-    return true;
+    std::optional<FileEncoding> encoding;
+    if (size < want)
+        encoding = holdsNoStart(std::string_view(buffer.get(), size), markers);
+    if (!encoding && ::lseek(fd, 0, SEEK_SET) != 0)
+        failWith(errno);
+    return encoding;
 }
 
-// The file's text when it can hold a pair at all, with where its first
-// start text begins.
-std::optional<FoundFile> readForSearch(const Markers& markers, const std::string& name) {
-    if (name == "-")
-        return FoundFile{MappedFile::read(STDIN_FILENO), 0};
-    Descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+// The file's text when it can hold a pair at all; work.encoding gets what
+// it was read as.
+std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work) {
+    if (work.name == "-") {
+        auto text = std::make_unique<SourceText>(
+            SourceText::fromBytes(MappedFile::read(STDIN_FILENO), markers.choice));
+        work.encoding = text->encoding();
+        return text;
+    }
+    Descriptor fd(::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         failWith(errno);
-    // A marker the code page cannot hold matches nothing.
-    if (!markers.start || !markers.end) {
-        refuseFolder(fd.get());
-        return std::nullopt;
+    if (std::optional<FileEncoding> encoding = smallFileWithoutStart(fd.get(), markers)) {
+        work.encoding = encoding;
+        return nullptr;
     }
-    if (holdsNoStart(fd.get(), markers))
-        return std::nullopt;
-    return readIfItHolds(fd.get(), markers.firstStart);
+    FileEncoding decided;
+    std::optional<SourceText> found =
+        SourceText::readIfItHolds(fd.get(), markers.choice, markers.start, &decided);
+    work.encoding = decided;
+    if (!found)
+        return nullptr;
+    return std::make_unique<SourceText>(std::move(*found));
 }
 
 }  // namespace
 
-void searchFile(const Markers& markers, FileWork& work, const TakeResult& take) {
+void openFile(const Markers& markers, FileWork& work) {
     work.searched = true;
     try {
-        std::optional<FoundFile> found = readForSearch(markers, work.name);
-        if (!found || !markers.start || !markers.end)
-            return;
-        work.file = std::make_unique<MappedFile>(std::move(found->file));
-        work.rest = std::make_unique<PairSearch>(work.file->text(), markers.page.fold());
-        work.rest->firstStartAt(*markers.start, found->firstAt);
+        work.text = readForSearch(markers, work);
     } catch (const std::system_error& e) {
         work.error = shownName(work.name) + ": " + std::strerror(e.code().value());
         return;
     }
-    resumeSearch(markers, work, take);
+    if (!work.text)
+        return;
+    work.rest = std::make_unique<TextSearch>(*work.text);
+    // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
+    work.printedStart = work.rest->printedMarker(markers.start);
+    work.printedEnd = work.rest->printedMarker(markers.end);
 }
 
 void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take) {
     if (!work.rest)
         return;
-    thread_local std::string shaped;
+    thread_local std::string shaped, printed;
     std::string_view m;
-    while (work.rest->next(*markers.start, *markers.end, m) == PairSearch::Step::Pair) {
-        shapeResult(shaped, *markers.start, m, *markers.end, markers.shape);
+    while (work.rest->next(markers.start, markers.end, m) == SearchStep::Pair) {
+        if (!work.rest->printsAsFound()) {
+            printed.clear();
+            work.rest->appendPrinted(m, printed);
+            m = printed;
+        }
+        shapeResult(shaped, work.printedStart, m, work.printedEnd, markers.shape);
         if (!shaped.empty() && !take(shaped))
             return;
     }
-    if (work.file->shrank())
+    if (work.text->shrank())
         work.error = work.name + ": the file shrank while it was read; its end was not searched";
     work.rest.reset();
-    work.file.reset();
+    work.text.reset();
+}
+
+void searchFile(const Markers& markers, FileWork& work, const TakeResult& take) {
+    openFile(markers, work);
+    resumeSearch(markers, work, take);
 }
 
 }  // namespace corvina::cli

@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "code_page.h"
 #include "file_sources.h"
 #include "file_work.h"
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
 #include "result_store.h"
+#include "text_encoding.h"
 
 #ifndef CORVINA_VERSION
 #define CORVINA_VERSION "0.0.0"
@@ -47,11 +47,15 @@ class Run {
             addResult(work.name, rPrime);
             return !out_.failed();
         };
+        // Read here when no worker came to it first; the encoding is known
+        // before any of the file's results is added.
+        if (!work.searched)
+            openFile(markers_, work);
+        if (work.encoding)
+            warnIfUnheld(*work.encoding);
         for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
             addResult(work.name, work.foundAt(i));
-        if (!work.searched)
-            searchFile(markers_, work, add);
-        else if (!out_.failed())
+        if (!out_.failed())
             resumeSearch(markers_, work, add);
         if (!work.error.empty())
             fail(work.error);
@@ -69,6 +73,20 @@ class Run {
     bool failedAny() const { return failed_; }
 
   private:
+    // A marker a file's encoding cannot hold matches nothing there; say so
+    // once for each encoding it happens in, at the turn of the first such file.
+    void warnIfUnheld(const FileEncoding& decided) {
+        const std::string encoding = decided.name();
+        for (auto [typed, what] :
+             {std::pair{&markers_.start, "START"}, std::pair{&markers_.end, "END"}}) {
+            if (encodingCanHold(decided, *typed) || warned_.contains(std::string(what) + encoding))
+                continue;
+            warned_.append(std::string(what) + encoding);
+            complain(std::string("warning: ") + what + " is not text that " + encoding +
+                     " can hold, so it matches nothing in files read as " + encoding);
+        }
+    }
+
     void fail(const std::string& message) {
         complain(message);
         failed_ = true;
@@ -91,7 +109,7 @@ class Run {
     const Options& options_;
     const Markers& markers_;
     Output out_;
-    ResultStore seen_;
+    ResultStore seen_, warned_;
     std::string item_;
     std::size_t printed_ = 0;
     bool failed_ = false;
@@ -112,20 +130,12 @@ int main(int argc, char** argv) {
         std::printf("corvina-extract %s\n", CORVINA_VERSION);
         return 0;
     }
-    std::optional<CodePage> page = CodePage::load(options.encoding, &error);
-    if (!page) {
+    std::optional<EncodingChoice> choice = EncodingChoice::parse(options.encoding, &error);
+    if (!choice) {
         complain(error);
         return 2;
     }
-    std::optional<std::string> start = page->encode(options.start);
-    std::optional<std::string> end = page->encode(options.end);
-    for (auto [marker, name] : {std::pair{&start, "START"}, std::pair{&end, "END"}}) {
-        if (!*marker) {
-            complain(std::string("warning: ") + name + " is not text that " + options.encoding +
-                     " can hold, so it matches nothing");
-        }
-    }
-    const Markers markers(*page, std::move(start), std::move(end),
+    const Markers markers(*choice, options.start, options.end,
                           Shape{options.includeStart, options.includeEnd});
     Run run(options, markers);
     {

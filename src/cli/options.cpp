@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "code_page.h"
+#include "text_encoding.h"
 
 namespace corvina::cli {
 
@@ -119,7 +119,7 @@ bool checkSources(const Options& options, bool sawExt, std::string& error) {
 }  // namespace
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    options.encoding = CodePage::defaultName();
+    options.encoding = EncodingChoice::defaultName();
     bool onlyFiles = false;
     bool sawStart = false;
     bool sawEnd = false;
@@ -226,8 +226,9 @@ const char* usageText() {
            "  -0, --null              end each result with a NUL byte instead of a line feed\n"
            "      --comma             all results on one line, each followed by \",\",\n"
            "                          then one line feed\n"
-           "      --encoding NAME     single-byte code page of the files\n"
-           "                          (default windows-1252)\n"
+           "      --encoding NAME     how the files are read: auto (the default),\n"
+           "                          utf-8, utf-16, windows-1252 or another single-byte\n"
+           "                          code page the system knows (ISO-8859-5, CP850...)\n"
            "  -h, --help              show this help\n"
            "      --version           show the version\n"
            "\n"
@@ -244,8 +245,16 @@ const char* usageText() {
            "                          letter case (EXT without the dot; * for every file,\n"
            "                          the default); applies to every -r\n"
            "\n"
-           "Results are written byte for byte as they stand in the files. START and\n"
-           "END are read as UTF-8 and converted into the code page.\n"
+           "auto reads a file with a byte-order mark as UTF-8 or UTF-16 (the mark is\n"
+           "not text), one that is valid UTF-8 throughout as UTF-8, any other as\n"
+           "windows-1252. utf-16 is little-endian unless a mark says otherwise\n"
+           "(utf-16le and utf-16be fix the order). In UTF-8 and UTF-16 files letter\n"
+           "case is compared by Unicode's lower-case mapping, character by character.\n"
+           "\n"
+           "Results are written byte for byte as they stand in the files; results\n"
+           "from UTF-16 files are written as UTF-8. START and END are read as UTF-8\n"
+           "and put into each file's encoding; one a file's code page cannot hold\n"
+           "matches nothing in that file.\n"
            "Exit status: 0 when something was printed, 1 when nothing was, 2 on any error.\n";
 }
 

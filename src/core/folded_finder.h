@@ -15,6 +15,7 @@ namespace corvina {
 
 class FoldedFinder {
   public:
+    using Folding = FoldTable;
     static constexpr std::size_t npos = std::string_view::npos;
 
     FoldedFinder() = default;
@@ -30,6 +31,16 @@ class FoldedFinder {
         return find(text, from, text.size());
     }
     bool matchesAt(const char* p) const;
+
+    // The same, for the pair search that also serves needles whose matches
+    // differ in length: here every match is size() bytes long.
+    std::size_t maxSize() const { return size(); }
+    std::size_t find(std::string_view text, std::size_t from, std::size_t to,
+                     std::size_t& end) const {
+        std::size_t at = find(text, from, to);
+        end = at + size();
+        return at;
+    }
 
   private:
     std::size_t findScalar(std::string_view text, std::size_t from, std::size_t to) const;

@@ -67,6 +67,12 @@ MappedFile MappedFile::readKeeping(int fd, int& error) {
     return fromDescriptor(fd, error);
 }
 
+MappedFile MappedFile::hold(std::string bytes) {
+    MappedFile file;
+    file.read_ = std::move(bytes);
+    return file;
+}
+
 MappedFile MappedFile::fromDescriptor(int fd, int& error) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
@@ -129,6 +135,16 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 MappedFile::~MappedFile() {
     release();
+}
+
+void MappedFile::release(std::size_t from, std::size_t to) const {
+    if (map_ == nullptr)
+        return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t first = (from + page - 1) / page * page;
+    const std::size_t last = std::min(to, size_) / page * page;
+    if (first < last)
+        ::madvise(map_ + first, last - first, MADV_DONTNEED);
 }
 
 bool MappedFile::shrank() const {

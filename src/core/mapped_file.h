@@ -43,6 +43,8 @@ class MappedFile {
     // The same, but a read that fails partway stops there and keeps what was
     // read: `error` gets the error number (0 when all went well).
     static MappedFile readKeeping(int fd, int& error);
+    // Bytes already in memory, held as a file's content.
+    static MappedFile hold(std::string bytes);
 
     MappedFile() = default;
     MappedFile(MappedFile&& other) noexcept;
@@ -52,6 +54,9 @@ class MappedFile {
     ~MappedFile();
 
     std::string_view text() const { return map_ ? std::string_view(map_, size_) : read_; }
+    // Tells the system the bytes [from, to) will not be read again, so that
+    // their pages need not stay in memory (a mapped file only).
+    void release(std::size_t from, std::size_t to) const;
     // True when the file shrank while it was read: the missing end of it
     // read as zeros.
     bool shrank() const;

@@ -4,12 +4,15 @@
 
 namespace corvina {
 
-PairSearch::PairSearch(std::string_view text, const FoldTable& fold) : text_(text), fold_(&fold) {}
+template <class Finder>
+BasicPairSearch<Finder>::BasicPairSearch(std::string_view text, const Folding& fold)
+    : text_(text), fold_(&fold) {}
 
-void PairSearch::useMarkers(std::string_view x, std::string_view y) {
+template <class Finder>
+void BasicPairSearch<Finder>::useMarkers(std::string_view x, std::string_view y) {
     if (x != x_) {
         x_ = x;
-        findX_ = FoldedFinder(x_, *fold_);
+        findX_ = Finder(x_, *fold_);
         // The kept text was free of the old x only: search it all again.
         if (keptSize_ > 0)
             rebuildText();
@@ -22,17 +25,19 @@ void PairSearch::useMarkers(std::string_view x, std::string_view y) {
     }
     if (y != y_) {
         y_ = y;
-        findY_ = FoldedFinder(y_, *fold_);
+        findY_ = Finder(y_, *fold_);
         yScan_ = xEnd_;
     }
 }
 
-void PairSearch::firstStartAt(std::string_view x, std::size_t at) {
+template <class Finder>
+void BasicPairSearch<Finder>::firstStartAt(std::string_view x, std::size_t at) {
     hintX_ = x;
     hintAt_ = std::min(at, text_.size());
 }
 
-void PairSearch::rebuildText() {
+template <class Finder>
+void BasicPairSearch<Finder>::rebuildText() {
     std::string shortened;
     shortened.reserve(keptSize_ + text_.size() - tail_);
     for (const Range& r : kept_)
@@ -45,7 +50,8 @@ void PairSearch::rebuildText() {
     tail_ = 0;
 }
 
-std::string PairSearch::keptTail(std::size_t count) const {
+template <class Finder>
+std::string BasicPairSearch<Finder>::keptTail(std::size_t count) const {
     std::string out(count, '\0');
     std::size_t filled = 0;
     for (auto it = kept_.rbegin(); it != kept_.rend() && filled < count; ++it) {
@@ -56,7 +62,8 @@ std::string PairSearch::keptTail(std::size_t count) const {
     return out;
 }
 
-void PairSearch::truncateKept(std::size_t size) {
+template <class Finder>
+void BasicPairSearch<Finder>::truncateKept(std::size_t size) {
     while (keptSize_ > size) {
         Range& last = kept_.back();
         std::size_t drop = std::min(last.size, keptSize_ - size);
@@ -67,32 +74,38 @@ void PairSearch::truncateKept(std::size_t size) {
     }
 }
 
-bool PairSearch::findXAcrossJoin() {
+template <class Finder>
+bool BasicPairSearch<Finder>::findXAcrossJoin() {
     joinChecked_ = true;
-    const std::size_t reach = findX_.size() - 1;
+    if (findX_.maxSize() == 0)
+        return false;
+    const std::size_t reach = findX_.maxSize() - 1;
     const std::size_t before = std::min(reach, keptSize_);
     const std::size_t after = std::min(reach, text_.size() - tail_);
     if (before == 0 || after == 0)
         return false;
     std::string join = keptTail(before);
     join.append(text_.substr(tail_, after));
-    std::size_t at = findX_.find(join, 0, before);
-    if (at == FoldedFinder::npos)
+    std::size_t end = 0;
+    std::size_t at = findX_.find(join, 0, before, end);
+    if (at == Finder::npos)
         return false;
     haveX_ = true;
     xBegin_ = keptSize_ - before + at;
-    xEnd_ = tail_ + (findX_.size() - (before - at));
+    xEnd_ = tail_ + (end - before);
     yScan_ = xEnd_;
     return true;
 }
 
-PairSearch::Step PairSearch::findX(std::size_t budget) {
+template <class Finder>
+typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::findX(std::size_t budget) {
     if (!joinChecked_ && findXAcrossJoin())
         return Step::Pair;
     std::size_t to =
         budget == kNoBudget ? text_.size() : std::min(text_.size(), scanFrom_ + budget);
-    std::size_t at = findX_.find(text_, scanFrom_, to);
-    if (at == FoldedFinder::npos) {
+    std::size_t end = 0;
+    std::size_t at = findX_.find(text_, scanFrom_, to, end);
+    if (at == Finder::npos) {
         if (to >= text_.size())
             return Step::Finished;
         scanFrom_ = to;
@@ -100,26 +113,30 @@ PairSearch::Step PairSearch::findX(std::size_t budget) {
     }
     haveX_ = true;
     xBegin_ = keptSize_ + (at - tail_);
-    xEnd_ = at + findX_.size();
+    xEnd_ = end;
     yScan_ = xEnd_;
     return Step::Pair;
 }
 
-PairSearch::Step PairSearch::findY(std::string_view& m, std::size_t budget) {
+template <class Finder>
+typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::findY(std::string_view& m,
+                                                                      std::size_t budget) {
     std::size_t to = budget == kNoBudget ? text_.size() : std::min(text_.size(), yScan_ + budget);
-    std::size_t at = findY_.find(text_, yScan_, to);
-    if (at == FoldedFinder::npos) {
+    std::size_t end = 0;
+    std::size_t at = findY_.find(text_, yScan_, to, end);
+    if (at == Finder::npos) {
         if (to >= text_.size())
             return Step::Finished;
         yScan_ = to;
         return Step::Busy;
     }
     m = text_.substr(xEnd_, at - xEnd_);
-    cutOut(at);
+    cutOut(end);
     return Step::Pair;
 }
 
-void PairSearch::cutOut(std::size_t yBegin) {
+template <class Finder>
+void BasicPairSearch<Finder>::cutOut(std::size_t yEnd) {
     // The working text keeps everything in front of the x and everything
     // after the y.
     if (xBegin_ <= keptSize_) {
@@ -129,14 +146,17 @@ void PairSearch::cutOut(std::size_t yBegin) {
         kept_.push_back({tail_, size});
         keptSize_ += size;
     }
-    tail_ = yBegin + findY_.size();
+    tail_ = yEnd;
     scanFrom_ = tail_;
     joinChecked_ = false;
     haveX_ = false;
 }
 
-PairSearch::Step PairSearch::next(std::string_view x, std::string_view y, std::string_view& m,
-                                  std::size_t budget) {
+template <class Finder>
+typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::next(std::string_view x,
+                                                                     std::string_view y,
+                                                                     std::string_view& m,
+                                                                     std::size_t budget) {
     if (x.empty() || y.empty())
         return Step::Finished;
     useMarkers(x, y);
@@ -147,5 +167,8 @@ PairSearch::Step PairSearch::next(std::string_view x, std::string_view y, std::s
     }
     return findY(m, budget);
 }
+
+template class BasicPairSearch<FoldedFinder>;
+template class BasicPairSearch<UnicodeFinder>;
 
 }  // namespace corvina

@@ -6,7 +6,8 @@
 //
 // The search runs in linear time: the text kept in front of a cut never holds
 // a whole x, so the next x can only begin in its last len(x) - 1 bytes or
-// after the cut. The kept text is held as ranges of the original, never copied.
+// after the cut (len(x) - 1 counted for the longest match x can have). The
+// kept text is held as ranges of the original, never copied.
 
 #include <cstddef>
 #include <deque>
@@ -15,20 +16,29 @@
 
 #include "code_page.h"
 #include "folded_finder.h"
+#include "unicode_finder.h"
 
 namespace corvina {
 
-class PairSearch {
+// `Finder` is FoldedFinder for single-byte code pages (every match of a
+// marker has its length) and UnicodeFinder for UTF-8 text (a match's length
+// depends on the letters it meets).
+enum class SearchStep {
+    Pair,      // a pair was found; `m` holds the text between x and y
+    Busy,      // the scan budget ran out; call again to go on
+    Finished,  // no further pair
+};
+
+template <class Finder>
+class BasicPairSearch {
   public:
-    enum class Step {
-        Pair,      // a pair was found; `m` holds the text between x and y
-        Busy,      // the scan budget ran out; call again to go on
-        Finished,  // no further pair
-    };
+    using Folding = typename Finder::Folding;
+    using Step = SearchStep;
     static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
 
-    // `text` must outlive the search. x and y are bytes of the code page.
-    PairSearch(std::string_view text, const FoldTable& fold);
+    // `text` must outlive the search. x and y are bytes of the code page, or
+    // UTF-8 for a UnicodeFinder.
+    BasicPairSearch(std::string_view text, const Folding& fold);
 
     // Finds the next pair with the markers given. They may differ from one
     // call to the next: a new x applies to the whole text that is left, a new y
@@ -53,17 +63,17 @@ class PairSearch {
     bool findXAcrossJoin();
     Step findX(std::size_t budget);
     Step findY(std::string_view& m, std::size_t budget);
-    void cutOut(std::size_t yBegin);
+    void cutOut(std::size_t yEnd);
     void truncateKept(std::size_t size);
     std::string keptTail(std::size_t count) const;
 
     std::string_view text_;
     std::string rebuilt_;  // the shortened text, once a change of x made it necessary
-    const FoldTable* fold_;
+    const Folding* fold_;
     std::string x_, y_;
     std::string hintX_;
     std::size_t hintAt_ = 0;
-    FoldedFinder findX_, findY_;
+    Finder findX_, findY_;
 
     // The working text is kept_ (ranges of text_) followed by text_[tail_..].
     std::deque<Range> kept_;
@@ -79,5 +89,8 @@ class PairSearch {
     std::size_t xEnd_ = 0;
     std::size_t yScan_ = 0;
 };
+
+using PairSearch = BasicPairSearch<FoldedFinder>;
+using UnicodePairSearch = BasicPairSearch<UnicodeFinder>;
 
 }  // namespace corvina

@@ -125,7 +125,8 @@ TEST_F(Cli, ExitStatusAndStandardInput) {
         {{"-x", "", "-y", "b"}, "ab", 2, ""},
         {{"-y", "b"}, "ab", 2, ""},
         {{"-x", "a", "-y", "b", "--bogus"}, "ab", 2, ""},
-        {{"-x", "a", "-y", "b", "--encoding", "UTF-8"}, "ab", 2, ""},
+        {{"-x", "a", "-y", "b", "--encoding", "UTF-8"}, "aYb", 0, "Y\n"},
+        {{"-x", "a", "-y", "b", "--encoding", "UTF-32"}, "ab", 2, ""},
         {{"-x", "a", "-y", "b", "--encoding", "no-such"}, "ab", 2, ""},
     };
     for (const Case& c : cases) {
@@ -147,8 +148,77 @@ TEST_F(Cli, OtherCodePages) {
     EXPECT_EQ(o.out, "<v>\n");
 }
 
+TEST_F(Cli, Utf8FilesByDefault) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, out;
+    };
+    const Case cases[] = {
+        // Letters outside ASCII in the markers, in another case in the file.
+        {{"-x", "<title>", "-y", "</title>"},
+         "<TITLE>Gr\u00F6\u00DFe</Title>",
+         "Gr\u00F6\u00DFe\n"},
+        {{"-x", "\u00C9t\u00C9:", "-y", "!", "-X"}, "\u00E9t\u00E9:ok!", "\u00C9t\u00C9:ok\n"},
+        {{"-x", "\u0416", "-y", "\u0436"}, "\u0436a\u0416", "a\n"},
+        // A lower case of another length: capital sharp s and the Kelvin sign.
+        {{"-x", "[\u00DF", "-y", "k]"}, "[\u1E9Ev\u212A]", "v\n"},
+        // A mark, then text; the mark is not part of it.
+        {{"-x", "\uFEFF", "-y", "b"},
+         "\xEF\xBB\xBF"
+         "ab",
+         ""},
+        // Invalid bytes read as utf-8 stay as they are.
+        {{"--encoding", "utf-8", "-x", "(", "-y", ")"}, "(\xFF\xC3)", "\xFF\xC3\n"},
+        // Not UTF-8 throughout: windows-1252, as before.
+        {{"-x", "\u00C3", "-y", "!"}, "\u00E9!\xFF", "\xA9\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.args, c.input).out, c.out) << c.args[1];
+}
+
+std::string utf16le(const std::u16string& s) {
+    std::string out;
+    for (char16_t u : s) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+TEST_F(Cli, Utf16ResultsPrintAsUtf8) {
+    // A lone surrogate prints as U+FFFD; markers typed are printed as typed.
+    const std::string text =
+        "\xFF\xFE" + utf16le(u"<k>\u0416\xE9</K><k>\xD800</k><k>\u0416\xE9</k>");
+    std::string a = file("a.txt", text);
+    EXPECT_EQ(run({"-x", "<K>", "-y", "</K>", a}).out, "\u0416\u00E9\n\uFFFD\n");
+    EXPECT_EQ(run({"-x", "<K>", "-y", "</K>", "-X", "-H", "-d", a}).out,
+              a + " <K>\u0416\u00E9\n" + a + " <K>\uFFFD\n" + a + " <K>\u0416\u00E9\n");
+    EXPECT_EQ(run({"-x", "<K>", "-y", "</K>", "--comma", a}).out, "\u0416\u00E9,\uFFFD,\n");
+    EXPECT_EQ(run({"-x", "<K>", "-y", "</K>", "-0", a}).out,
+              std::string("\u0416\u00E9\0\uFFFD\0", 9));
+    // Without a mark: utf-16 reads it little-endian; auto sees ASCII and NUL bytes.
+    std::string b = file("b.txt", utf16le(u"(\u0416)"));
+    EXPECT_EQ(run({"--encoding", "utf-16", "-x", "(", "-y", ")", b}).out, "\u0416\n");
+    EXPECT_EQ(run({"-x", "(", "-y", ")", b}).out, std::string("\0\x16\x04\n", 4));
+}
+
+TEST_F(Cli, MarkersAFileCannotHoldWarnOncePerEncoding) {
+    std::string a = file("a.txt", "\xE9");  // windows-1252
+    std::string b = file("b.txt", "\xE8");
+    std::string c = file("c.txt", "\u0416-\u0436");  // UTF-8
+    Outcome o = run({"-x", "\u0416", "-y", "\u0436", a, b, c});
+    EXPECT_EQ(o.out, "-\n");
+    EXPECT_EQ(o.err,
+              "corvina-extract: warning: START is not text that windows-1252 can hold, so it "
+              "matches nothing in files read as windows-1252\n"
+              "corvina-extract: warning: END is not text that windows-1252 can hold, so it "
+              "matches nothing in files read as windows-1252\n");
+    EXPECT_EQ(o.status, 0);
+}
+
 TEST_F(Cli, HelpAndVersion) {
     EXPECT_NE(run({"--help"}).out.find("Usage: corvina-extract"), std::string::npos);
+    EXPECT_NE(run({"--help"}).out.find("auto (the default)"), std::string::npos);
     EXPECT_EQ(run({"--version"}).out.rfind("corvina-extract ", 0), 0u);
 }
 

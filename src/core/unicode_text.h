@@ -1,0 +1,66 @@
+#pragma once
+// UTF-8 and UTF-16 text as the search sees it, and back.
+//
+// Files read as UTF-8 or UTF-16 are searched in one internal form: UTF-8,
+// where each thing that is not a character still stays one unit of its own
+// and keeps its bytes:
+//   - a byte that is invalid in a UTF-8 file, and the odd last byte of a
+//     UTF-16 file, become the code point 0x110000 + byte, written the way
+//     UTF-8 would write it (four bytes beginning F4 90);
+//   - a lone surrogate of a UTF-16 file is written as its three-byte form
+//     (ED A0..BF ..).
+// Neither can come from typed text, so neither ever matches a marker; every
+// unit begins with a byte that is not a continuation byte, so a search that
+// matches whole characters can never match across the place where two
+// stretches were joined. A valid UTF-8 file already is in this form and is
+// searched where it lies, without a copy.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvina {
+
+enum class UnicodeForm { Utf8, Utf16LE, Utf16BE };
+
+// True when every byte belongs to a well-formed UTF-8 sequence (no overlong
+// forms, no surrogates, nothing above U+10FFFF, nothing cut off at the end).
+bool isValidUtf8(std::string_view bytes);
+// The same check, also telling whether every byte was ASCII.
+struct Utf8Verdict {
+    bool valid = true;
+    bool ascii = true;
+};
+Utf8Verdict checkUtf8Text(std::string_view bytes);
+
+// The same check over a file read block by block: a sequence may begin in
+// one block and end in the next.
+class Utf8Check {
+  public:
+    void feed(std::string_view block);
+    // Valid so far (a sequence still open at the end of the last block is
+    // not yet counted against it).
+    bool valid() const { return valid_; }
+    // The end of the input: valid only when no sequence is left open.
+    bool finish() const { return valid_ && pendingSize_ == 0; }
+    // Every byte fed so far was ASCII.
+    bool ascii() const { return ascii_; }
+
+  private:
+    bool valid_ = true;
+    bool ascii_ = true;
+    unsigned char pending_[4] = {};
+    std::size_t pendingSize_ = 0;
+};
+
+// A file's text (its byte-order mark already left out) in the internal form.
+std::string toInternal(std::string_view bytes, UnicodeForm form);
+// The same, appended to `text` (a file transcoded block by block).
+void appendInternal(std::string_view bytes, UnicodeForm form, std::string& text);
+// Appends `internal` as the bytes it came from in a file of the given form.
+void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string& out);
+// Appends `internal` as UTF-8 text to show or print: what is not a
+// character becomes U+FFFD, one for each unit.
+void appendDisplayUtf8(std::string_view internal, std::string& out);
+
+}  // namespace corvina

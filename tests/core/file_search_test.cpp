@@ -1,0 +1,232 @@
+// Reading a file in the encoding its choice decides: the "auto" rule, and
+// large files, which are read through a small buffer first and kept only
+// when the start text turns up, against the same bytes searched in memory.
+
+#include "file_search.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "unicode_case.h"
+
+namespace corvina {
+namespace {
+
+EncodingChoice choice(const char* name) {
+    std::string error;
+    std::optional<EncodingChoice> c = EncodingChoice::parse(name, &error);
+    EXPECT_TRUE(c) << error;
+    return *c;
+}
+
+TEST(TextEncoding, AutoRule) {
+    using K = FileEncoding::Kind;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        K kind;
+        std::size_t mark;
+    };
+    const Case cases[] = {
+        {"empty", "", K::Utf8, 0},
+        {"ASCII", "plain", K::Utf8, 0},
+        {"UTF-8",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         K::Utf8, 0},
+        {"UTF-8 mark", "\xEF\xBB\xBFx", K::Utf8, 3},
+        {"UTF-8 mark, then invalid", "\xEF\xBB\xBF\xFF", K::Utf8, 3},
+        {"UTF-16LE mark", "\xFF\xFEx\0", K::Utf16LE, 2},
+        {"UTF-16BE mark", std::string("\xFE\xFF\0x", 4), K::Utf16BE, 2},
+        {"invalid in the last byte", "valid\xC3", K::CodePage, 0},
+        {"overlong form", "\xC0\xAF", K::CodePage, 0},
+        {"encoded surrogate", "\xED\xA0\x80", K::CodePage, 0},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", K::CodePage, 0},
+    };
+    for (const Case& c : cases) {
+        FileEncoding e = detectEncoding(c.bytes);
+        EXPECT_EQ(e.kind, c.kind) << c.what;
+        EXPECT_EQ(e.markSize, c.mark) << c.what;
+    }
+    EXPECT_EQ(detectEncoding("\xE9t\xE9").name(), "windows-1252");
+    EXPECT_EQ(decodeToUtf8("\xE9t\xE9", detectEncoding("\xE9t\xE9")), "\u00E9t\u00E9");
+    EXPECT_EQ(decodeToUtf8("\xEF\xBB\xBF"
+                           "a\xFF",
+                           detectEncoding("\xEF\xBB\xBF"
+                                          "a\xFF")),
+              "a\uFFFD");
+    EXPECT_EQ(decodeToUtf8(std::string("\xFF\xFE\x16\x04\x00\xD8", 6),
+                           detectEncoding(std::string("\xFF\xFE", 2))),
+              "\u0416\uFFFD");
+}
+
+TEST(TextEncoding, Names) {
+    for (const char* name : {"auto", "UTF-8", "utf8", "utf-16", "UTF-16LE", "utf-16be",
+                             "windows-1252", "ISO-8859-5"}) {
+        std::string error;
+        EXPECT_TRUE(EncodingChoice::parse(name, &error)) << name;
+    }
+    for (const char* name : {"no-such", "UTF-32", "SHIFT_JIS"}) {
+        std::string error;
+        EXPECT_FALSE(EncodingChoice::parse(name, &error)) << name;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(UnicodeCase, FormsAreEveryCodePointWithThatLowerCase) {
+    // The table is built from a property set; check it against every code point.
+    std::vector<std::vector<char32_t>> brute(0x110000);
+    for (char32_t c = 0; c < 0x110000; ++c)
+        brute[static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)))].push_back(c);
+    for (char32_t lower = 0; lower < 0x110000; ++lower) {
+        if (!brute[lower].empty() || unicodeLower(lower) == lower) {
+            ASSERT_EQ(formsLoweringTo(lower), brute[lower]) << static_cast<unsigned>(lower);
+        }
+    }
+}
+
+struct Outcome {
+    FileEncoding::Kind kind;
+    std::vector<std::string> found;  // each M as the bytes of the file
+    bool operator==(const Outcome&) const = default;
+};
+
+std::vector<std::string> search(const SourceText& text, const std::string& x,
+                                const std::string& y) {
+    TextSearch s(text);
+    std::vector<std::string> found;
+    std::string_view m;
+    while (s.next(x, y, m) == SearchStep::Pair)
+        found.push_back(s.extracted(m).bytes);
+    return found;
+}
+
+Outcome inMemory(const std::string& bytes, const char* encoding, const std::string& x,
+                 const std::string& y) {
+    SourceText text = SourceText::fromBytes(MappedFile::hold(bytes), choice(encoding));
+    return {text.encoding().kind, search(text, x, y)};
+}
+
+class LargeFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/corvina-large-XXXXXX";
+        int fd = mkstemp(pattern);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        path_ = pattern;
+    }
+    void TearDown() override { std::remove(path_.c_str()); }
+
+    Outcome fromFile(const std::string& bytes, const char* encoding, const std::string& x,
+                     const std::string& y) {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+        Descriptor fd = openForReading(path_);
+        FileEncoding decided;
+        std::optional<SourceText> text =
+            SourceText::readIfItHolds(fd.get(), choice(encoding), x, &decided);
+        if (!text)
+            return {decided.kind, {}};
+        EXPECT_EQ(text->encoding().kind, decided.kind);
+        return {text->encoding().kind, search(*text, x, y)};
+    }
+
+    std::string path_;
+};
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+std::string filler(std::size_t size) {
+    std::string s;
+    while (s.size() < size)
+        s += "plain words on a line\n";
+    s.resize(size);
+    return s;
+}
+
+std::string utf16le(const std::u16string& s) {
+    std::string out;
+    for (char16_t u : s) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+TEST_F(LargeFile, ReadInBlocksGivesWhatTheWholeTextGives) {
+    using K = FileEncoding::Kind;
+    const std::string pair =
+        "<Gr\xC3\xB6\xC3\x9F"
+        "e>v\xC3\xA9</GR\xC3\x96\xE1\xBA\x9E"
+        "E>";
+    const std::string x = "<gr\u00F6\u00DFe>", y = "</gr\u00F6\u00DFe>";
+    // A pair and a letter of three bytes across the first block boundary.
+    std::string valid = filler(kMiB - 5) + pair + filler(kMiB) + "\u1E9E" + pair;
+    std::string straddle = filler(kMiB - 1) + "\u1E9E" + filler(kMiB) + pair;
+    std::string early = pair + filler(2 * kMiB) + pair;
+    std::string openAtEnd = pair + filler(kMiB - 1 - pair.size()) + "\u1E9E" + filler(kMiB) + pair;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* encoding;
+        std::string x, y;
+        K kind;
+        std::size_t results;
+    };
+    const Case cases[] = {
+        {"valid UTF-8", valid, "auto", x, y, K::Utf8, 2},
+        {"a letter across the block boundary", straddle, "auto", x, y, K::Utf8, 1},
+        {"valid for 2 MB, invalid in the last byte", valid + "\xFF", "auto", "\u00C3", "<",
+         K::CodePage, 3},
+        {"x in the first block, invalid in the last byte", early + "\xC3", "auto", x, y,
+         K::CodePage, 0},
+        {"x in the first block, valid", early, "auto", x, y, K::Utf8, 2},
+        {"x in a first block that ends inside a letter", openAtEnd, "auto", x, y, K::Utf8, 2},
+        {"the same, cut short at the end", openAtEnd + "\xE1\xBA", "auto", x, y, K::CodePage, 0},
+        {"no start text at all", filler(3 * kMiB), "auto", x, y, K::Utf8, 0},
+        {"UTF-8 mark and invalid bytes",
+         "\xEF\xBB\xBF" + valid +
+             "\xFF<gr\xC3\xB6\xC3\x9F"
+             "e>\xFF\xC3</gr\xC3\xB6\xC3\x9F"
+             "e>",
+         "auto", x, y, K::Utf8, 3},
+        {"utf-8 named, invalid bytes", "\x80" + valid, "utf-8", x, y, K::Utf8, 2},
+        {"windows-1252 named", valid, "windows-1252", "<gr\u00C3", ">", K::CodePage, 2},
+    };
+    for (const Case& c : cases) {
+        Outcome whole = inMemory(c.bytes, c.encoding, c.x, c.y);
+        EXPECT_EQ(whole.kind, c.kind) << c.what;
+        EXPECT_EQ(whole.found.size(), c.results) << c.what;
+        EXPECT_EQ(fromFile(c.bytes, c.encoding, c.x, c.y), whole) << c.what;
+    }
+}
+
+TEST_F(LargeFile, Utf16InBlocks) {
+    using K = FileEncoding::Kind;
+    const std::u16string pair = u"<Wert>\u0416\xE9</WERT>";
+    std::u16string text(kMiB / 2 - 4, u'.');  // the pair across byte 1 MiB
+    text += pair;
+    text += std::u16string(kMiB / 2 - 1, u'-');
+    text += u"\U0001F600";  // a surrogate pair across byte 2 MiB
+    text += pair + u"\xD800" + pair;
+    const std::string le = "\xFF\xFE" + utf16le(text);
+    Outcome whole = inMemory(le, "auto", "<wert>", "</wert>");
+    EXPECT_EQ(whole.kind, K::Utf16LE);
+    EXPECT_EQ(whole.found, std::vector<std::string>(3, utf16le(u"\u0416\xE9")));
+    EXPECT_EQ(fromFile(le, "auto", "<wert>", "</wert>"), whole);
+    EXPECT_EQ(fromFile(le + "z", "auto", "<wert>", "</wert>"), whole);
+    EXPECT_EQ(fromFile(le, "auto", "<none>", "</wert>"), (Outcome{K::Utf16LE, {}}));
+    // Without its mark a UTF-16 file holding é (E9 00) is not UTF-8.
+    EXPECT_EQ(fromFile(utf16le(text), "auto", "<wert>", "</wert>").kind, K::CodePage);
+    EXPECT_EQ(fromFile(utf16le(text), "utf-16", "<wert>", "</wert>").found, whole.found);
+}
+
+}  // namespace
+}  // namespace corvina
