@@ -208,6 +208,53 @@ TEST_F(CliSources, ThreadsDoNotReorder) {
     EXPECT_EQ(run(names).out, want);
 }
 
+std::string utf16(const std::u16string& s, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : s) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+TEST_F(CliSources, EachFileInItsOwnEncodingOnTheWorkers) {
+    // Small files among many without the start text, so that workers read
+    // them: none may be passed over for want of a byte-for-byte start text
+    // (İ lowers to i, the Kelvin sign to k; UTF-16 holds no UTF-8 bytes).
+    const std::pair<std::string, std::string> files[] = {
+        {"utf8-lower.txt", "i<one>k"},
+        {"cp1252.txt", "\xE9 i<no>k"},
+        {"utf8-upper.txt", "\u0130<two>\u212A"},
+        {"utf16le.txt", utf16(u"I<three>K", false)},
+        {"utf16be.txt", utf16(u"i<four>\u212A", true)},
+        {"cp1252-again.txt", "\xE8 i<no>k"},
+    };
+    std::string list;
+    for (int i = 0; i < 300; ++i) {
+        list += file("plain/" + std::to_string(i) + ".txt", "nothing here, " + std::to_string(i)) +
+                "\n";
+        if (i % 50 == 25)
+            list += file(files[i / 50].first, files[i / 50].second) + "\n";
+    }
+    Outcome o = run({"-x", "\u0130<", "-y", ">\u212A", "--files-from", file("list.txt", list)});
+    EXPECT_EQ(o.out, "one\ntwo\nthree\nfour\n");
+    // One warning for each marker windows-1252 cannot hold, however many
+    // files are read that way.
+    EXPECT_EQ(o.err,
+              "corvina-extract: warning: START is not text that windows-1252 can hold, so it "
+              "matches nothing in files read as windows-1252\n"
+              "corvina-extract: warning: END is not text that windows-1252 can hold, so it "
+              "matches nothing in files read as windows-1252\n");
+    EXPECT_EQ(o.status, 0);
+    // The same files in a code page named: every file is read in it.
+    o = run({"--encoding", "windows-1252", "-x", "i<", "-y", ">k", "-r", dir_ + "/plain"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(run({"--encoding", "windows-1252", "-x", "i<", "-y", ">k", "--files-from",
+                   dir_ + "/list.txt"})
+                  .out,
+              "one\nno\n");
+}
+
 TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
     const std::string good = file("good.txt", "<ok>");
     const std::string binary = file("binary.lst", std::string("a\0b\n", 4));
