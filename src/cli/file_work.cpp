@@ -78,17 +78,23 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
     if (encoding && encoding->kind != FileEncoding::Kind::Utf8)
         return std::nullopt;
     const std::string_view text = bytes.substr(encoding ? encoding->markSize : 0);
+    // Letters are compared by their Unicode lower case here, so a start text
+    // in another case form (İ for i, the Kelvin sign for k) is found. A find
+    // in a file that turns out not to be UTF-8 only costs the full reading.
+    std::size_t end = 0;
+    bool ascii = false;
+    if (markers.unicodeStart.findNoting(text, end, ascii) != npos)
+        return std::nullopt;
+    // Most files are ASCII alone, which the scan tells on its way: valid
+    // UTF-8 without a second look.
+    if (ascii)
+        return encoding ? encoding : choice.decideWithoutMark(true);
     const Utf8Verdict verdict = checkUtf8Text(text);
     if (!encoding)
         encoding = choice.decideWithoutMark(verdict.valid);
     if (!encoding->unicode())
         return notInPage(*encoding);
-    if (encoding->kind != FileEncoding::Kind::Utf8 || !verdict.valid)
-        return std::nullopt;
-    // Letters are compared by their Unicode lower case here, so a start text
-    // in another case form (İ for i, the Kelvin sign for k) is found.
-    std::size_t end = 0;
-    if (markers.unicodeStart.find(text, 0, text.size(), end) != npos)
+    if (!verdict.valid)
         return std::nullopt;
     return encoding;
 }
