@@ -45,8 +45,8 @@ std::string shownName(const std::string& name) {
 
 // Most files in a tree are small and hold no start text at all. Such a
 // file costs one open, one fstat, one read and one close here: it is read
-// into a buffer the thread keeps, its encoding decided there, and only a
-// file that may hold the start text is read again for its own copy.
+// into a buffer the thread keeps and its encoding decided there; only a
+// file that may hold the start text is copied out of it.
 constexpr std::size_t kSmallFile = std::size_t{1} << 20;
 
 struct stat refuseFolder(int fd) {
@@ -99,13 +99,13 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
     return encoding;
 }
 
-// Reads a small regular file whole through the thread's buffer; the
-// encoding when it holds no start text. Otherwise the file is left at its
+// Reads a small regular file whole through the thread's buffer; false
+// when the file is not one (or grew meanwhile), and is then left at its
 // beginning for the full reading.
-std::optional<FileEncoding> smallFileWithoutStart(int fd, const Markers& markers) {
+bool readSmallFile(int fd, std::string_view& bytes) {
     const struct stat info = refuseFolder(fd);
     if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kSmallFile)
-        return std::nullopt;
+        return false;
     thread_local std::unique_ptr<char[]> buffer(new char[kSmallFile + 1]);
     // Asking for one byte more than the size tells, with a short read, that
     // the whole file is in; a file that grew meanwhile goes the long way.
@@ -116,30 +116,35 @@ std::optional<FileEncoding> smallFileWithoutStart(int fd, const Markers& markers
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         failWith(errno);
-    const auto size = static_cast<std::size_t>(got);
-    std::optional<FileEncoding> encoding;
-    if (size < want)
-        encoding = holdsNoStart(std::string_view(buffer.get(), size), markers);
-    if (!encoding && ::lseek(fd, 0, SEEK_SET) != 0)
-        failWith(errno);
-    return encoding;
+    if (static_cast<std::size_t>(got) == want) {
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            failWith(errno);
+        return false;
+    }
+    bytes = std::string_view(buffer.get(), static_cast<std::size_t>(got));
+    return true;
 }
 
 // The file's text when it can hold a pair at all; work.encoding gets what
 // it was read as.
 std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work) {
-    if (work.name == "-") {
-        auto text = std::make_unique<SourceText>(
-            SourceText::fromBytes(MappedFile::read(STDIN_FILENO), markers.choice));
-        work.encoding = text->encoding();
-        return text;
-    }
+    auto keep = [&](SourceText text) {
+        work.encoding = text.encoding();
+        return std::make_unique<SourceText>(std::move(text));
+    };
+    if (work.name == "-")
+        return keep(SourceText::fromBytes(MappedFile::read(STDIN_FILENO), markers.choice));
     Descriptor fd(::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         failWith(errno);
-    if (std::optional<FileEncoding> encoding = smallFileWithoutStart(fd.get(), markers)) {
-        work.encoding = encoding;
-        return nullptr;
+    std::string_view bytes;
+    if (readSmallFile(fd.get(), bytes)) {
+        if (std::optional<FileEncoding> encoding = holdsNoStart(bytes, markers)) {
+            work.encoding = encoding;
+            return nullptr;
+        }
+        // Read already: the copy is searched, as a full reading would.
+        return keep(SourceText::fromBytes(MappedFile::hold(std::string(bytes)), markers.choice));
     }
     FileEncoding decided;
     std::optional<SourceText> found =
