@@ -13,12 +13,19 @@ The checks, each printed with PASS or MISS:
   memory  peak RssAnon, polled from /proc/PID/status, on the sparse corpus
           and on 10 copies of it: no growth beyond 1 MiB. The dense corpus is
           sampled the same way, for information.
+  tree    100,000 small files in 10,000 folders (bench/make_tree.py), one in
+          25 with <k>...</k> pairs: corvina-extract -r TREE at least as fast
+          as rg -c -i -F START TREE, with START found in some files (<k>) and
+          in none (start). Both search files on every core.
   window  the real window offscreen: "Start Extracting" over the dense
           corpus; then the result commands on 1 million results: each filter
           under 1 s (peer: grep -c -v -i -F over the saved results), each save
           under 1 s (peer: cat of the saved file into a new one, disk speed),
           copy under 2 s, Clear Results under 0.1 s, and the window's longest
           silence during each.
+  settings  typing in x with a megabyte stored: each keystroke's write
+          against QSettings' own INI store, and the whole keystroke under one
+          frame (bench/settings_bench.cpp).
   encodings
           auto (the default) against --encoding windows-1252 on the dense
           and sparse corpora: at least 0.9x its speed. A 200 MB UTF-8 corpus
@@ -28,9 +35,6 @@ The checks, each printed with PASS or MISS:
           at most 3x the time for the same text in UTF-8, peak resident
           memory at most 2x the file's size, and no growth of RssAnon from
           a 20 MB part of it to the whole when nothing is found.
-  settings  typing in x with a megabyte stored: each keystroke's write
-          against QSettings' own INI store, and the whole keystroke under one
-          frame (bench/settings_bench.cpp).
 
 Every timing is the best (minimum) wall time of several runs, taken after one
 warm-up run, so the file is in the page cache; corvina and rg runs alternate.
@@ -75,6 +79,24 @@ def corpus(kind, mib):
     os.replace(part, path)
     if kind == "utf16":  # the same text in UTF-8, written beside it
         os.replace(part + ".utf8", path + ".utf8")
+    say("  generated %s (%.1f s)" % (os.path.relpath(path), time.perf_counter() - started))
+    return path
+
+
+def tree():
+    """The folder-tree corpus, generated unless a complete one exists."""
+    path = os.path.join(CORPUS, "tree")
+    if os.path.exists(os.path.join(path, ".complete")):
+        return path
+    part = path + ".part"
+    if os.path.exists(part):
+        shutil.rmtree(part)
+    os.makedirs(CORPUS, exist_ok=True)
+    started = time.perf_counter()
+    subprocess.run([sys.executable, os.path.join(HERE, "make_tree.py"), part], check=True)
+    if os.path.exists(path):
+        shutil.rmtree(path)
+    os.replace(part, path)
     say("  generated %s (%.1f s)" % (os.path.relpath(path), time.perf_counter() - started))
     return path
 
@@ -204,6 +226,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="timed runs per command")
     parser.add_argument("--mib", type=int, default=200, help="size of the large corpora in MiB")
     parser.add_argument("--no-big", action="store_true", help="skip the 10-copy (2 GB) memory inputs")
+    parser.add_argument("--tree-only", action="store_true", help="run the folder-tree check alone")
     args = parser.parse_args()
 
     tool = os.path.join(args.build, "src", "cli", "corvina-extract")
@@ -219,12 +242,22 @@ def main():
     say("  %s, %d cores, Linux %s" % (cpu_name(), os.cpu_count() or 0, platform.release()))
     say("  best of %d runs after a warm-up run; 1 MB = 1 MiB here" % args.runs)
     say()
+    if args.tree_only:
+        say("Corpus (bench/corpus/, reused when present)")
+        tree_rows = tree_check(tool, tree(), args.runs)
+        say()
+        say("=" * 78)
+        tree_report(tree_rows)
+        say("=" * 78)
+        say("total %.0f s" % (time.perf_counter() - began))
+        return
     say("Corpora (bench/corpus/, reused when present)")
     files = {}
     for kind in ("dense", "sparse", "joins", "pipes"):
         files[kind, big] = corpus(kind, big)
     for kind in ("dense", "joins", "pipes"):
         files[kind, half] = corpus(kind, half)
+    tree_path = tree()
     say("  ready")
     say()
 
@@ -405,11 +438,42 @@ def main():
     say("  utf16 without results, peak RssAnon: 20 MB %s, %d MB %s, growth %+d KiB (goal: < %d KiB)  %s"
         % (kib(anon_part), big, kib(anon_whole), grew16 // 1024, MEMORY_SLACK // 1024,
            verdict(grew16 < MEMORY_SLACK)))
+    tree_report(tree_check(tool, tree_path, args.runs))
     window_check(args.build, corpus("dense", big), args.runs)
     result_commands_check(args.build, args.runs)
     settings_check(args.build)
     say("=" * 78)
     say("total %.0f s" % (time.perf_counter() - began))
+
+
+def tree_check(tool, root, runs):
+    """corvina-extract -r over the folder tree against rg over the same tree."""
+    rows = []
+    for label, start, end in (("tree, no match", "start", "end"), ("tree, matches", "<k>", "</k>")):
+        say("%s: timing ..." % label)
+        cv = [tool, "-r", root, "-x", start, "-y", end]
+        rg = ["rg", "-c", "-i", "-F", start, root]
+        t_cv, t_rg = best_times([cv, rg], runs)
+        # What each found, to show they searched the same files.
+        results = subprocess.run(cv + ["-H", "-d"], capture_output=True).stdout.splitlines()
+        files_cv = len({line.split(b" ", 1)[0] for line in results})
+        files_rg = len(subprocess.run(rg, capture_output=True).stdout.splitlines())
+        rows.append((label, start, t_cv, t_rg, len(results), files_cv, files_rg))
+    return rows
+
+
+def tree_report(rows):
+    say("%-16s %10s %10s %11s %9s  %s"
+        % ("tree", "corvina", "ripgrep", "rg/corvina", "goal", "result"))
+    for label, start, t_cv, t_rg, results, files_cv, files_rg in rows:
+        ratio = t_rg / t_cv
+        say("%-16s %8.3f s %8.3f s %10.2fx %9s  %s"
+            % (label, t_cv, t_rg, ratio, ">= 1.00x", verdict(ratio >= 1.0)))
+    say("  commands: corvina-extract -r TREE -x START -y END;  rg -c -i -F START TREE")
+    say("  TREE: bench/corpus/tree, 100,000 files in 10,000 folders")
+    for label, start, t_cv, t_rg, results, files_cv, files_rg in rows:
+        say("  START %-6s corvina: %d results in %d files; rg: %d files"
+            % (start, results, files_cv, files_rg))
 
 
 WINDOW_SECONDS = 3.0  # click on "Start Extracting" to "Done." on the dense corpus

@@ -1,19 +1,22 @@
-// corvina-extract: the extraction from a shell. Parses options, reads the
-// files and prints; the finding and shaping happen in the core library.
+// corvina-extract: the extraction from a shell. Parses options, forms the
+// file list, reads the files and prints; the finding and shaping happen in
+// the core library.
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 
-#include "file_search.h"
-#include "mapped_file.h"
+#include "file_sources.h"
+#include "file_work.h"
 #include "options.h"
 #include "output.h"
+#include "pipeline.h"
 #include "result_store.h"
+#include "text_encoding.h"
 
 #ifndef CORVINA_VERSION
 #define CORVINA_VERSION "0.0.0"
@@ -29,34 +32,34 @@ void complain(const std::string& message) {
 
 class Run {
   public:
-    Run(const Options& options, const EncodingChoice& choice)
-        : options_(options), choice_(choice), out_(STDOUT_FILENO) {}
+    Run(const Options& options, const Markers& markers)
+        : options_(options), markers_(markers), out_(STDOUT_FILENO) {}
 
-    // Reads one file; false when it could not be read.
-    bool extractFrom(const std::string& name) {
-        try {
-            if (name == "-") {
-                search(name, SourceText::fromBytes(MappedFile::read(STDIN_FILENO), choice_));
-                return true;
-            }
-            Descriptor fd = openForReading(name);
-            FileEncoding decided;
-            std::optional<SourceText> found =
-                SourceText::readIfItHolds(fd.get(), choice_, options_.start, &decided);
-            warnIfUnheld(decided);
-            if (!found)
-                return true;
-            search(name, *found);
-            if (found->shrank()) {
-                complain(name + ": the file shrank while it was read; its end was not searched");
-                return false;
-            }
-        } catch (const std::system_error& e) {
-            complain((name == "-" ? std::string("(standard input)") : name) + ": " +
-                     std::strerror(e.code().value()));
-            return false;
+    // Takes one entry of the file list at its turn: reports a failed
+    // source, or adds the file's results (searching it here when no worker
+    // has). False once the output has failed, so the run can stop.
+    bool take(FileWork& work) {
+        if (!work.notice.empty()) {
+            fail(work.notice);
+            return true;
         }
-        return true;
+        const TakeResult add = [&](std::string_view rPrime) {
+            addResult(work.name, rPrime);
+            return !out_.failed();
+        };
+        // Read here when no worker came to it first; the encoding is known
+        // before any of the file's results is added.
+        if (!work.searched)
+            openFile(markers_, work);
+        if (work.encoding)
+            warnIfUnheld(*work.encoding);
+        for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
+            addResult(work.name, work.foundAt(i));
+        if (!out_.failed())
+            resumeSearch(markers_, work, add);
+        if (!work.error.empty())
+            fail(work.error);
+        return !out_.failed();
     }
 
     // Ends the output; false when writing failed.
@@ -67,42 +70,15 @@ class Run {
     }
 
     bool printedAny() const { return printed_ > 0; }
+    bool failedAny() const { return failed_; }
 
   private:
-    void search(const std::string& name, const SourceText& text) {
-        TextSearch search(text);
-        warnIfUnheld(search.encoding());
-        // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
-        const std::string x = search.printedMarker(options_.start);
-        const std::string y = search.printedMarker(options_.end);
-        std::string_view m;
-        const Shape shape{options_.includeStart, options_.includeEnd};
-        while (search.next(options_.start, options_.end, m) == SearchStep::Pair && !out_.failed()) {
-            if (!search.printsAsFound()) {
-                printedM_.clear();
-                search.appendPrinted(m, printedM_);
-                m = printedM_;
-            }
-            shapeResult(shaped_, x, m, y, shape);
-            if (shaped_.empty())
-                continue;
-            std::string_view item = formItem(item_, shaped_, name, options_.withFileName);
-            if (!options_.keepDuplicates) {
-                if (seen_.contains(item))
-                    continue;
-                seen_.append(item);
-            }
-            out_.write(item);
-            finishItem();
-        }
-    }
-
     // A marker a file's encoding cannot hold matches nothing there; say so
-    // once for each encoding it happens in.
+    // once for each encoding it happens in, at the turn of the first such file.
     void warnIfUnheld(const FileEncoding& decided) {
         const std::string encoding = decided.name();
         for (auto [typed, what] :
-             {std::pair{&options_.start, "START"}, std::pair{&options_.end, "END"}}) {
+             {std::pair{&markers_.start, "START"}, std::pair{&markers_.end, "END"}}) {
             if (encodingCanHold(decided, *typed) || warned_.contains(std::string(what) + encoding))
                 continue;
             warned_.append(std::string(what) + encoding);
@@ -111,7 +87,19 @@ class Run {
         }
     }
 
-    void finishItem() {
+    void fail(const std::string& message) {
+        complain(message);
+        failed_ = true;
+    }
+
+    void addResult(std::string_view name, std::string_view rPrime) {
+        std::string_view item = formItem(item_, rPrime, name, options_.withFileName);
+        if (!options_.keepDuplicates) {
+            if (seen_.contains(item))
+                return;
+            seen_.append(item);
+        }
+        out_.write(item);
         ++printed_;
         out_.write(options_.comma            ? std::string_view(",")
                    : options_.nullTerminated ? std::string_view("\0", 1)
@@ -119,11 +107,12 @@ class Run {
     }
 
     const Options& options_;
-    const EncodingChoice& choice_;
+    const Markers& markers_;
     Output out_;
     ResultStore seen_, warned_;
-    std::string shaped_, item_, printedM_;
+    std::string item_;
     std::size_t printed_ = 0;
+    bool failed_ = false;
 };
 
 int main(int argc, char** argv) {
@@ -146,15 +135,22 @@ int main(int argc, char** argv) {
         complain(error);
         return 2;
     }
-    Run run(options, *choice);
-    bool failed = false;
-    for (const std::string& name : options.files)
-        failed |= !run.extractFrom(name);
+    const Markers markers(*choice, options.start, options.end,
+                          Shape{options.includeStart, options.includeEnd});
+    Run run(options, markers);
+    {
+        Pipeline pipeline(markers, Pipeline::defaultLimits());
+        pipeline.run(
+            [&](const Pipeline::Put& put) {
+                formFileList(options.sources, options.extension, put);
+            },
+            [&](FileWork& work) { return run.take(work); });
+    }
     if (!run.finish()) {
         complain(std::string("writing the results failed: ") + std::strerror(errno));
         return 2;
     }
-    if (failed)
+    if (run.failedAny())
         return 2;
     return run.printedAny() ? 0 : 1;
 }

@@ -24,6 +24,9 @@ constexpr Flag kFlags[] = {
     {'0', "null", false},
     {'\0', "comma", false},
     {'\0', "encoding", true},
+    {'\0', "files-from", true},
+    {'r', "recursive", true},
+    {'\0', "ext", true},
     {'h', "help", false},
     {'\0', "version", false},
 };
@@ -64,10 +67,53 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.comma = true;
     if (name == "encoding")
         o.encoding = std::move(value);
+    if (name == "files-from")
+        o.sources.push_back({Source::Kind::ListFile, std::move(value)});
+    if (name == "recursive")
+        o.sources.push_back({Source::Kind::Folder, std::move(value)});
+    if (name == "ext")
+        o.extension = std::move(value);
     if (name == "help")
         o.help = true;
     if (name == "version")
         o.version = true;
+}
+
+bool checkSources(const Options& options, bool sawExt, std::string& error) {
+    // A list read from standard input leaves nothing there for a FILE '-'.
+    int readsStandardInput = 0;
+    bool listFromStandardInput = false;
+    bool scansFolders = false;
+    for (const Source& source : options.sources) {
+        if (source.kind != Source::Kind::Folder && source.path == "-")
+            ++readsStandardInput;
+        if (source.kind == Source::Kind::ListFile && source.path == "-")
+            listFromStandardInput = true;
+        if (source.kind == Source::Kind::ListFile && source.path.empty()) {
+            error = "option '--files-from' needs a list file";
+            return false;
+        }
+        if (source.kind == Source::Kind::Folder) {
+            scansFolders = true;
+            if (source.path.empty()) {
+                error = "option '--recursive' needs a folder";
+                return false;
+            }
+        }
+    }
+    if (listFromStandardInput && readsStandardInput > 1) {
+        error = "standard input ('-') can be read only once";
+        return false;
+    }
+    if (sawExt && options.extension.empty()) {
+        error = "option '--ext' needs an extension (* for every file)";
+        return false;
+    }
+    if (sawExt && !scansFolders) {
+        error = "option '--ext' applies to folders given with -r, and there is none";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -77,10 +123,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool onlyFiles = false;
     bool sawStart = false;
     bool sawEnd = false;
+    bool sawExt = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (onlyFiles || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-            options.files.emplace_back(arg);
+            options.sources.push_back({Source::Kind::File, std::string(arg)});
             continue;
         }
         if (arg == "--") {
@@ -106,6 +153,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             }
             sawStart = sawStart || flag.longName == "start";
             sawEnd = sawEnd || flag.longName == "end";
+            sawExt = sawExt || flag.longName == "ext";
             apply(flag, std::move(value), options);
             return true;
         };
@@ -152,13 +200,17 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         error = "the end text (-y) is required and must not be empty";
         return false;
     }
-    if (options.files.empty())
-        options.files.emplace_back("-");
+    if (!checkSources(options, sawExt, error))
+        return false;
+    if (options.sources.empty())
+        options.sources.push_back({Source::Kind::File, "-"});
     return true;
 }
 
 const char* usageText() {
     return "Usage: corvina-extract -x START -y END [options] [FILE...]\n"
+           "  or:  corvina-extract -x START -y END [options] -r DIR [--ext EXT]\n"
+           "  or:  corvina-extract -x START -y END [options] --files-from LIST\n"
            "Prints every piece of text that lies between START and the next END\n"
            "in each FILE (standard input when there is none, or for '-'). Letter\n"
            "case is ignored; each matched stretch is cut out before the search goes on.\n"
@@ -168,8 +220,9 @@ const char* usageText() {
            "  -X, --include-start     put START (as typed) in front of each result\n"
            "  -Y, --include-end       put END (as typed) behind each result\n"
            "  -d, --keep-duplicates   also print results already printed\n"
-           "  -H, --with-filename     put the file name as given and one blank in front\n"
-           "                          of each result\n"
+           "  -H, --with-filename     put the file's path (as given, or as the list or\n"
+           "                          the scan formed it) and one blank in front of\n"
+           "                          each result\n"
            "  -0, --null              end each result with a NUL byte instead of a line feed\n"
            "      --comma             all results on one line, each followed by \",\",\n"
            "                          then one line feed\n"
@@ -178,6 +231,19 @@ const char* usageText() {
            "                          code page the system knows (ISO-8859-5, CP850...)\n"
            "  -h, --help              show this help\n"
            "      --version           show the version\n"
+           "\n"
+           "Files to search (FILE, --files-from and -r may be mixed and repeated;\n"
+           "the files are searched in the order they are given):\n"
+           "      --files-from LIST   the files named in LIST, one per line (CR, CR LF\n"
+           "                          or LF endings; blank lines are skipped); '-'\n"
+           "                          reads the list from standard input\n"
+           "  -r, --recursive DIR     every file in DIR and all folders below it: first\n"
+           "                          DIR's own files, then those one level down, and so\n"
+           "                          on; files whose names begin with '~' and writable\n"
+           "                          hidden files (names beginning with '.') are left out\n"
+           "      --ext EXT           with -r, only files whose names end in .EXT, in any\n"
+           "                          letter case (EXT without the dot; * for every file,\n"
+           "                          the default); applies to every -r\n"
            "\n"
            "auto reads a file with a byte-order mark as UTF-8 or UTF-16 (the mark is\n"
            "not text), one that is valid UTF-8 throughout as UTF-8, any other as\n"

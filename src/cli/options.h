@@ -6,6 +6,17 @@
 
 namespace corvina::cli {
 
+// Where the files to search come from, in command-line order.
+struct Source {
+    enum class Kind {
+        File,      // a FILE argument; "-" is standard input
+        ListFile,  // --files-from: one file per line; "-" reads the list from standard input
+        Folder,    // -r: every file in the folder and all folders below it
+    };
+    Kind kind;
+    std::string path;
+};
+
 struct Options {
     std::string start;  // UTF-8, as typed
     std::string end;
@@ -16,7 +27,8 @@ struct Options {
     bool nullTerminated = false;
     bool comma = false;
     std::string encoding;
-    std::vector<std::string> files;  // "-" is standard input
+    std::vector<Source> sources;  // standard input when none is given
+    std::string extension;        // --ext for the -r folders; empty: every file
     bool help = false;
     bool version = false;
 };

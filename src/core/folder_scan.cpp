@@ -194,9 +194,12 @@ void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
             if (IsFolder(folder) && folder.size() < PATH_MAX && (first || recursive)) {
                 yieldTo(hooks);
                 int error = readSubFolders(folder, below, seen, hooks);
-                if (leavesFolderOut(error))
+                if (leavesFolderOut(error)) {
                     keep = false;
-                else if (error != 0)
+                    if (hooks.folderLeftOut)
+                        hooks.folderLeftOut(std::system_error(error, std::generic_category(),
+                                                              NormalizePath(folder)));
+                } else if (error != 0)
                     fail(hooks.folderFailed, error, folder);
             }
             if (keep)

@@ -24,6 +24,10 @@ struct ScanHooks {
     // A folder whose files could not be listed. Without it the error is
     // thrown.
     std::function<void(const std::system_error&)> listingFailed;
+    // A folder left out of the walk because it may not be read or has
+    // vanished meanwhile; the walk goes on without it either way. A command
+    // line tool says so; the window stays silent, as the scan rules ask.
+    std::function<void(const std::system_error&)> folderLeftOut;
 };
 
 // True when `name` matches the wildcard `pattern` ("*" any run, "?" one

@@ -62,15 +62,15 @@ MappedFile MappedFile::read(int fd) {
     return file;
 }
 
+MappedFile MappedFile::readKeeping(int fd, int& error) {
+    error = 0;
+    return fromDescriptor(fd, error);
+}
+
 MappedFile MappedFile::hold(std::string bytes) {
     MappedFile file;
     file.read_ = std::move(bytes);
     return file;
-}
-
-MappedFile MappedFile::readKeeping(int fd, int& error) {
-    error = 0;
-    return fromDescriptor(fd, error);
 }
 
 MappedFile MappedFile::fromDescriptor(int fd, int& error) {

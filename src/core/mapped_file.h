@@ -40,11 +40,11 @@ class MappedFile {
     static MappedFile open(const std::string& path);
     // Reads an already open descriptor (standard input) to its end.
     static MappedFile read(int fd);
-    // Bytes already in memory, held as a file's content.
-    static MappedFile hold(std::string bytes);
     // The same, but a read that fails partway stops there and keeps what was
     // read: `error` gets the error number (0 when all went well).
     static MappedFile readKeeping(int fd, int& error);
+    // Bytes already in memory, held as a file's content.
+    static MappedFile hold(std::string bytes);
 
     MappedFile() = default;
     MappedFile(MappedFile&& other) noexcept;

@@ -1,0 +1,133 @@
+#include "file_sources.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "folder_scan.h"
+#include "list_file.h"
+
+namespace corvina::cli {
+
+namespace {
+
+// Thrown through the walk when the run has stopped.
+struct Stopped {};
+
+class ListForming {
+  public:
+    explicit ListForming(const Pipeline::Put& put) : put_(put) {}
+
+    void file(std::string path) {
+        FileWork work;
+        work.name = std::move(path);
+        if (!put_(std::move(work)))
+            throw Stopped{};
+    }
+
+    void notice(std::string_view path, int error) { notice(path, std::strerror(error)); }
+    void notice(std::string_view path, std::string_view reason) {
+        FileWork work;
+        work.notice = std::string(path) + ": " + std::string(reason);
+        if (!put_(std::move(work)))
+            throw Stopped{};
+    }
+
+    void listFile(const std::string& path);
+    void folder(const std::string& path, const std::string& extension);
+
+  private:
+    const Pipeline::Put& put_;
+};
+
+void ListForming::listFile(const std::string& path) {
+    const bool standardInput = path == "-";
+    const std::string shown = standardInput ? "(standard input)" : path;
+    std::string text;
+    try {
+        text = standardInput ? readListText(STDIN_FILENO) : readListText(path);
+    } catch (const std::system_error& e) {
+        notice(shown, e.code().value());
+        return;
+    }
+    // A NUL byte cannot be part of a path, so such a file is no list of
+    // names (perhaps one written by find -print0, or not text at all);
+    // trying its pieces as names would only bury the one message that helps.
+    if (text.find('\0') != std::string::npos) {
+        notice(shown, "holds NUL bytes, so it is not a list of file names (one per line)");
+        return;
+    }
+    for (std::string& item : splitListItems(text)) {
+        // A blank line names no file: lists made by tools end in a line
+        // feed, and a blank line left in by hand means nothing either.
+        if (!item.empty())
+            file(std::move(item));
+    }
+}
+
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+void ListForming::folder(const std::string& path, const std::string& extension) {
+    // The walk quietly leaves out a folder it cannot enter; the one asked
+    // for by name deserves a word.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        notice(path, errno);
+        return;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        notice(path, ENOTDIR);
+        return;
+    }
+    ScanHooks hooks;
+    auto say = [this](const std::system_error& e) {
+        // The walk names the folder in the error's text; the reason is the
+        // system's own.
+        const std::string what = e.what();
+        const std::string reason = e.code().message();
+        std::string folder = what;
+        if (folder.size() > reason.size() + 2 && folder.ends_with(": " + reason))
+            folder.resize(folder.size() - reason.size() - 2);
+        notice(withoutTrailingSlash(folder), std::strerror(e.code().value()));
+    };
+    hooks.folderFailed = say;
+    hooks.listingFailed = say;
+    hooks.folderLeftOut = say;
+    const std::string pattern = extension.empty() ? "*.*" : "*." + extension;
+    scanFolderTree(
+        path, pattern, [this](std::string found) { file(std::move(found)); }, hooks);
+}
+
+}  // namespace
+
+void formFileList(const std::vector<Source>& sources, const std::string& extension,
+                  const Pipeline::Put& put) {
+    ListForming list(put);
+    try {
+        for (const Source& source : sources) {
+            switch (source.kind) {
+                case Source::Kind::File:
+                    list.file(source.path);
+                    break;
+                case Source::Kind::ListFile:
+                    list.listFile(source.path);
+                    break;
+                case Source::Kind::Folder:
+                    list.folder(source.path, extension);
+                    break;
+            }
+        }
+    } catch (const Stopped&) {
+        // The consumer stopped (its output failed); nothing more to form.
+    }
+}
+
+}  // namespace corvina::cli

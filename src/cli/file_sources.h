@@ -1,0 +1,19 @@
+#pragma once
+// The ordered file list of one run: FILE arguments as given, the items of
+// each list file, the files of each scanned folder, in command-line order.
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "pipeline.h"
+
+namespace corvina::cli {
+
+// Puts every file to search, in order, and in its place an entry with a
+// notice for each source that fails (a missing list file, a folder that
+// may not be read); the rest goes on. Stops when `put` returns false.
+void formFileList(const std::vector<Source>& sources, const std::string& extension,
+                  const Pipeline::Put& put);
+
+}  // namespace corvina::cli

@@ -1,0 +1,78 @@
+#pragma once
+// One file's search, on whichever thread comes to it first. A worker thread
+// searches ahead and keeps the texts it finds; the main thread adds them to
+// the output in list order. A file whose results grow large stops its
+// search early and leaves the rest to the main thread, which then streams
+// it as a single thread would, so a huge file costs no more memory here.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_search.h"
+#include "folded_finder.h"
+#include "pair_search.h"
+#include "result_store.h"
+#include "text_encoding.h"
+#include "unicode_finder.h"
+
+namespace corvina::cli {
+
+// What every file is searched for, and how files are read.
+struct Markers {
+    Markers(const EncodingChoice& choice, std::string start, std::string end, Shape shape);
+
+    const EncodingChoice& choice;
+    std::string start, end;  // UTF-8, as typed
+    Shape shape;
+    // The start text for the quick look at small files: in the code page the
+    // choice falls back on (nullopt when the page cannot hold it), and as
+    // the character search of UTF-8 text looks for it.
+    std::optional<FoldedFinder> pageStart;
+    UnicodeFinder unicodeStart;
+};
+
+// One entry of the ordered file list and what searching it gave.
+struct FileWork {
+    std::string name;    // the path as given, or as the scan or the list file formed it
+    std::string notice;  // an entry that only reports a source that failed
+    bool searched = false;
+    // What the file was read as, once it was read.
+    std::optional<FileEncoding> encoding;
+
+    // Results found ahead of their turn: the R' texts one after another.
+    std::string found;
+    std::vector<std::size_t> foundEnds;
+    // A search that stopped early goes on from here (the search points into
+    // the text, so both are held where they do not move).
+    std::unique_ptr<SourceText> text;
+    std::unique_ptr<TextSearch> rest;
+    std::string printedStart, printedEnd;  // x and y as printed beside this file's results
+
+    std::string error;  // the file's failure, reported after its results
+
+    std::size_t foundCount() const { return foundEnds.size(); }
+    std::string_view foundAt(std::size_t i) const;
+    // Keeps one R'; false once the kept texts reach `limit` bytes.
+    bool keep(std::string_view rPrime, std::size_t limit);
+};
+
+// Receives each R' in turn; returning false stops the search, which
+// `resumeSearch` can take up again.
+using TakeResult = std::function<bool(std::string_view rPrime)>;
+
+// Reads work.name and decides its encoding, ready for `resumeSearch`. A
+// failure is put into work.error with the file's name in front
+// ("(standard input)" for "-").
+void openFile(const Markers& markers, FileWork& work);
+// Goes on with a search that `openFile` readied or `take` stopped, if there
+// is one.
+void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take);
+// Both, one after the other.
+void searchFile(const Markers& markers, FileWork& work, const TakeResult& take);
+
+}  // namespace corvina::cli
