@@ -211,6 +211,80 @@ void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
     }
 }
 
+namespace {
+
+// The files the scan takes: no "~" names, and not hidden-and-archive.
+bool scanTakes(const Entry& e) {
+    return !e.name.starts_with('~') && e.attributes != (Hidden | Archive);
+}
+
+// The files of one folder of the walk (`entry` without its trailing "/").
+void listFolder(const std::string& entry, const std::string& pattern,
+                const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
+    int error = listEntries(entry, pattern, [&](const Entry& e) {
+        if (scanTakes(e))
+            add(NormalizePath(entry + '/' + std::string(e.name)));
+    });
+    if (error != 0)
+        fail(hooks.listingFailed, error, entry);
+}
+
+// What one reading of a folder gives the one-pass walk.
+struct Reading {
+    std::vector<std::string> files;
+    int error = 0;
+};
+
+// Reads `folder` (ending in "/") once: its sub-folders not seen before go to
+// the end of `queue`, as readSubFolders puts them, and its files are
+// judged as listEntries judges them.
+Reading readFolderOnce(const std::string& folder, const std::string& listed,
+                       const std::string& pattern, std::vector<std::string>& queue,
+                       std::set<FolderId>& seen) {
+    Reading reading;
+    Folder dir(::opendir(folder.c_str()));
+    if (!dir) {
+        reading.error = errno;
+        return reading;
+    }
+    const std::string prefix = listed.empty() || listed.back() != '/' ? listed + '/' : listed;
+    for (;;) {
+        errno = 0;
+        dirent* d = ::readdir(dir.get());
+        if (d == nullptr) {
+            reading.error = errno;
+            return reading;
+        }
+        std::string_view name = d->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (d->d_type == DT_DIR || d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(::dirfd(dir.get()), d->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+                // A folder is never a file to list.
+                if (!HasUnsafeChars(name) && seen.insert({info.st_dev, info.st_ino}).second)
+                    queue.push_back(folder + std::string(name) + '/');
+                continue;
+            }
+        }
+        if (d->d_type == DT_DIR || !matchesWildcard(pattern, name))
+            continue;
+        Entry entry{name};
+        if (d->d_type == DT_REG && !name.starts_with('.')) {
+            entry.openable = true;
+            entry.attributes = Archive;
+        } else {
+            const std::string path = prefix + std::string(name);
+            entry.openable = CanOpenFile(path);
+            entry.attributes = fileAttributes(path).value_or(0);
+        }
+        if (entry.openable && scanTakes(entry))
+            reading.files.push_back(NormalizePath(listed + '/' + std::string(name)));
+    }
+}
+
+}  // namespace
+
 void scanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
     std::vector<std::string> folders{folder + '/'};
@@ -220,13 +294,42 @@ void scanFolderTree(const std::string& folder, const std::string& pattern,
         // between folders as it does during the walk.
         yieldTo(hooks);
         entry.pop_back();  // the trailing "/"
-        int error = listEntries(entry, pattern, [&](const Entry& e) {
-            if (e.name.starts_with('~') || e.attributes == (Hidden | Archive))
-                return;
-            add(NormalizePath(entry + '/' + std::string(e.name)));
-        });
+        listFolder(entry, pattern, add, hooks);
+    }
+}
+
+void walkFolderTree(const std::string& folder, const std::string& pattern,
+                    const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
+    // Level order falls out of a queue: each folder's sub-folders join the
+    // end as it is read, in the order the two-round walk lists them.
+    std::vector<std::string> queue{folder + '/'};
+    std::set<FolderId> seen;
+    if (struct stat info{}; ::stat(queue.front().c_str(), &info) == 0)
+        seen.insert({info.st_dev, info.st_ino});
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+        const std::string here = std::move(queue[at]);
+        const std::string listed = here.substr(0, here.size() - 1);
+        if (here.size() >= PATH_MAX) {
+            // Too long to walk below; its files are tried all the same.
+            listFolder(listed, pattern, add, hooks);
+            continue;
+        }
+        Reading reading = readFolderOnce(here, listed, pattern, queue, seen);
+        const int error = reading.error;
+        if (error == ENOENT || error == ENOTDIR)
+            continue;  // gone, or no folder: nothing to say, as the listing says nothing
+        if (leavesFolderOut(error)) {
+            if (hooks.folderLeftOut)
+                hooks.folderLeftOut(
+                    std::system_error(error, std::generic_category(), NormalizePath(here)));
+            continue;
+        }
         if (error != 0)
-            fail(hooks.listingFailed, error, entry);
+            fail(hooks.folderFailed, error, here);
+        for (std::string& path : reading.files)
+            add(std::move(path));
+        if (error != 0)
+            fail(hooks.listingFailed, error, listed);
     }
 }
 

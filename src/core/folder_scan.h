@@ -58,4 +58,15 @@ void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
 void scanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(std::string path)>& add, const ScanHooks& hooks = {});
 
+// The same files in the same order as scanFolderTree, found in one reading
+// of each folder: a folder's files go to `add` as soon as the folder is
+// read, so whoever takes them can start on them while the walk goes on.
+// Every path handed over named a regular file when the folder was read.
+// The hooks are told what scanFolderTree tells them, but as each folder
+// comes up instead of in two rounds: a caller that wants the folders left
+// out before any listing failure (as scanFolderTree reports them) holds
+// back what listingFailed says until the walk ends. `yield` is not called.
+void walkFolderTree(const std::string& folder, const std::string& pattern,
+                    const std::function<void(std::string path)>& add, const ScanHooks& hooks = {});
+
 }  // namespace corvina
