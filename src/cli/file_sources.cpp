@@ -27,6 +27,14 @@ class ListForming {
         work.name = std::move(path);
         put(std::move(work));
     }
+    void file(WalkedFile found) {
+        FileWork work;
+        work.name = std::move(found.path);
+        work.folderFd = found.folderFd;
+        work.folderHold = std::move(found.folderHold);
+        work.nameInFolder = std::move(found.name);
+        put(std::move(work));
+    }
 
     void notice(std::string_view path, int error) { notice(path, std::strerror(error)); }
     void notice(std::string_view path, std::string_view reason, bool walkNotice = false) {
@@ -115,7 +123,7 @@ void ListForming::folder(const std::string& path, const std::string& extension) 
     // The files go to the workers while the walk goes on.
     walk_ = ++walks_;
     walkFolderTree(
-        path, pattern, [this](std::string found) { file(std::move(found)); }, hooks);
+        path, pattern, [this](WalkedFile found) { file(std::move(found)); }, hooks);
     walk_ = 0;
 }
 

@@ -139,7 +139,9 @@ std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work
     };
     if (work.name == "-")
         return keep(SourceText::fromBytes(MappedFile::read(STDIN_FILENO), markers.choice));
-    Descriptor fd(::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(work.folderFd >= 0
+                      ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
+                      : ::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         failWith(errno);
     std::string_view bytes;

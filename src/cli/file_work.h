@@ -43,6 +43,11 @@ struct FileWork {
     // The folder walk saw a regular file here, so reading it needs no
     // second look at what it is.
     bool regularFile = false;
+    // The folder the walk found it in, still open, and its name there
+    // (folderFd -1: opened by `name` alone).
+    int folderFd = -1;
+    std::shared_ptr<const void> folderHold;
+    std::string nameInFolder;
     // The entries of one folder walk share a number (0 for none). The walk
     // reports folders it leaves out (walkNotice) as it meets them, but they
     // are told before any other message of the walk, as when the whole tree

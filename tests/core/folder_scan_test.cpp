@@ -255,7 +255,7 @@ TEST_F(Tree, OnePassWalkMatchesTheScan) {
             scanFolderTree(
                 top, pattern, [&](std::string p) { scanned.push_back(p); }, hooks(scanSaid));
             walkFolderTree(
-                top, pattern, [&](std::string p) { walked.push_back(p); }, hooks(walkSaid));
+                top, pattern, [&](WalkedFile f) { walked.push_back(f.path); }, hooks(walkSaid));
             EXPECT_EQ(walked, scanned) << pattern << " under " << top;
             EXPECT_EQ(walkSaid, scanSaid) << pattern << " under " << top;
         }
@@ -265,7 +265,7 @@ TEST_F(Tree, OnePassWalkMatchesTheScan) {
 TEST_F(Tree, VanishedFolderGivesNothing) {
     std::vector<std::string> found;
     scanFolderTree(root + "/gone", "*.*", [&](std::string p) { found.push_back(p); });
-    walkFolderTree(root + "/gone", "*.*", [&](std::string p) { found.push_back(p); });
+    walkFolderTree(root + "/gone", "*.*", [&](WalkedFile f) { found.push_back(f.path); });
     EXPECT_TRUE(found.empty());
 }
 
