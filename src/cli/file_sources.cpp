@@ -25,23 +25,41 @@ class ListForming {
     void file(std::string path) {
         FileWork work;
         work.name = std::move(path);
-        if (!put_(std::move(work)))
-            throw Stopped{};
+        put(std::move(work));
+    }
+    void file(WalkedFile found) {
+        FileWork work;
+        work.name = std::move(found.path);
+        work.folderFd = found.folderFd;
+        work.folderHold = std::move(found.folderHold);
+        work.nameInFolder = std::move(found.name);
+        put(std::move(work));
     }
 
     void notice(std::string_view path, int error) { notice(path, std::strerror(error)); }
-    void notice(std::string_view path, std::string_view reason) {
+    void notice(std::string_view path, std::string_view reason, bool walkNotice = false) {
         FileWork work;
         work.notice = std::string(path) + ": " + std::string(reason);
-        if (!put_(std::move(work)))
-            throw Stopped{};
+        work.walkNotice = walkNotice;
+        put(std::move(work));
     }
 
     void listFile(const std::string& path);
     void folder(const std::string& path, const std::string& extension);
 
   private:
+    void put(FileWork work) {
+        if (walk_ != 0) {
+            work.walk = walk_;
+            work.regularFile = work.notice.empty();
+        }
+        if (!put_(std::move(work)))
+            throw Stopped{};
+    }
+
     const Pipeline::Put& put_;
+    std::size_t walk_ = 0;   // the folder walk under way, if any
+    std::size_t walks_ = 0;  // folder walks so far
 };
 
 void ListForming::listFile(const std::string& path) {
@@ -88,7 +106,7 @@ void ListForming::folder(const std::string& path, const std::string& extension) 
         return;
     }
     ScanHooks hooks;
-    auto say = [this](const std::system_error& e) {
+    auto say = [this](const std::system_error& e, bool walkNotice) {
         // The walk names the folder in the error's text; the reason is the
         // system's own.
         const std::string what = e.what();
@@ -96,14 +114,17 @@ void ListForming::folder(const std::string& path, const std::string& extension) 
         std::string folder = what;
         if (folder.size() > reason.size() + 2 && folder.ends_with(": " + reason))
             folder.resize(folder.size() - reason.size() - 2);
-        notice(withoutTrailingSlash(folder), std::strerror(e.code().value()));
+        notice(withoutTrailingSlash(folder), std::strerror(e.code().value()), walkNotice);
     };
-    hooks.folderFailed = say;
-    hooks.listingFailed = say;
-    hooks.folderLeftOut = say;
+    hooks.folderFailed = [say](const std::system_error& e) { say(e, true); };
+    hooks.folderLeftOut = [say](const std::system_error& e) { say(e, true); };
+    hooks.listingFailed = [say](const std::system_error& e) { say(e, false); };
     const std::string pattern = extension.empty() ? "*.*" : "*." + extension;
-    scanFolderTree(
-        path, pattern, [this](std::string found) { file(std::move(found)); }, hooks);
+    // The files go to the workers while the walk goes on.
+    walk_ = ++walks_;
+    walkFolderTree(
+        path, pattern, [this](WalkedFile found) { file(std::move(found)); }, hooks);
+    walk_ = 0;
 }
 
 }  // namespace

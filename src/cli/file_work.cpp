@@ -101,15 +101,20 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
 
 // Reads a small regular file whole through the thread's buffer; false
 // when the file is not one (or grew meanwhile), and is then left at its
-// beginning for the full reading.
-bool readSmallFile(int fd, std::string_view& bytes) {
-    const struct stat info = refuseFolder(fd);
-    if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kSmallFile)
-        return false;
+// beginning for the full reading. A file the walk saw as regular is read
+// without asking its size first: in a tree of small files that question
+// costs as much as the reading.
+bool readSmallFile(int fd, bool regularFile, std::string_view& bytes) {
+    std::size_t want = kSmallFile + 1;
+    if (!regularFile) {
+        const struct stat info = refuseFolder(fd);
+        if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kSmallFile)
+            return false;
+        want = static_cast<std::size_t>(info.st_size) + 1;
+    }
     thread_local std::unique_ptr<char[]> buffer(new char[kSmallFile + 1]);
     // Asking for one byte more than the size tells, with a short read, that
     // the whole file is in; a file that grew meanwhile goes the long way.
-    const std::size_t want = static_cast<std::size_t>(info.st_size) + 1;
     ssize_t got;
     do {
         got = ::read(fd, buffer.get(), want);
@@ -134,11 +139,13 @@ std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work
     };
     if (work.name == "-")
         return keep(SourceText::fromBytes(MappedFile::read(STDIN_FILENO), markers.choice));
-    Descriptor fd(::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(work.folderFd >= 0
+                      ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
+                      : ::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         failWith(errno);
     std::string_view bytes;
-    if (readSmallFile(fd.get(), bytes)) {
+    if (readSmallFile(fd.get(), work.regularFile, bytes)) {
         if (std::optional<FileEncoding> encoding = holdsNoStart(bytes, markers)) {
             work.encoding = encoding;
             return nullptr;

@@ -40,6 +40,20 @@ struct Markers {
 struct FileWork {
     std::string name;    // the path as given, or as the scan or the list file formed it
     std::string notice;  // an entry that only reports a source that failed
+    // The folder walk saw a regular file here, so reading it needs no
+    // second look at what it is.
+    bool regularFile = false;
+    // The folder the walk found it in, still open, and its name there
+    // (folderFd -1: opened by `name` alone).
+    int folderFd = -1;
+    std::shared_ptr<const void> folderHold;
+    std::string nameInFolder;
+    // The entries of one folder walk share a number (0 for none). The walk
+    // reports folders it leaves out (walkNotice) as it meets them, but they
+    // are told before any other message of the walk, as when the whole tree
+    // was walked before its files were listed: those wait for the walk's end.
+    std::size_t walk = 0;
+    bool walkNotice = false;
     bool searched = false;
     // What the file was read as, once it was read.
     std::optional<FileEncoding> encoding;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "file_sources.h"
 #include "file_work.h"
@@ -39,6 +40,11 @@ class Run {
     // source, or adds the file's results (searching it here when no worker
     // has). False once the output has failed, so the run can stop.
     bool take(FileWork& work) {
+        if (work.walk != heldWalk_) {
+            tellHeld();
+            heldWalk_ = work.walk;
+        }
+        holding_ = work.walk != 0 && !work.walkNotice;
         if (!work.notice.empty()) {
             fail(work.notice);
             return true;
@@ -64,6 +70,7 @@ class Run {
 
     // Ends the output; false when writing failed.
     bool finish() {
+        tellHeld();
         if (options_.comma)
             out_.write("\n");
         return out_.flush();
@@ -82,14 +89,29 @@ class Run {
             if (encodingCanHold(decided, *typed) || warned_.contains(std::string(what) + encoding))
                 continue;
             warned_.append(std::string(what) + encoding);
-            complain(std::string("warning: ") + what + " is not text that " + encoding +
-                     " can hold, so it matches nothing in files read as " + encoding);
+            say(std::string("warning: ") + what + " is not text that " + encoding +
+                " can hold, so it matches nothing in files read as " + encoding);
         }
     }
 
     void fail(const std::string& message) {
-        complain(message);
+        say(message);
         failed_ = true;
+    }
+
+    // A message now, or at the end of the folder walk it belongs to when
+    // the walk may still report a folder it left out (see FileWork::walk).
+    void say(const std::string& message) {
+        if (holding_)
+            held_.push_back(message);
+        else
+            complain(message);
+    }
+
+    void tellHeld() {
+        for (const std::string& message : held_)
+            complain(message);
+        held_.clear();
     }
 
     void addResult(std::string_view name, std::string_view rPrime) {
@@ -113,6 +135,9 @@ class Run {
     std::string item_;
     std::size_t printed_ = 0;
     bool failed_ = false;
+    std::size_t heldWalk_ = 0;
+    bool holding_ = false;
+    std::vector<std::string> held_;
 };
 
 int main(int argc, char** argv) {

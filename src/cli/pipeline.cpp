@@ -8,8 +8,8 @@ namespace corvina::cli {
 
 namespace {
 // Entries the producer hands over at once, and the most a worker claims.
-constexpr std::size_t kBatch = 32;
-constexpr std::size_t kClaim = 16;
+constexpr std::size_t kBatch = 128;
+constexpr std::size_t kClaim = 64;
 }  // namespace
 
 Pipeline::Limits Pipeline::defaultLimits() {

@@ -3,14 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <set>
 #include <utility>
 
 #include "file_attributes.h"
+#include "mapped_file.h"
 #include "normalize_path.h"
 
 namespace corvina {
@@ -211,6 +215,141 @@ void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
     }
 }
 
+namespace {
+
+// The files the scan takes: no "~" names, and not hidden-and-archive.
+bool scanTakes(const Entry& e) {
+    return !e.name.starts_with('~') && e.attributes != (Hidden | Archive);
+}
+
+// The files of one folder of the walk (`entry` without its trailing "/").
+void listFolder(const std::string& entry, const std::string& pattern,
+                const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
+    int error = listEntries(entry, pattern, [&](const Entry& e) {
+        if (scanTakes(e))
+            add(NormalizePath(entry + '/' + std::string(e.name)));
+    });
+    if (error != 0)
+        fail(hooks.listingFailed, error, entry);
+}
+
+// Folders the walk holds open for their files at most: a quarter of the
+// descriptors the process may have, and no more than 256, so that a tree
+// of folders with a file or two each does not use them up.
+int mostFoldersHeld() {
+    static const int most = [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return 256;
+        return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 4));
+    }();
+    return most;
+}
+std::atomic<int> foldersHeld{0};
+
+struct HeldFolder {
+    explicit HeldFolder(Descriptor fd) : descriptor(std::move(fd)) { ++foldersHeld; }
+    ~HeldFolder() { --foldersHeld; }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    Descriptor descriptor;
+};
+
+// A folder's entries read straight from the system, through a buffer the
+// walk keeps: no directory stream to set up and tear down for each of
+// thousands of folders, and the folder's descriptor stays ours to keep.
+class EntryReader {
+  public:
+    // Starts on a fresh folder.
+    void start(int fd) {
+        fd_ = fd;
+        at_ = size_ = 0;
+    }
+    // The next entry; null at the end or on failure (`error` tells).
+    const dirent64* next(int& error) {
+        if (at_ >= size_) {
+            const ssize_t got = ::getdents64(fd_, buffer_, sizeof buffer_);
+            if (got <= 0) {
+                error = got < 0 ? errno : 0;
+                return nullptr;
+            }
+            size_ = static_cast<std::size_t>(got);
+            at_ = 0;
+        }
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at_);
+        at_ += entry->d_reclen;
+        return entry;
+    }
+
+  private:
+    int fd_ = -1;
+    std::size_t at_ = 0, size_ = 0;
+    alignas(dirent64) char buffer_[32768];
+};
+
+// What one reading of a folder gives the one-pass walk.
+struct Reading {
+    std::vector<WalkedFile> files;
+    int error = 0;
+};
+
+// Reads `folder` (ending in "/") once: its sub-folders not seen before go to
+// the end of `queue`, as readSubFolders puts them, and its files are
+// judged as listEntries judges them.
+Reading readFolderOnce(const std::string& folder, const std::string& listed,
+                       const std::string& pattern, std::vector<std::string>& queue,
+                       std::set<FolderId>& seen, EntryReader& reader) {
+    Reading reading;
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        reading.error = errno;
+        return reading;
+    }
+    const std::string prefix = listed.empty() || listed.back() != '/' ? listed + '/' : listed;
+    reader.start(fd.get());
+    while (const dirent64* d = reader.next(reading.error)) {
+        std::string_view name = d->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (d->d_type == DT_DIR || d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(fd.get(), d->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+                // A folder is never a file to list.
+                if (!HasUnsafeChars(name) && seen.insert({info.st_dev, info.st_ino}).second)
+                    queue.push_back(folder + std::string(name) + '/');
+                continue;
+            }
+        }
+        if (d->d_type == DT_DIR || !matchesWildcard(pattern, name))
+            continue;
+        Entry entry{name};
+        if (d->d_type == DT_REG && !name.starts_with('.')) {
+            entry.openable = true;
+            entry.attributes = Archive;
+        } else {
+            const std::string path = prefix + std::string(name);
+            entry.openable = CanOpenFile(path);
+            entry.attributes = fileAttributes(path).value_or(0);
+        }
+        if (entry.openable && scanTakes(entry)) {
+            WalkedFile found;
+            found.path = NormalizePath(listed + '/' + std::string(name));
+            found.name = name;
+            reading.files.push_back(std::move(found));
+        }
+    }
+    if (!reading.files.empty() && foldersHeld < mostFoldersHeld()) {
+        auto held = std::make_shared<const HeldFolder>(std::move(fd));
+        for (WalkedFile& found : reading.files) {
+            found.folderFd = held->descriptor.get();
+            found.folderHold = held;
+        }
+    }
+    return reading;
+}
+
+}  // namespace
+
 void scanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
     std::vector<std::string> folders{folder + '/'};
@@ -220,13 +359,48 @@ void scanFolderTree(const std::string& folder, const std::string& pattern,
         // between folders as it does during the walk.
         yieldTo(hooks);
         entry.pop_back();  // the trailing "/"
-        int error = listEntries(entry, pattern, [&](const Entry& e) {
-            if (e.name.starts_with('~') || e.attributes == (Hidden | Archive))
-                return;
-            add(NormalizePath(entry + '/' + std::string(e.name)));
-        });
+        listFolder(entry, pattern, add, hooks);
+    }
+}
+
+void walkFolderTree(const std::string& folder, const std::string& pattern,
+                    const std::function<void(WalkedFile found)>& add, const ScanHooks& hooks) {
+    // Level order falls out of a queue: each folder's sub-folders join the
+    // end as it is read, in the order the two-round walk lists them.
+    std::vector<std::string> queue{folder + '/'};
+    std::set<FolderId> seen;
+    auto reader = std::make_unique<EntryReader>();
+    if (struct stat info{}; ::stat(queue.front().c_str(), &info) == 0)
+        seen.insert({info.st_dev, info.st_ino});
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+        const std::string here = std::move(queue[at]);
+        const std::string listed = here.substr(0, here.size() - 1);
+        if (here.size() >= PATH_MAX) {
+            // Too long to walk below; its files are tried all the same.
+            auto byPath = [&](std::string path) {
+                WalkedFile found;
+                found.path = std::move(path);
+                add(std::move(found));
+            };
+            listFolder(listed, pattern, byPath, hooks);
+            continue;
+        }
+        Reading reading = readFolderOnce(here, listed, pattern, queue, seen, *reader);
+        const int error = reading.error;
+        if (error == ENOENT || error == ENOTDIR)
+            continue;  // gone, or no folder: nothing to say, as the listing says nothing
+        if (leavesFolderOut(error)) {
+            if (hooks.folderLeftOut)
+                hooks.folderLeftOut(
+                    std::system_error(error, std::generic_category(), NormalizePath(here)));
+            continue;
+        }
         if (error != 0)
-            fail(hooks.listingFailed, error, entry);
+            fail(hooks.folderFailed, error, here);
+        for (WalkedFile& found : reading.files)
+            add(std::move(found));
+        if (error != 0)
+            fail(hooks.listingFailed, error, listed);
     }
 }
 

@@ -4,6 +4,7 @@
 // and `corvina-extract -r`. The platform mapping is in file_attributes.h.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -57,5 +58,28 @@ void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
 // left out. Each path goes to `add` as soon as it is found.
 void scanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(std::string path)>& add, const ScanHooks& hooks = {});
+
+// A file the one-pass walk found.
+struct WalkedFile {
+    std::string path;  // as scanFolderTree gives it
+    // The folder it was found in, still open, and its name there: opening
+    // the file by that name spares the system looking up the whole path
+    // again. folderFd is -1 when the walk holds too many folders open
+    // already; folderHold keeps it open while anyone needs it.
+    int folderFd = -1;
+    std::shared_ptr<const void> folderHold;
+    std::string name;
+};
+
+// The same files in the same order as scanFolderTree, found in one reading
+// of each folder: a folder's files go to `add` as soon as the folder is
+// read, so whoever takes them can start on them while the walk goes on.
+// Every file handed over was a regular file when the folder was read.
+// The hooks are told what scanFolderTree tells them, but as each folder
+// comes up instead of in two rounds: a caller that wants the folders left
+// out before any listing failure (as scanFolderTree reports them) holds
+// back what listingFailed says until the walk ends. `yield` is not called.
+void walkFolderTree(const std::string& folder, const std::string& pattern,
+                    const std::function<void(WalkedFile found)>& add, const ScanHooks& hooks = {});
 
 }  // namespace corvina

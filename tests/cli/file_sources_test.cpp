@@ -303,6 +303,25 @@ TEST_F(CliSources, UnreadableFoldersAreReported) {
     EXPECT_EQ(o.status, 2);
 }
 
+TEST_F(CliSources, FoldersLeftOutAreToldBeforeTheFilesMessages) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder and file";
+    // The files are searched while the walk goes on, yet a folder deep down
+    // that is left out is told first, as when the tree was walked before
+    // its files were listed; the unreadable file at the top comes after.
+    const std::string unreadable = file("tree/top.txt", "<no>");
+    file("tree/a/b/in.txt", "<b>");
+    file("tree/a/b/locked/in.txt", "<no>");
+    ::chmod(unreadable.c_str(), 0);
+    ::chmod((root_ + "/a/b/locked").c_str(), 0);
+    Outcome o = run({"-r", root_, "-r", root_ + "/a", "-d"});
+    EXPECT_EQ(o.out, "b\nb\n");  // the second folder is walked again, by its own name
+    EXPECT_EQ(o.err, "corvina-extract: " + root_ + "/a/b/locked: Permission denied\n" +
+                         "corvina-extract: " + unreadable + ": Permission denied\n" +
+                         "corvina-extract: " + root_ + "/a/b/locked: Permission denied\n");
+    EXPECT_EQ(o.status, 2);
+}
+
 TEST_F(CliSources, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--ext", "txt", "a.txt"},

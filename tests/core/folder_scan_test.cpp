@@ -224,9 +224,48 @@ TEST_F(Tree, OneLevelOrAll) {
     EXPECT_GT(yields, 3);
 }
 
+// The one-pass walk lists what the two-round scan lists, in the same order,
+// and tells the hooks the same things: links to files and to folders, a
+// link back up, a dangling link, dot and "~" names, a FIFO, a locked folder.
+TEST_F(Tree, OnePassWalkMatchesTheScan) {
+    file("top.txt");
+    file(".hidden.txt");
+    file("~lock.txt");
+    file("a/one.TXT");
+    file("a/b/c/deep.txt");
+    file("z/last.log");
+    file("locked/secret.txt");
+    folder("empty");
+    fs::create_symlink(root + "/a/one.TXT", root + "/z/to-file.txt");
+    fs::create_directory_symlink(root + "/a/b", root + "/z/to-b");
+    fs::create_directory_symlink(root, root + "/a/b/c/up");
+    fs::create_symlink(root + "/nowhere", root + "/z/dangling.txt");
+    ASSERT_EQ(::mkfifo((root + "/a/pipe.txt").c_str(), 0600), 0);
+    ::chmod((root + "/locked").c_str(), 0);
+    for (const char* pattern : {"*.*", "*.txt", "*.log", "d*"}) {
+        for (const std::string& top : {root, root + "/"}) {
+            std::vector<std::string> scanned, walked, scanSaid, walkSaid;
+            auto hooks = [](std::vector<std::string>& said) {
+                ScanHooks h;
+                h.folderLeftOut = [&](const std::system_error& e) { said.push_back(e.what()); };
+                h.folderFailed = h.folderLeftOut;
+                h.listingFailed = h.folderLeftOut;
+                return h;
+            };
+            scanFolderTree(
+                top, pattern, [&](std::string p) { scanned.push_back(p); }, hooks(scanSaid));
+            walkFolderTree(
+                top, pattern, [&](WalkedFile f) { walked.push_back(f.path); }, hooks(walkSaid));
+            EXPECT_EQ(walked, scanned) << pattern << " under " << top;
+            EXPECT_EQ(walkSaid, scanSaid) << pattern << " under " << top;
+        }
+    }
+}
+
 TEST_F(Tree, VanishedFolderGivesNothing) {
     std::vector<std::string> found;
     scanFolderTree(root + "/gone", "*.*", [&](std::string p) { found.push_back(p); });
+    walkFolderTree(root + "/gone", "*.*", [&](WalkedFile f) { found.push_back(f.path); });
     EXPECT_TRUE(found.empty());
 }
 
