@@ -1,5 +1,6 @@
 // "Add Files": one or more files from the open dialog.
 
+#include "filelist/add_files_dialog.h"
 #include "filelist/file_list_model.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
@@ -9,14 +10,7 @@
 void Form1::PushButton1_Click() {
     Procedure p(this, "in Tessel2021/08/31.Form1.PushButton1_Click ");
     platform::OpenDialogResult chosen;
-    p.at(100, [&] {
-        platform::OpenDialogRequest request;
-        request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
-        request.filter = QStringLiteral("All Files (*)");
-        request.multiSelect = true;
-        request.bufferSize = 30000;
-        chosen = platform::dialogs().showOpen(this, request);
-    });
+    p.at(100, [&] { chosen = showAddFilesDialog(this); });
     if (chosen.error == platform::OpenDialogResult::kBufferTooSmall) {
         platform::messageBox(this, QStringLiteral("You've selected too many files to add.\r\r"
                                                   "Please try adding via the \"Add All\" button."));

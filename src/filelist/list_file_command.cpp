@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "filelist/add_files_dialog.h"
 #include "filelist/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "list_file.h"
@@ -31,12 +32,7 @@ void Form1::PushButton21_Click() {
             this, QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."));
     });
     p.at(102, [&] {
-        platform::OpenDialogRequest request;
-        request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
-        request.filter = QStringLiteral("All Files (*)");
-        request.multiSelect = true;
-        request.bufferSize = 30000;
-        chosen = platform::dialogs().showOpen(this, request);
+        chosen = showAddFilesDialog(this);
         if (chosen.error == platform::OpenDialogResult::kBufferTooSmall)
             throw std::runtime_error(
                 "The names of the chosen files do not fit in the dialog's buffer of 30000 "

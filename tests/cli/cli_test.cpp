@@ -10,26 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "run_tool.h"
+
 namespace {
-
-struct Outcome {
-    std::string out, err;
-    int status;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Cli : public ::testing::Test {
   protected:
@@ -47,13 +30,7 @@ class Cli : public ::testing::Test {
     }
 
     Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
-        std::string cmd = quote(CORVINA_EXTRACT);
-        for (const std::string& a : args)
-            cmd += " " + quote(a);
-        cmd += " < " + quote(file(".in", input)) + " > " + quote(dir_ + "/.out") + " 2> " +
-               quote(dir_ + "/.err");
-        int raw = std::system(cmd.c_str());
-        return {slurp(dir_ + "/.out"), slurp(dir_ + "/.err"), WEXITSTATUS(raw)};
+        return runTool(args, input, dir_);
     }
 
     std::string dir_;

@@ -14,29 +14,11 @@
 #include <vector>
 
 #include "folder_scan.h"
+#include "run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    std::string out, err;
-    int status;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class CliSources : public ::testing::Test {
   protected:
@@ -63,14 +45,8 @@ class CliSources : public ::testing::Test {
     }
 
     Outcome run(std::vector<std::string> args, const std::string& input = "") {
-        std::string cmd = quote(CORVINA_EXTRACT) + " -x '<' -y '>'";
-        for (const std::string& a : args)
-            cmd += " " + quote(a);
-        std::string in = dir_ + "/.in";
-        std::ofstream(in, std::ios::binary) << input;
-        cmd += " < " + quote(in) + " > " + quote(dir_ + "/.out") + " 2> " + quote(dir_ + "/.err");
-        int raw = std::system(cmd.c_str());
-        return {slurp(dir_ + "/.out"), slurp(dir_ + "/.err"), WEXITSTATUS(raw)};
+        args.insert(args.begin(), {"-x", "<", "-y", ">"});
+        return runTool(args, input, dir_);
     }
 
     // What the scan lists, in its order.

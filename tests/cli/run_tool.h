@@ -1,0 +1,44 @@
+#pragma once
+// Runs corvina-extract as a user would: arguments quoted for the shell,
+// standard input from a file, standard output and error caught apart.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct Outcome {
+    std::string out, err;
+    int status;
+};
+
+inline std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the tool with `args` in the folder `dir`, which also takes the
+// input and the two outputs.
+inline Outcome runTool(const std::vector<std::string>& args, const std::string& input,
+                       const std::string& dir) {
+    std::string cmd = quote(CORVINA_EXTRACT);
+    for (const std::string& a : args)
+        cmd += " " + quote(a);
+    const std::string in = dir + "/.in";
+    std::ofstream(in, std::ios::binary) << input;
+    cmd += " < " + quote(in) + " > " + quote(dir + "/.out") + " 2> " + quote(dir + "/.err");
+    int raw = std::system(cmd.c_str());
+    return {slurp(dir + "/.out"), slurp(dir + "/.err"), WEXITSTATUS(raw)};
+}
