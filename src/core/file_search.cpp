@@ -147,25 +147,37 @@ struct Utf8Scan {
     std::size_t checkedTo = 0;  // text bytes read and checked
     bool ascii = true;          // nothing but ASCII up to checkedTo
 };
-Utf8Scan scanUtf8(int fd, std::size_t offset, const UnicodeFinder& finder, bool stopWhenInvalid) {
+// `mapped` is the whole file when it is mapped (its blocks are then read
+// in place), or empty when it must be read through a buffer.
+Utf8Scan scanUtf8(int fd, std::string_view mapped, std::size_t offset, const UnicodeFinder& finder,
+                  bool stopWhenInvalid) {
     const std::size_t overlap = finder.maxSize() == 0 ? 0 : finder.maxSize() - 1;
-    char* const buffer = scratch(overlap + kBlock);
+    char* const buffer = mapped.data() != nullptr ? nullptr : scratch(overlap + kBlock);
     Utf8Check check;
     Utf8Scan scan;
     std::size_t kept = 0;      // bytes carried over from the previous block
-    std::size_t position = 0;  // text position of buffer[kept]
+    std::size_t position = 0;  // text position of the block's first new byte
     for (;;) {
-        const std::size_t got = readAt(fd, buffer + kept, kBlock, offset + position);
+        std::string_view window;  // the carried bytes, then the new ones
+        std::size_t got = 0;
+        if (buffer == nullptr) {
+            const std::size_t from = std::min(mapped.size(), offset + position);
+            got = std::min(kBlock, mapped.size() - from);
+            window = mapped.substr(from - kept, kept + got);
+        } else {
+            got = readAt(fd, buffer + kept, kBlock, offset + position);
+            window = std::string_view(buffer, kept + got);
+        }
         if (got == 0)
             break;
         const std::size_t filled = kept + got;
         std::size_t end = 0;
         bool ascii = false;
-        std::size_t at = finder.findNoting(std::string_view(buffer, filled), end, ascii);
+        std::size_t at = finder.findNoting(window, end, ascii);
         // A block of ASCII alone, as the scan saw on its way, needs no check
         // of its own, unless a sequence of the block before is still open.
         if (!ascii || !check.finish())
-            check.feed(std::string_view(buffer + kept, got));
+            check.feed(window.substr(kept));
         if (!check.valid() && stopWhenInvalid) {
             scan.valid = false;
             return scan;
@@ -180,7 +192,8 @@ Utf8Scan scanUtf8(int fd, std::size_t offset, const UnicodeFinder& finder, bool 
             return scan;
         }
         const std::size_t carry = std::min(overlap, filled);
-        std::memmove(buffer, buffer + filled - carry, carry);
+        if (buffer != nullptr)
+            std::memmove(buffer, buffer + filled - carry, carry);
         kept = carry;
     }
     scan.valid = check.finish();
@@ -255,11 +268,16 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
         return found(std::move(t), at);
     }
 
-    // A large file: read through one small buffer until it is known to hold
-    // the start text, and kept (mapped or transcoded) only then.
+    // A large file: searched where it lies until it is known to hold the
+    // start text, and kept (mapped or transcoded) only then.
     char head[4] = {};
     const std::size_t headSize = readAt(fd, head, sizeof head, 0);
     std::optional<FileEncoding> marked = choice.byMark(std::string_view(head, headSize));
+    // Mapped when it can be: a mapping of cached pages costs less than
+    // copying them out through a buffer, and the pages are the page cache's,
+    // not the program's own. Read through one small buffer otherwise.
+    MappedFile mapping = MappedFile::mapOnly(fd);
+    auto keptText = [&] { return mapping.mapped() ? std::move(mapping) : MappedFile::read(fd); };
     auto asCodePage = [&](const CodePage& page) -> std::optional<SourceText> {
         FileEncoding encoding;
         encoding.page = &page;
@@ -267,11 +285,13 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
         std::optional<std::string> x = page.encode(start);
         if (!x || x->empty())
             return std::nullopt;
-        const std::size_t at = findFirstInFile(fd, FoldedFinder(*x, page.fold()));
+        const FoldedFinder finder(*x, page.fold());
+        const std::size_t at =
+            mapping.mapped() ? finder.find(mapping.text()) : findFirstInFile(fd, finder);
         if (at == npos)
             return std::nullopt;
         SourceText t;
-        t.file_ = MappedFile::read(fd);
+        t.file_ = keptText();
         t.settle(encoding, false);
         return found(std::move(t), at);
     };
@@ -292,7 +312,8 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
     }
 
     const std::size_t markSize = marked ? marked->markSize : 0;
-    const Utf8Scan scan = scanUtf8(fd, markSize, finder, !marked);
+    const std::string_view mapped = mapping.mapped() ? mapping.text() : std::string_view();
+    const Utf8Scan scan = scanUtf8(fd, mapped, markSize, finder, !marked);
     if (!marked && !scan.valid)
         return asCodePage(choice.page());
     FileEncoding encoding = marked ? *marked : choice.decideWithoutMark(true);
@@ -303,7 +324,7 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
     t.encoding_ = encoding;
     if (scan.valid || scan.open) {
         // The rest is checked in the mapping, whose pages the search reads next.
-        t.file_ = MappedFile::read(fd);
+        t.file_ = keptText();
         const std::string_view raw = t.file_.text();
         t.offset_ = std::min(markSize, raw.size());
         const std::size_t from = std::min(raw.size(), markSize + scan.checkedTo);

@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CORVINA_AVX2 1
+#endif
 
 namespace corvina {
 
@@ -134,6 +138,57 @@ std::size_t FoldedFinder::findVector(std::string_view text, std::size_t from,
 }
 #endif
 
+#if defined(CORVINA_AVX2)
+namespace {
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Where the 32 bytes at `at` hold any of the wanted bytes.
+template <int Variants>
+__attribute__((target("avx2"), always_inline)) inline __m256i anyOf(const __m256i (&want)[Variants],
+                                                                    const char* at) {
+    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i eq = _mm256_cmpeq_epi8(block, want[0]);
+    for (int v = 1; v < Variants; ++v)
+        eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(block, want[v]));
+    return eq;
+}
+}  // namespace
+
+// The same scan 32 bytes at a time, where the processor has the wider
+// registers; what is left at the end goes to the 16-byte scan.
+template <int Variants>
+__attribute__((target("avx2"))) std::size_t FoldedFinder::findWide(std::string_view text,
+                                                                   std::size_t from,
+                                                                   std::size_t to) const {
+    __m256i want[2][Variants];
+    for (int a = 0; a < 2; ++a) {
+        for (int v = 0; v < Variants; ++v) {
+            std::uint8_t b = variants_[a][std::min<std::size_t>(v, variants_[a].size() - 1)];
+            want[a][v] = _mm256_set1_epi8(static_cast<char>(b));
+        }
+    }
+    const char* base = text.data();
+    const std::size_t reach = std::max(anchor_[0], anchor_[1]) + 32;
+    std::size_t s = from;
+    while (s + reach <= text.size() && s + 32 <= to) {
+        __m256i both = _mm256_and_si256(anyOf(want[0], base + s + anchor_[0]),
+                                        anyOf(want[1], base + s + anchor_[1]));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(both));
+        while (mask != 0) {
+            std::size_t cand = s + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (matchesAt(base + cand))
+                return cand;
+            mask &= mask - 1;
+        }
+        s += 32;
+    }
+    return findVector<Variants>(text, s, to);
+}
+#endif
+
 std::size_t FoldedFinder::find(std::string_view text, std::size_t from, std::size_t to) const {
     if (lowered_.empty() || text.size() < lowered_.size())
         return npos;
@@ -142,6 +197,12 @@ std::size_t FoldedFinder::find(std::string_view text, std::size_t from, std::siz
         return npos;
 #if defined(__SSE2__)
     std::size_t most = std::max(variants_[0].size(), variants_[1].size());
+#if defined(CORVINA_AVX2)
+    if (hasAvx2() && most <= 2)
+        return findWide<2>(text, from, to);
+    if (hasAvx2() && most <= 4)
+        return findWide<4>(text, from, to);
+#endif
     if (most <= 2)
         return findVector<2>(text, from, to);
     if (most <= 4)

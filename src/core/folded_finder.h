@@ -46,6 +46,8 @@ class FoldedFinder {
     std::size_t findScalar(std::string_view text, std::size_t from, std::size_t to) const;
     template <int Variants>
     std::size_t findVector(std::string_view text, std::size_t from, std::size_t to) const;
+    template <int Variants>
+    std::size_t findWide(std::string_view text, std::size_t from, std::size_t to) const;
 
     std::string lowered_;
     const FoldTable* fold_ = nullptr;

@@ -67,6 +67,27 @@ MappedFile MappedFile::readKeeping(int fd, int& error) {
     return fromDescriptor(fd, error);
 }
 
+MappedFile MappedFile::mapOnly(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        failWith(errno);
+    MappedFile file;
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+        mapInto(fd, static_cast<std::size_t>(info.st_size), file);
+    return file;
+}
+
+bool MappedFile::mapInto(int fd, std::size_t size, MappedFile& file) {
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    file.map_ = static_cast<char*>(map);
+    file.size_ = size;
+    file.watchSlot_ = shrink_guard::watch(map, size);
+    return true;
+}
+
 MappedFile MappedFile::hold(std::string bytes) {
     MappedFile file;
     file.read_ = std::move(bytes);
@@ -83,16 +104,9 @@ MappedFile MappedFile::fromDescriptor(int fd, int& error) {
     // Small files are read rather than mapped: mapping costs more than it
     // saves below a megabyte or so.
     constexpr off_t kMapFrom = off_t{1} << 20;
-    if (S_ISREG(info.st_mode) && info.st_size > kMapFrom) {
-        void* map =
-            ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map != MAP_FAILED) {
-            ::madvise(map, static_cast<std::size_t>(info.st_size), MADV_SEQUENTIAL);
-            file.map_ = static_cast<char*>(map);
-            file.size_ = static_cast<std::size_t>(info.st_size);
-            file.watchSlot_ = shrink_guard::watch(map, file.size_);
-            return file;
-        }
+    if (S_ISREG(info.st_mode) && info.st_size > kMapFrom &&
+        mapInto(fd, static_cast<std::size_t>(info.st_size), file)) {
+        return file;
     }
     // Small files, pipes, devices, files that report no size and files that
     // cannot be mapped: read what there is.

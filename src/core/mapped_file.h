@@ -43,6 +43,9 @@ class MappedFile {
     // The same, but a read that fails partway stops there and keeps what was
     // read: `error` gets the error number (0 when all went well).
     static MappedFile readKeeping(int fd, int& error);
+    // The regular file open on `fd` mapped, or an empty MappedFile (mapped()
+    // false) when it cannot be: never read into memory of the program's own.
+    static MappedFile mapOnly(int fd);
     // Bytes already in memory, held as a file's content.
     static MappedFile hold(std::string bytes);
 
@@ -54,6 +57,7 @@ class MappedFile {
     ~MappedFile();
 
     std::string_view text() const { return map_ ? std::string_view(map_, size_) : read_; }
+    bool mapped() const { return map_ != nullptr; }
     // Tells the system the bytes [from, to) will not be read again, so that
     // their pages need not stay in memory (a mapped file only).
     void release(std::size_t from, std::size_t to) const;
@@ -63,6 +67,7 @@ class MappedFile {
 
   private:
     static MappedFile fromDescriptor(int fd, int& error);
+    static bool mapInto(int fd, std::size_t size, MappedFile& file);
     void release();
 
     char* map_ = nullptr;

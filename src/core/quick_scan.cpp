@@ -58,6 +58,16 @@ std::optional<FoundFile> readIfItHolds(int fd, const FoldedFinder& needle) {
             return std::nullopt;
         return FoundFile{std::move(file), at};
     }
+    // Mapped when it can be: a mapping of cached pages costs less than
+    // copying them out through a buffer, and the pages are the page cache's,
+    // not the program's own.
+    MappedFile mapped = MappedFile::mapOnly(fd);
+    if (mapped.mapped()) {
+        std::size_t at = needle.find(mapped.text());
+        if (at == FoldedFinder::npos)
+            return std::nullopt;
+        return FoundFile{std::move(mapped), at};
+    }
     std::size_t at = findFirstInFile(fd, needle);
     if (at == FoldedFinder::npos)
         return std::nullopt;

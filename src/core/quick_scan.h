@@ -1,9 +1,10 @@
 #pragma once
-// Finding the first start text of a file by plain reads, before any mapping.
-// Mapping a file costs a page fault per few pages even when they are cached;
-// reading through one small buffer does not. A file with no start text at
-// all, the usual case when many files are searched, is then done without
-// being mapped.
+// Finding the first start text of a large file before it is kept. The file
+// is mapped and searched in place: the kernel maps cached pages in batches,
+// which costs less than copying them out through a buffer. Plain reads
+// through one small buffer remain for files that cannot be mapped. A file
+// with no start text at all, the usual case when many files are searched,
+// then costs no memory of the program's own.
 
 #include <cstddef>
 #include <optional>

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CORVINA_AVX2 1
+#endif
 
 #include "code_page.h"
 #include "unicode_case.h"
@@ -232,7 +236,8 @@ std::size_t UnicodeFinder::scanScalar(std::string_view text, std::size_t first, 
 #if defined(__SSE2__)
 template <int Variants>
 std::size_t UnicodeFinder::scanVector(std::string_view text, std::size_t from, std::size_t to,
-                                      std::size_t& end, bool* ascii) const {
+                                      std::size_t& end, bool* ascii, std::size_t first,
+                                      bool highSeen) const {
     __m128i want[2][Variants];
     for (int a = 0; a < 2; ++a) {
         for (int v = 0; v < Variants; ++v) {
@@ -255,7 +260,7 @@ std::size_t UnicodeFinder::scanVector(std::string_view text, std::size_t from, s
     const std::size_t off0 = anchor_[0].offset, off1 = anchor_[1].offset;
     const std::size_t reach = std::max(off0, off1) + 16;
     const std::size_t limit = std::min(text.size(), to + maxBefore_);
-    std::size_t c = from;
+    std::size_t c = first == npos ? from : first;
     while (c + reach <= text.size() && c + 16 <= limit) {
         const __m128i first = load(base + c + off0);
         seen = _mm_or_si128(seen, first);
@@ -273,7 +278,7 @@ std::size_t UnicodeFinder::scanVector(std::string_view text, std::size_t from, s
     const std::size_t s = scanScalar(text, c, from, to, end);
     if (ascii != nullptr && s == npos) {
         // The loads covered text[from + off0, c + off0); look at the rest.
-        *ascii = _mm_movemask_epi8(seen) == 0;
+        *ascii = !highSeen && _mm_movemask_epi8(seen) == 0;
         auto plain = [&](std::size_t b, std::size_t e) {
             for (std::size_t k = b; k < e && k < text.size(); ++k) {
                 if (static_cast<unsigned char>(text[k]) >= 0x80)
@@ -288,10 +293,72 @@ std::size_t UnicodeFinder::scanVector(std::string_view text, std::size_t from, s
 }
 #endif
 
+#if defined(CORVINA_AVX2)
+namespace {
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Where the 32 bytes in `block` hold any of the wanted bytes.
+template <int Variants>
+__attribute__((target("avx2"), always_inline)) inline __m256i anyOf(const __m256i (&want)[Variants],
+                                                                    __m256i block) {
+    __m256i eq = _mm256_cmpeq_epi8(block, want[0]);
+    for (int v = 1; v < Variants; ++v)
+        eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(block, want[v]));
+    return eq;
+}
+}  // namespace
+
+// The 16-byte scan goes on where this one stops, with what it has seen.
+template <int Variants>
+__attribute__((target("avx2"))) std::size_t UnicodeFinder::scanWide(
+    std::string_view text, std::size_t from, std::size_t to, std::size_t& end, bool* ascii) const {
+    __m256i want[2][Variants];
+    for (int a = 0; a < 2; ++a) {
+        for (int v = 0; v < Variants; ++v) {
+            const auto& bytes = anchor_[a].bytes;
+            want[a][v] = _mm256_set1_epi8(
+                static_cast<char>(bytes[std::min<std::size_t>(v, bytes.size() - 1)]));
+        }
+    }
+    __m256i seen = _mm256_setzero_si256();  // every byte loaded at the first anchor, or-ed
+    const char* base = text.data();
+    const std::size_t off0 = anchor_[0].offset, off1 = anchor_[1].offset;
+    const std::size_t reach = std::max(off0, off1) + 32;
+    const std::size_t limit = std::min(text.size(), to + maxBefore_);
+    std::size_t c = from;
+    while (c + reach <= text.size() && c + 32 <= limit) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + c + off0));
+        const __m256i second =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + c + off1));
+        seen = _mm256_or_si256(seen, first);
+        __m256i both = _mm256_and_si256(anyOf(want[0], first), anyOf(want[1], second));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(both));
+        while (mask != 0) {
+            std::size_t cand = c + static_cast<std::size_t>(__builtin_ctz(mask));
+            std::size_t s = check(text, cand, from, to, end);
+            if (s != npos)
+                return s;
+            mask &= mask - 1;
+        }
+        c += 32;
+    }
+    return scanVector<Variants>(text, from, to, end, ascii, c, _mm256_movemask_epi8(seen) != 0);
+}
+#endif
+
 std::size_t UnicodeFinder::findNoting(std::string_view text, std::size_t& end, bool& ascii) const {
     ascii = false;
 #if defined(__SSE2__)
     if (!classes_.empty() && !text.empty()) {
+#if defined(CORVINA_AVX2)
+        if (hasAvx2() && mostVariants_ <= 2)
+            return scanWide<2>(text, 0, text.size(), end, &ascii);
+        if (hasAvx2() && mostVariants_ <= 4)
+            return scanWide<4>(text, 0, text.size(), end, &ascii);
+#endif
         if (mostVariants_ <= 2)
             return scanVector<2>(text, 0, text.size(), end, &ascii);
         if (mostVariants_ <= 4)
@@ -308,6 +375,12 @@ std::size_t UnicodeFinder::find(std::string_view text, std::size_t from, std::si
     to = std::min(to, text.size());
     if (from >= to)
         return npos;
+#if defined(CORVINA_AVX2)
+    if (hasAvx2() && mostVariants_ <= 2)
+        return scanWide<2>(text, from, to, end);
+    if (hasAvx2() && mostVariants_ <= 4)
+        return scanWide<4>(text, from, to, end);
+#endif
 #if defined(__SSE2__)
     if (mostVariants_ <= 2)
         return scanVector<2>(text, from, to, end);

@@ -66,7 +66,12 @@ class UnicodeFinder {
     bool matchFrom(const char* end, const char*& at) const;
     template <int Variants>
     std::size_t scanVector(std::string_view text, std::size_t from, std::size_t to,
-                           std::size_t& end, bool* ascii = nullptr) const;
+                           std::size_t& end, bool* ascii = nullptr, std::size_t first = npos,
+                           bool highSeen = false) const;
+    // The same, 32 bytes a step where the processor can.
+    template <int Variants>
+    std::size_t scanWide(std::string_view text, std::size_t from, std::size_t to, std::size_t& end,
+                         bool* ascii = nullptr) const;
     // Candidates from `first` on; matches must begin in [from, to).
     std::size_t scanScalar(std::string_view text, std::size_t first, std::size_t from,
                            std::size_t to, std::size_t& end) const;
