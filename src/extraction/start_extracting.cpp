@@ -22,6 +22,7 @@
 #include "filelist/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
+#include "platform/list_view.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -54,6 +55,9 @@ void Form1::PushButton4_Click() {
     // One choice for the whole run: a change meanwhile applies to the next.
     corvina::EncodingChoice choice = corvina::EncodingChoice::automatic();
     p.at(118, [&] { choice = encodingChoice(); });
+    // The run reads the file list by position while it yields: commands that
+    // would remove or move rows leave the list alone until it ends.
+    platform::TextListModel::Walk walk(FileList());
     int n = 0;
     p.at(120, [&] { n = FileList().count(); });
     for (int i = 1; i <= n; ++i) {

@@ -234,6 +234,33 @@ TEST_F(StartExtracting, ASecondClickDuringARunDoesNothing) {
     EXPECT_EQ(results().size(), 6);
 }
 
+TEST_F(StartExtracting, TheFileListStaysWhileTheRunReadsIt) {
+    const QString a = file("a.txt", "(1)(2)"), b = file("b.txt", "(3)");
+    window->FileList().append(a);
+    window->FileList().append(b);
+    setMarkers("(", ")");
+    setOptions(false, false, false, false);
+    // Mid-run, the file list's filter is asked to remove the first file: it
+    // does nothing, so the run still reads both files.
+    dialogs.promptAnswers = {"a.txt"};
+    bool clicked = false;
+    platform::setYieldHook([&] {
+        if (!clicked && window->Results().count() == 1) {
+            clicked = true;
+            click(window->PushButton3);
+        }
+    });
+    start();
+    platform::setYieldHook(nullptr);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(results(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(window->FileList().count(), 2);
+    // Afterwards the filter works.
+    dialogs.promptAnswers = {"a.txt"};
+    click(window->PushButton3);
+    EXPECT_EQ(window->FileList().count(), 1);
+}
+
 TEST_F(StartExtracting, ChangesDuringAYieldApplyFromTheNextPair) {
     window->FileList().append(file("a.txt", "(1)(2)[3][4]"));
     setMarkers("(", ")");
