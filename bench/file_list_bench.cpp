@@ -18,6 +18,7 @@
 #include <deque>
 
 #include "filelist/file_list_model.h"
+#include "heartbeat.h"
 #include "platform/dialogs.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
@@ -48,37 +49,6 @@ class ScriptedDialogs : public platform::Dialogs {
     std::deque<QString> prompts, folders;
 };
 
-// The longest gap between two ticks of a 10 ms timer: the longest time the
-// window did not answer.
-class Heartbeat {
-  public:
-    Heartbeat() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (ticks_++ > 0)
-                longest_ = std::max(longest_, since_.nsecsElapsed());
-            since_.restart();
-        });
-    }
-    void start() {
-        ticks_ = 0;
-        longest_ = 0;
-        since_.start();
-        timer_.start();
-    }
-    double stopMs() {
-        timer_.stop();
-        longest_ = std::max(longest_, since_.nsecsElapsed());
-        return longest_ / 1e6;
-    }
-
-  private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-    int ticks_ = 0;
-};
-
 struct Timing {
     double seconds = 1e9, gapMs = 0;
     int listed = 0;
@@ -91,12 +61,12 @@ Timing best(Form1& window, int runs, Action&& action) {
         window.FileList().clear();
         QApplication::processEvents();
         Heartbeat beat;
-        beat.start();
+        beat.restart();
         QElapsedTimer clock;
         clock.start();
         action();
         const double s = clock.nsecsElapsed() / 1e9;
-        const double gap = beat.stopMs();
+        const double gap = beat.longestGapMs();
         if (s < out.seconds)
             out = {s, gap, window.FileList().count()};
     }
@@ -164,11 +134,11 @@ int main(int argc, char** argv) {
     const int before = window.FileList().count();
     dialogs.prompts.push_back(QStringLiteral("5"));
     Heartbeat beat;
-    beat.start();
+    beat.restart();
     clock.restart();
     window.PushButton3->click();
     const double filterSeconds = clock.nsecsElapsed() / 1e9;
-    const double filterGap = beat.stopMs();
+    const double filterGap = beat.longestGapMs();
     if (window.FileList().count() == before)
         printf("filter       not wired in this build\n");
     else

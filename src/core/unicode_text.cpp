@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "code_page.h"
+
 namespace corvina {
 
 namespace {
@@ -285,24 +287,6 @@ bool checkUtf8(const unsigned char* p, std::size_t n, std::size_t& open, bool* a
     return checkUtf8Scalar(p, n, open, ascii);
 }
 
-void putUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string utf8ToInternal(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -320,7 +304,7 @@ std::string utf8ToInternal(std::string_view bytes) {
             out.append(bytes.data() + i, static_cast<std::size_t>(size));
             i += static_cast<std::size_t>(size);
         } else {
-            putUtf8(kByteUnit + p[i], out);
+            appendUtf8(kByteUnit + p[i], out);
             ++i;
         }
     }
