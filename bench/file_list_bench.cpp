@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <deque>
 
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "heartbeat.h"
 #include "platform/dialogs.h"
 #include "platform/list_view.h"

@@ -26,8 +26,8 @@
 #include <fstream>
 #include <string>
 
-#include "extraction/result_list.h"
-#include "filelist/file_list_model.h"
+#include "lists/result_list.h"
+#include "lists/file_list_model.h"
 #include "heartbeat.h"
 #include "platform/dialogs.h"
 #include "shell/form1.h"

@@ -17,9 +17,9 @@
 #include <stdexcept>
 
 #include "extraction/read_file.h"
-#include "extraction/result_list.h"
+#include "lists/result_list.h"
 #include "file_search.h"
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"

@@ -1,7 +1,7 @@
 // "Add Files": one or more files from the open dialog.
 
 #include "filelist/add_files_dialog.h"
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
 #include "shell/error_report.h"

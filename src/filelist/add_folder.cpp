@@ -1,7 +1,7 @@
 // "Add All Files In Folder": every file of one extension in a folder and
 // in all folders below it.
 
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"

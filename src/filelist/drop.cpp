@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "file_attributes.h"
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "platform/event_loop.h"
 #include "shell/form1.h"

@@ -4,7 +4,7 @@
 
 #include <QItemSelectionModel>
 
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "filelist/list_pointer.h"
 #include "platform/list_view.h"
 #include "shell/error_report.h"

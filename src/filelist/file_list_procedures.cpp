@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"

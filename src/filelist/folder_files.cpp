@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "folder_scan.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"

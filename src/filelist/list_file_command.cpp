@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "filelist/add_files_dialog.h"
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "list_file.h"
 #include "normalize_path.h"

@@ -3,7 +3,7 @@
 
 #include <QPlainTextEdit>
 
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "folder_scan.h"
 #include "platform/dialogs.h"

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "extraction/result_list.h"
-#include "filelist/file_list_model.h"
+#include "lists/result_list.h"
+#include "lists/file_list_model.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
 

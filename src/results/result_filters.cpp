@@ -8,7 +8,7 @@
 //   114 default pointer
 // "Clear Results": 100 clear.
 
-#include "extraction/result_list.h"
+#include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"

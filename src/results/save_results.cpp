@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "extraction/result_list.h"
+#include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 #include "normalize_path.h"
 #include "platform/file_system.h"
 #include "shell/form1.h"

@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QTextDocument>
 
-#include "extraction/result_list.h"
-#include "filelist/file_list_model.h"
+#include "lists/result_list.h"
+#include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
 

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <memory>
 
-#include "extraction/result_list.h"
-#include "filelist/file_list_model.h"
+#include "lists/result_list.h"
+#include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "extraction/result_list.h"
+#include "lists/result_list.h"
 
 QString ResultList::text(int row) const {
     std::string scratch;

@@ -1,4 +1,4 @@
-#include "filelist/file_list_model.h"
+#include "lists/file_list_model.h"
 
 #include <stdexcept>
 
