@@ -1,11 +1,13 @@
-// The sample files shipped in "Samples" beside the program: listed once at
-// the first start, loaded by "Load Sample/Example Files".
+// The sample files shipped in "Samples" beside the program: listed at the
+// first start (and again once every listed file has gone), loaded by "Load
+// Sample/Example Files".
 
 #include <QPlainTextEdit>
+#include <algorithm>
 
-#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "folder_scan.h"
+#include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
@@ -36,6 +38,48 @@ std::string bytesOf(const QString& stored) {
 
 const std::function<void()> yield = [] { platform::yieldToEventLoop(); };
 
+// The plain form of the list: this program's sample files, joined by "|".
+std::string listedSamples() {
+    const std::string folder = nativeBytes(samplesFolder());
+    std::string plain;
+    for (const std::string& name : corvina::ListFiles(folder, "*.*"))
+        plain += folder + '/' + name + '|';
+    if (!plain.empty())
+        plain.pop_back();
+    return plain;
+}
+
+void storeSampleList(const std::string& plain) {
+    SettingsStore::write(QStringLiteral("Snapshot"),
+                         storedForm(corvina::ScrambleText(plain, kKey, yield)));
+}
+
+QStringList splitPaths(const std::string& plain) {
+    QStringList paths;
+    std::size_t from = 0;
+    while (!plain.empty() && from <= plain.size()) {
+        std::size_t bar = plain.find('|', from);
+        if (bar == std::string::npos)
+            bar = plain.size();
+        paths << fromNative(plain.substr(from, bar - from));
+        from = bar + 1;
+    }
+    return paths;
+}
+
+// The paths of the stored list, in order. Without a stored list the read
+// gives "False", which names no file.
+QStringList storedSamplePaths() {
+    const std::string stored =
+        bytesOf(SettingsStore::read(QStringLiteral("Snapshot"), QStringLiteral("False")));
+    return splitPaths(corvina::UnscrambleText(stored, kKey, yield));
+}
+
+bool anyExists(const QStringList& paths) {
+    return std::any_of(paths.begin(), paths.end(),
+                       [](const QString& path) { return platform::FileExists(path); });
+}
+
 }  // namespace
 
 bool Form1::sampleListStored() const {
@@ -43,39 +87,37 @@ bool Form1::sampleListStored() const {
 }
 
 void Form1::BuildSampleList() {
-    const std::string folder = nativeBytes(samplesFolder());
-    std::string plain;
-    for (const std::string& name : corvina::ListFiles(folder, "*.*"))
-        plain += folder + '/' + name + '|';
-    if (!plain.empty())
-        plain.pop_back();
-    SettingsStore::write(QStringLiteral("Snapshot"),
-                         storedForm(corvina::ScrambleText(plain, kKey, yield)));
+    storeSampleList(listedSamples());
 }
 
 void Form1::LoadSampleFiles(FileListModel& list) {
-    // Start-up has stored the list before this can run; without it the
-    // text below names no file.
-    const std::string stored =
-        bytesOf(SettingsStore::read(QStringLiteral("Snapshot"), QStringLiteral("False")));
-    const std::string plain = corvina::UnscrambleText(stored, kKey, yield);
-    std::size_t from = 0;
-    while (!plain.empty() && from <= plain.size()) {
-        std::size_t bar = plain.find('|', from);
-        if (bar == std::string::npos)
-            bar = plain.size();
-        const QString path = fromNative(plain.substr(from, bar - from));
+    QStringList paths = storedSamplePaths();
+    // A list whose files have all gone names another copy of the program
+    // (a build folder since removed, an older installation): this copy's
+    // own samples are listed afresh, as at a first start.
+    if (!anyExists(paths)) {
+        const std::string plain = listedSamples();
+        storeSampleList(plain);
+        paths = splitPaths(plain);
+    }
+    for (const QString& path : paths) {
         if (platform::FileExists(path) && !list.contains(path))
             list.append(path);
-        from = bar + 1;
     }
     const platform::Answer answer = platform::messageBox(
         this,
         QStringLiteral("Would you like this software to open the folder where these sample files "
                        "are stored (so that you can view them before working with them)?"),
         platform::Icon::None, platform::Buttons::YesNo);
-    if (answer == platform::Answer::Yes)
-        platform::openFolder(samplesFolder() + QLatin1Char('/'));
+    if (answer != platform::Answer::Yes)
+        return;
+    const QString folder = samplesFolder() + QLatin1Char('/');
+    const QString why = platform::openFolder(folder);
+    if (!why.isEmpty()) {
+        platform::messageBox(this,
+                             QStringLiteral("The folder %1 cannot be opened: %2.").arg(folder, why),
+                             platform::Icon::Warning);
+    }
 }
 
 void Form1::PushButton2_Click() {

@@ -1,6 +1,9 @@
 #include "platform/list_view.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+
+#include "platform/list_item_delegate.h"
 
 namespace platform {
 
@@ -36,11 +39,34 @@ ListView::ListView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Scrolling by whole columns would give the single column no scroll
+    // range at all, however far its divider is dragged: by pixels, a column
+    // wider than the list can be scrolled through.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new ListItemDelegate(this));
 }
 
 void ListView::setTextModel(TextListModel* model) {
     model_ = model;
     setModel(model);
+    // Connected after the view and its headers: by the time the scroll runs
+    // they know of the new rows.
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this] { followNextInsert_ = followsNewRows_ && showsLastRow(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (followNextInsert_)
+            scrollToBottom();
+        followNextInsert_ = false;
+    });
+}
+
+bool ListView::showsLastRow() const {
+    const int rows = model() != nullptr ? model()->rowCount() : 0;
+    if (rows == 0)
+        return true;
+    // The rows' places, unlike the scroll bar's range, are brought up to
+    // date at once when rows come or go.
+    return rowViewportPosition(rows - 1) + rowHeight(rows - 1) <= viewport()->height();
 }
 
 void ListView::addColumnHeader(const QString& text) {

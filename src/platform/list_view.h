@@ -55,6 +55,13 @@ class ListView : public QTableView {
     void addColumnHeader(const QString& text);
     void setColumnWidthTwips(int column, int widthTwips);
 
+    // Rows appended while the last row is in view (or the list is empty)
+    // are scrolled into view, as a log view follows its end; a list the
+    // user has scrolled elsewhere stays where it is.
+    void setFollowsNewRows(bool follow) { followsNewRows_ = follow; }
+    // True when the last row is wholly in view, or there are no rows.
+    bool showsLastRow() const;
+
   protected:
     // Home and End go to the first and the last row, as in any list (a table
     // would move between the columns of the row).
@@ -62,6 +69,8 @@ class ListView : public QTableView {
 
   private:
     TextListModel* model_ = nullptr;
+    bool followsNewRows_ = false;
+    bool followNextInsert_ = false;
 };
 
 }  // namespace platform

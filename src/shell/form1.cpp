@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QTextDocument>
 
-#include "lists/result_list.h"
 #include "lists/file_list_model.h"
+#include "lists/result_list.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
 
@@ -218,6 +218,9 @@ void Form1::createControls() {
     ListView2->setTextModel(results_);
     ListView1->setToolTip(QString::fromLatin1(kFileListTip));
     ListView2->setToolTip(QString::fromLatin1(kResultListTip));
+    // Results are appended at the bottom: a list left at its end shows them
+    // arrive, one scrolled elsewhere by the user stays put.
+    ListView2->setFollowsNewRows(true);
 }
 
 void Form1::onClick(QPushButton* button, void (Form1::*procedure)()) {

@@ -6,6 +6,7 @@
 // cross over on purpose; values stored by earlier runs depend on them.
 
 #include <QCheckBox>
+#include <QPushButton>
 
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
@@ -25,6 +26,9 @@ void Form1::connectShellProcedures() {
     // connectProcedures), so startText() and endText() are current here.
     connect(Text1, &QPlainTextEdit::textChanged, this, &Form1::Text1_Change);
     connect(Text2, &QPlainTextEdit::textChanged, this, &Form1::Text2_Change);
+    // Enter in either box starts "Start Extracting".
+    pressOnEnter(Text1, PushButton4);
+    pressOnEnter(Text2, PushButton4);
     // Every change of state, by the user or by the program, as a click.
     connect(Check1, &QCheckBox::stateChanged, this, &Form1::Check1_Click);
     connect(Check2, &QCheckBox::stateChanged, this, &Form1::Check2_Click);

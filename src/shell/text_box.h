@@ -13,3 +13,10 @@ inline void fitWrapping(QPlainTextEdit* box, qsizetype length) {
     if (box->wordWrapMode() != mode)
         box->setWordWrapMode(mode);
 }
+
+class QAbstractButton;
+
+// Enter in the box presses `button`, as Enter in a search box starts the
+// search; Shift+Enter puts a line break in, so markers that span lines can
+// still be typed (pasted ones keep theirs anyway). Tab moves on as before.
+void pressOnEnter(QPlainTextEdit* box, QAbstractButton* button);

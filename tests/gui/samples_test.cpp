@@ -1,5 +1,9 @@
 // The sample files beside the program and their stored list.
 
+#include <unistd.h>
+
+#include <functional>
+
 #include "file_list_fixture.h"
 #include "platform/open_folder.h"
 #include "platform/settings_store.h"
@@ -17,7 +21,10 @@ class Samples : public FileListTest {
   protected:
     void SetUp() override {
         FileListTest::SetUp();
-        platform::setFolderOpener([this](const QString& f) { opened << f; });
+        platform::setFolderOpener([this](const QString& f) {
+            opened << f;
+            return desktopOpens;
+        });
     }
     void TearDown() override {
         platform::setFolderOpener(nullptr);
@@ -39,7 +46,14 @@ class Samples : public FileListTest {
     }
     QString sample(const QString& name) const { return programDir.filePath("Samples/" + name); }
 
+    // Stores a sample list as earlier versions of the program left it.
+    static void storeList(const std::string& plain) {
+        const std::string stored = corvina::ScrambleText(plain, "moorland");
+        SettingsStore::write("Snapshot", QString::fromLatin1(stored.data(), stored.size()));
+    }
+
     QStringList opened;
+    bool desktopOpens = true;
 };
 
 TEST_F(Samples, ListedAtFirstStartAndLoaded) {
@@ -98,6 +112,77 @@ TEST_F(Samples, NoSamplesFolder) {
     EXPECT_EQ(dialogs.texts(), QStringList({kQuestion}));
     EXPECT_EQ(window->Text1->toPlainText(), "<extractme>");
     EXPECT_EQ(window->Text2->toPlainText(), "</extractme>");
+}
+
+TEST_F(Samples, ListWhoseFilesAreAllGoneIsBuiltAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> store;
+    };
+    const Case cases[] = {
+        {"another copy's samples, since removed",
+         [] { storeList("/gone/Samples/a.txt|/gone/Samples/b.txt"); }},
+        {"an empty list", [] { storeList(""); }},
+        {"no list at all", [] { QFile::remove(settingsFile()); }},
+    };
+    for (const Case& c : cases) {
+        firstStart({"a.txt"});
+        c.store();
+        click(window->PushButton2);
+        EXPECT_EQ(listed(), QStringList({sample("a.txt")})) << c.what;
+        EXPECT_EQ(plainSnapshot(), sample("a.txt")) << c.what;
+        EXPECT_EQ(dialogs.texts().last(), kQuestion) << c.what;
+        EXPECT_EQ(window->Text1->toPlainText(), "<extractme>") << c.what;
+        dialogs.shown.clear();
+    }
+}
+
+TEST_F(Samples, FolderThatCannotBeOpenedIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& folder)> make;
+        bool desktopOpens;
+        QString why;
+        bool needsUnprivileged = false;
+    };
+    const Case cases[] = {
+        {"no folder", [](const QString&) {}, true, "No such file or directory"},
+        {"a file in its place",
+         [](const QString& folder) { QFile(folder).open(QIODevice::WriteOnly); }, true,
+         "Not a directory"},
+        {"unreadable",
+         [](const QString& folder) {
+             QDir().mkpath(folder);
+             QFile(folder + "/a.txt").open(QIODevice::WriteOnly);
+             QFile::setPermissions(folder, QFileDevice::WriteOwner);
+         },
+         true, "Permission denied", true},
+        {"no file manager", [](const QString& folder) { QDir().mkpath(folder); }, false,
+         "this desktop has no program to show folders"},
+    };
+    for (const Case& c : cases) {
+        if (c.needsUnprivileged && geteuid() == 0)
+            continue;  // permissions do not stop the superuser
+        QTemporaryDir program;
+        platform::setProgramFolder(program.path());
+        const QString folder = program.path() + "/Samples";
+        c.make(folder);
+        QFile::remove(settingsFile());
+        openWindow();
+        desktopOpens = c.desktopOpens;
+        dialogs.shown.clear();
+        dialogs.answers = {platform::Answer::Yes};
+        click(window->PushButton2);
+        EXPECT_TRUE(listed().isEmpty()) << c.what;
+        ASSERT_EQ(dialogs.shown.size(), 2u) << c.what;
+        EXPECT_EQ(dialogs.shown[1].text,
+                  "The folder " + folder + "/ cannot be opened: " + c.why + ".")
+            << c.what;
+        EXPECT_EQ(dialogs.shown[1].icon, platform::Icon::Warning) << c.what;
+        EXPECT_EQ(window->Text2->toPlainText(), "</extractme>") << c.what;
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 TEST_F(Samples, StoredListReadsBackEveryByte) {
