@@ -62,11 +62,21 @@ QString rowToolTip(const QString& text) {
     const qsizetype end = cutBefore(text, kTipMost);
     QString tip;
     int lines = 1;
-    qsizetype width = 0;  // characters on the tip's current line
-    auto newLine = [&] {
-        tip += u'\n';
-        width = 0;
-        return ++lines <= kTipLines;
+    qsizetype lineStart = 0;   // where the tip's current line begins
+    qsizetype lastBlank = -1;  // the last blank on it, -1: none
+    bool whole = end == text.size();
+    // Ends the current line at `at` (a position in the tip). Once the tip
+    // has all the lines it may show, it ends there instead: false.
+    auto breakLine = [&](qsizetype at) {
+        if (++lines > kTipLines) {
+            tip.truncate(at);
+            whole = false;
+            return false;
+        }
+        tip.insert(at, u'\n');
+        lineStart = at + 1;
+        lastBlank = -1;
+        return true;
     };
     qsizetype i = 0;
     while (i < end) {
@@ -74,20 +84,24 @@ QString rowToolTip(const QString& text) {
         if (lineBreak > 0) {
             i += lineBreak;
             tip += QChar(kLineBreakMark);
-            if (!newLine())
+            if (i < end && !breakLine(tip.size()))
                 break;
             continue;
         }
-        if (width == kTipWidth && !newLine())
-            break;
+        if (tip.size() - lineStart >= kTipWidth) {
+            // Folded after a blank where there is one not too far back, as
+            // text wraps; a long run without blanks is folded where it is.
+            const bool atBlank = lastBlank > lineStart + kTipWidth / 2;
+            if (!breakLine(atBlank ? lastBlank + 1 : tip.size()))
+                break;
+        }
+        if (text[i] == u' ')
+            lastBlank = tip.size();
         const qsizetype take = text[i].isHighSurrogate() && i + 1 < end ? 2 : 1;
         tip += QStringView(text).mid(i, take);
         i += take;
-        ++width;
     }
-    if (tip.endsWith(u'\n'))
-        tip.chop(1);
-    if (i < text.size())
+    if (!whole)
         tip += kEllipsis;
     return tip;
 }

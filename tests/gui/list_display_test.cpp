@@ -147,11 +147,16 @@ TEST_F(ListDisplay, ToolTipOfAHugeTextStaysOnScreen) {
     for (const QString& line : lines)
         EXPECT_LE(line.size(), 101);
     EXPECT_TRUE(tip.endsWith(u'\u2026'));
-    // Many short lines end after a screenful, a pair of surrogates stays whole.
-    QString manyLines;
-    for (int i = 0; i < 500; ++i)
-        manyLines += "line\n";
-    EXPECT_LE(platform::rowToolTip(manyLines).count(u'\n'), 29);
+    // Words are folded after a blank, with no mark: that is no line break.
+    EXPECT_EQ(platform::rowToolTip(QString("words ").repeated(30)),
+              QString("words ").repeated(16) + "\n" + QString("words ").repeated(14));
+    // Many short lines end after a screenful; a screenful exactly is whole.
+    const QString manyLines = platform::rowToolTip(QString("line\n").repeated(500));
+    EXPECT_EQ(manyLines.count(u'\n'), 29);
+    EXPECT_TRUE(manyLines.endsWith(u'\u2026'));
+    EXPECT_EQ(platform::rowToolTip(QString("line\n").repeated(30)),
+              QString("line" + kMark + "\n").repeated(30).chopped(1));
+    // A pair of surrogates stays whole.
     const QString wide = QString(99, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + "b";
     EXPECT_EQ(platform::rowToolTip(wide), wide.left(101) + "\nb");
 }
