@@ -83,7 +83,7 @@ void TextListModel::removeRowsInOneGo(const std::vector<int>& ascending,
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
-    std::vector<std::pair<int, int>> moves;  // row before, row after (-1: gone)
+    std::vector<std::pair<int, int>> moves;  // column, and row after (-1: gone)
     moves.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before) {
         const auto above = std::lower_bound(gone.begin(), gone.end(), index.row());
