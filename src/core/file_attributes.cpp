@@ -55,12 +55,6 @@ bool CanOpenFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool IsSpecialFile(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
-           !S_ISDIR(info.st_mode);
-}
-
 bool HasUnsafeChars(std::string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         auto byte = static_cast<unsigned char>(name[i]);

@@ -53,10 +53,6 @@ bool IsFolder(const std::string& path);
 // fails.
 bool CanOpenFile(const std::string& path);
 
-// True when the path names something that exists but is neither a file nor
-// a folder: a FIFO, a socket, a device. Reading one may wait for ever.
-bool IsSpecialFile(const std::string& path);
-
 // True when the name holds a control character: a code point below 32 or
 // from 127 to 159. Bytes that are not UTF-8 are taken as they are.
 bool HasUnsafeChars(std::string_view name);

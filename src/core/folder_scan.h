@@ -26,8 +26,8 @@ struct ScanHooks {
     // thrown.
     std::function<void(const std::system_error&)> listingFailed;
     // A folder left out of the walk because it may not be read or has
-    // vanished meanwhile; the walk goes on without it either way. A command
-    // line tool says so; the window stays silent, as the scan rules ask.
+    // vanished meanwhile; the walk goes on without it either way, and the
+    // caller says so as it sees fit.
     std::function<void(const std::system_error&)> folderLeftOut;
 };
 

@@ -1,6 +1,7 @@
 #include "list_file.h"
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "mapped_file.h"
@@ -10,17 +11,18 @@ namespace corvina {
 
 namespace {
 
-// A list file is read by the rule that reads input files when nothing else
-// is chosen: its byte-order mark, else UTF-8 when it is valid UTF-8 (the
-// paths' own bytes, taken as they are), else windows-1252. A list saved by a
-// Windows editor, in UTF-16 or in the ANSI code page, so names the files its
-// writer saw.
+// A list without a byte-order mark holds the paths' own bytes, as `find`
+// writes them: each line is taken byte for byte, so one name in Latin-1
+// among UTF-8 ones stays itself and leaves the others alone (reading the
+// whole list in one code page would change every name that is not ASCII).
+// A list with a mark was saved as text by an editor: UTF-16 or UTF-8, read
+// as such, its names given as UTF-8.
 std::string listText(const MappedFile& file) {
     const std::string_view bytes = file.text();
-    const FileEncoding encoding = detectEncoding(bytes);
-    if (encoding.kind == FileEncoding::Kind::Utf8 && encoding.markSize == 0)
+    const std::optional<FileEncoding> marked = EncodingChoice::automatic().byMark(bytes);
+    if (!marked)
         return std::string(bytes);
-    return decodeToUtf8(bytes, encoding);
+    return decodeToUtf8(bytes, *marked);
 }
 
 void appendPieces(std::string_view line, std::vector<std::string>& items) {

@@ -12,12 +12,12 @@ namespace corvina {
 // is then split at every lone LF, so files with LF endings load one item
 // per line too. Nothing is trimmed or skipped: a blank line is an empty
 // item. A final CR LF gives no extra item; a final lone LF gives one empty
-// item; an empty text gives none. Items are native path bytes (UTF-8).
+// item; an empty text gives none. Items are native path bytes.
 std::vector<std::string> splitListItems(std::string_view text);
 
-// The text of a list file, read whole, as UTF-8: a byte-order mark says
-// UTF-8 or UTF-16; without one, valid UTF-8 is taken as it is and anything
-// else is read as windows-1252. Throws std::system_error naming the
+// The text of a list file, read whole: with a byte-order mark, the UTF-8 or
+// UTF-16 text it marks, as UTF-8; without one, the bytes as they are, since
+// each line names a path and a path is bytes. Throws std::system_error naming the
 // path when the file cannot be read. Every list file is read through here,
 // so what the text is made of is decided in one place.
 std::string readListText(const std::string& path);

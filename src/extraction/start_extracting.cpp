@@ -17,11 +17,12 @@
 #include <stdexcept>
 
 #include "extraction/read_file.h"
-#include "lists/result_list.h"
 #include "file_search.h"
 #include "lists/file_list_model.h"
+#include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
+#include "platform/file_system.h"
 #include "platform/list_view.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
@@ -31,6 +32,19 @@ namespace {
 // How many bytes are scanned between two chances for the window to repaint
 // and take clicks when no pair turns up.
 constexpr std::size_t kScanSlice = std::size_t{8} << 20;
+
+// The path put in front of a file's results, in the form the result list
+// keeps. Next to results of a UTF-8 or UTF-16 file, a byte of the name that
+// is not a character stays a unit of its own, so a saved result gives the
+// path back byte for byte; a code page's results hold only characters, so
+// there it is U+FFFD, as on screen.
+std::string nameForResults(const QString& path, const corvina::FileEncoding& encoding) {
+    const QByteArray native = platform::nativePath(path);
+    const std::string_view bytes(native.constData(), static_cast<std::size_t>(native.size()));
+    if (encoding.unicode())
+        return corvina::toInternal(bytes, corvina::UnicodeForm::Utf8);
+    return platform::shownPath(path).toStdString();
+}
 
 }  // namespace
 
@@ -71,7 +85,7 @@ void Form1::PushButton4_Click() {
                 return;
             searchFile(p, name, *text);
             if (text->shrank())
-                throw std::runtime_error(name.toStdString() +
+                throw std::runtime_error(platform::nativePath(name).toStdString() +
                                          ": The file shrank while it was read; its end was lost");
         });
     }
@@ -85,7 +99,7 @@ void Form1::PushButton4_Click() {
 
 void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceText& text) {
     corvina::TextSearch search(text);
-    const std::string nameUtf8 = name.toStdString();
+    const std::string nameUtf8 = nameForResults(name, search.encoding());
     const ResultList::EncodingId encoding = Results().encodingId(search.encoding());
     // The markers are taken from their boxes before every pass; the search
     // puts them into the file's encoding again only when they changed.

@@ -1,6 +1,7 @@
 // "Add Files": one or more files from the open dialog.
 
 #include "filelist/add_files_dialog.h"
+#include "filelist/folder_files.h"
 #include "lists/file_list_model.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
@@ -27,8 +28,8 @@ void Form1::PushButton1_Click() {
     // The folder first, then each chosen name in it.
     for (int k = 1; k < parts.size(); ++k) {
         p.at(112, [&] {
-            const std::string joined = (parts.at(0) + QLatin1Char('/') + parts.at(k)).toStdString();
-            FileList().append(QString::fromStdString(corvina::NormalizePath(joined)));
+            const std::string joined = nativeBytes(parts.at(0) + QLatin1Char('/') + parts.at(k));
+            FileList().append(fromNative(corvina::NormalizePath(joined)));
         });
     }
 }

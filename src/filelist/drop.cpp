@@ -1,15 +1,62 @@
 // Files and folders dropped on the file list from a file manager.
 
 #include <QMimeData>
-#include <QUrl>
+#include <string>
+#include <string_view>
 
 #include "file_attributes.h"
-#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
+#include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "shell/form1.h"
 
 namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes a percent-encoded URI part stands for.
+std::string percentDecoded(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+// The local path a file URI names, with its exact bytes; empty for any
+// other URI. A file manager percent-encodes each byte of a name, so a name
+// that is not valid UTF-8 arrives whole here, where reading the URI as
+// text would turn such a byte into U+FFFD.
+std::string localPathOf(std::string_view uri) {
+    constexpr std::string_view kScheme = "file://";
+    if (uri.size() < kScheme.size() ||
+        QByteArray(uri.data(), kScheme.size()).toLower() != QByteArray(kScheme.data()))
+        return std::string();
+    uri.remove_prefix(kScheme.size());
+    const std::size_t slash = uri.find('/');
+    if (slash == std::string_view::npos)
+        return std::string();
+    const std::string_view host = uri.substr(0, slash);
+    const std::string path = percentDecoded(uri.substr(slash));
+    if (host.empty() || host == "localhost")
+        return path;
+    return "//" + std::string(host) + path;  // a file on another host, as its share
+}
 
 // The local files a drag offers, in its order; none when it offers no list
 // of files (text, links to web pages).
@@ -17,9 +64,15 @@ QStringList droppedFiles(const QMimeData* data) {
     QStringList paths;
     if (data == nullptr || !data->hasUrls())
         return paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+    for (QByteArray line : list.split('\n')) {
+        line = line.trimmed();  // CR LF ends each line
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const std::string path =
+            localPathOf(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
+        if (!path.empty())
+            paths << fromNative(path);
     }
     return paths;
 }
@@ -47,12 +100,12 @@ void Form1::ListView1_DragDrop(const QMimeData* data) {
 
 void Form1::addDroppedPaths(const QStringList& paths) {
     for (const QString& path : paths) {
-        const std::string native = nativeBytes(path);
-        // A dropped FIFO, socket or device is no file to read: reading it
-        // could wait for ever, so it is passed over.
-        if (corvina::IsSpecialFile(native))
-            continue;
-        if (!corvina::IsFolder(native)) {
+        // Anything but a folder is listed as dropped, as a file named on the
+        // command line is: a FIFO, a device or a file gone meanwhile is
+        // reported, naming it, when "Start Extracting" comes to it, which
+        // reads only regular files. Passing it over here would lose it
+        // without a word.
+        if (!corvina::IsFolder(nativeBytes(path))) {
             FileList().append(path);
             continue;
         }

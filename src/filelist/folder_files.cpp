@@ -1,21 +1,37 @@
 #include "filelist/folder_files.h"
 
-#include <QFile>
 #include <QStringList>
+#include <cerrno>
 
-#include "lists/file_list_model.h"
 #include "folder_scan.h"
+#include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
+
+namespace {
+
+// The walk's failure as its report says it: "folder: reason", the folder
+// without the "/" the walk keeps at its end, as corvina-extract names it.
+[[noreturn]] void throwNamingFolder(const std::system_error& e) {
+    std::string folder = e.what();
+    const std::string reason = ": " + e.code().message();
+    if (folder.ends_with(reason))
+        folder.resize(folder.size() - reason.size());
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    throw std::system_error(e.code(), folder);
+}
+
+}  // namespace
 
 std::string nativeBytes(const QString& path) {
     return platform::nativePath(path).toStdString();
 }
 
 QString fromNative(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return platform::pathFromNative(path);
 }
 
 void addFolderFiles(Form1& window, const QString& folder, const QString& pattern,
@@ -37,8 +53,18 @@ void addFolderFiles(Form1& window, const QString& folder, const QString& pattern
             platform::yieldToEventLoop();
         }
     };
-    // The step that reads a folder's sub-folders.
-    hooks.folderFailed = [&](const std::system_error& e) { walk.at(106, [&] { throw e; }); };
+    // The step that reads a folder's sub-folders. A folder that may not be
+    // read is said once, naming it, and the walk goes on without it: its
+    // files would otherwise be missing from the list without a word. One
+    // that vanished meanwhile has nothing left to list.
+    hooks.folderFailed = [&](const std::system_error& e) {
+        walk.at(106, [&] { throwNamingFolder(e); });
+    };
+    hooks.folderLeftOut = [&](const std::system_error& e) {
+        const int error = e.code().value();
+        if (error == EACCES || error == EPERM)
+            walk.at(106, [&] { throwNamingFolder(e); });
+    };
     hooks.listingFailed = listingFailed;
     corvina::scanFolderTree(
         nativeBytes(folder), nativeBytes(pattern),

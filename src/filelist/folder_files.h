@@ -10,12 +10,13 @@
 class Form1;
 
 // Appends every file below `folder` whose name matches `pattern`, in the
-// order and by the rules of the folder scan. The walk reports a folder it
-// cannot read in the standard report of its own; a folder whose files
-// cannot be listed goes to `listingFailed` and the scan goes on.
+// order and by the rules of the folder scan. The walk reports each folder
+// it cannot read (one it may not read included) in the standard report of
+// its own, and goes on; a folder whose files cannot be listed goes to
+// `listingFailed` and the scan goes on.
 void addFolderFiles(Form1& window, const QString& folder, const QString& pattern,
                     const std::function<void(const std::system_error&)>& listingFailed);
 
-// Native path bytes and back.
+// Native path bytes and back, exactly (platform/file_system.h).
 std::string nativeBytes(const QString& path);
 QString fromNative(const std::string& path);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/file_system.h"
+
 QString FileListModel::text(int row) const {
     if (row < 0 || row >= items_.size())
         throw std::out_of_range("Index out of bounds");
@@ -45,32 +47,31 @@ void FileListModel::appendAll(const QStringList& paths) {
 }
 
 void FileListModel::removeItems(const std::vector<int>& ascending) {
-    if (ascending.empty())
-        return;
-    // One pass and one signal for the view, however many entries go.
-    beginResetModel();
-    QStringList kept;
-    kept.reserve(items_.size());
-    std::size_t next = 0;
-    for (int i = 0; i < items_.size(); ++i) {
-        bool removed = false;
-        while (next < ascending.size() && ascending[next] <= i)
-            removed = ascending[next++] == i || removed;
-        if (!removed)
-            kept << items_.at(i);
-    }
-    items_ = std::move(kept);
-    endResetModel();
+    removeRowRanges(ascending, count(), [&] {
+        // One pass over the paths, however many go.
+        qsizetype kept = 0;
+        std::size_t next = 0;
+        for (qsizetype i = 0; i < items_.size(); ++i) {
+            bool removed = false;
+            while (next < ascending.size() && ascending[next] <= i)
+                removed = ascending[next++] == i || removed;
+            if (!removed)
+                items_.swapItemsAt(kept++, i);
+        }
+        items_.resize(kept);
+    });
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : count() - rowsOutOfSight();
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.column() != 0 || index.row() >= count())
+    if (!index.isValid() || index.column() != 0 || index.row() >= rowCount())
         return QVariant();
+    // A path keeps its bytes; the screen shows each one that is not a
+    // character as U+FFFD.
     if (role == Qt::DisplayRole)
-        return items_.at(index.row());
+        return platform::shownPath(items_.at(dataRow(index.row())));
     return QVariant();
 }

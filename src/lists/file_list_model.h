@@ -1,6 +1,7 @@
 #pragma once
 // FileList: the paths to read, in the order added. Nothing is checked on
-// entry and the same path may be listed twice.
+// entry and the same path may be listed twice. Each path is held as the
+// text of platform::pathFromNative, so it keeps its exact bytes.
 
 #include <QStringList>
 #include <vector>

@@ -38,30 +38,30 @@ void ResultList::showNewRows() {
 void ResultList::removeItems(const std::vector<int>& ascending) {
     if (ascending.empty())
         return;
-    // One pass over the store and one signal for the view, however many rows
-    // go: a million single removals would each move the rows behind them.
-    beginResetModel();
-    std::vector<std::size_t> positions;
-    positions.reserve(ascending.size());
-    std::size_t next = 0, remaining = 0;
-    int shownRemoved = 0;
-    for (std::size_t i = 0; i < checked_.size(); ++i) {
-        bool removed = false;
-        while (next < ascending.size() && static_cast<std::size_t>(ascending[next]) <= i)
-            removed = static_cast<std::size_t>(ascending[next++]) == i || removed;
-        if (removed) {
-            positions.push_back(i);
-            shownRemoved += static_cast<int>(i) < shown_ ? 1 : 0;
-        } else {
-            checked_[remaining] = checked_[i];
-            encodingOf_[remaining++] = encodingOf_[i];
+    removeRowRanges(ascending, shown_, [&] {
+        // One pass over the store: a million single removals would each
+        // move the rows behind them.
+        std::vector<std::size_t> positions;
+        positions.reserve(ascending.size());
+        std::size_t next = 0, remaining = 0;
+        int shownRemoved = 0;
+        for (std::size_t i = 0; i < checked_.size(); ++i) {
+            bool removed = false;
+            while (next < ascending.size() && static_cast<std::size_t>(ascending[next]) <= i)
+                removed = static_cast<std::size_t>(ascending[next++]) == i || removed;
+            if (removed) {
+                positions.push_back(i);
+                shownRemoved += static_cast<int>(i) < shown_ ? 1 : 0;
+            } else {
+                checked_[remaining] = checked_[i];
+                encodingOf_[remaining++] = encodingOf_[i];
+            }
         }
-    }
-    checked_.resize(remaining);
-    encodingOf_.resize(remaining);
-    store_.removeAt(positions);
-    shown_ -= shownRemoved;
-    endResetModel();
+        checked_.resize(remaining);
+        encodingOf_.resize(remaining);
+        store_.removeAt(positions);
+        shown_ -= shownRemoved;
+    });
 }
 
 void ResultList::clear() {
@@ -76,16 +76,17 @@ void ResultList::clear() {
 }
 
 int ResultList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : shown_;
+    return parent.isValid() ? 0 : shown_ - rowsOutOfSight();
 }
 
 QVariant ResultList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= shown_ || index.column() != 0)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() != 0)
         return QVariant();
+    const int row = dataRow(index.row());
     if (role == Qt::DisplayRole)
-        return text(index.row());
+        return text(row);
     if (role == Qt::CheckStateRole)
-        return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return isChecked(row) ? Qt::Checked : Qt::Unchecked;
     return QVariant();
 }
 

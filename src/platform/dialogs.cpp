@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "platform/file_system.h"
+
 namespace platform {
 
 namespace {
@@ -64,6 +66,10 @@ class QtDialogs : public Dialogs {
             if (!one.isEmpty())
                 chosen << one;
         }
+        // The dialog reads names as UTF-8 text; a name that is not keeps
+        // its bytes only once it is found again on disk.
+        for (QString& path : chosen)
+            path = pathOnDisk(path);
         return joinSelection(chosen, r.bufferSize);
     }
 
@@ -83,7 +89,7 @@ class QtDialogs : public Dialogs {
 
     QString browseForFolder(QWidget* parent, const FolderRequest& r) override {
         OrdinaryPointer pointer;
-        return QFileDialog::getExistingDirectory(parent, r.title, r.startFolder);
+        return pathOnDisk(QFileDialog::getExistingDirectory(parent, r.title, r.startFolder));
     }
 };
 

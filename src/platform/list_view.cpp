@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "platform/list_item_delegate.h"
 
@@ -23,6 +24,88 @@ QVariant TextListModel::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     }
     return headers_.at(section);
+}
+
+namespace {
+
+// Telling a view of one range costs it a pass over all its rows (its header
+// keeps an entry for each): past this many range-rows, the views hear of
+// the removal in one go.
+constexpr long long kMostRangeWork = 16'000'000;
+
+struct RowRange {
+    int first, last;
+};
+
+// The ranges of neighbouring rows among `ascending` below `shown`.
+std::vector<RowRange> rangesOf(const std::vector<int>& ascending, int shown) {
+    std::vector<RowRange> ranges;
+    for (int row : ascending) {
+        if (row >= shown)
+            break;
+        if (!ranges.empty() && row <= ranges.back().last + 1)
+            ranges.back().last = std::max(ranges.back().last, row);
+        else
+            ranges.push_back({row, row});
+    }
+    return ranges;
+}
+
+}  // namespace
+
+void TextListModel::removeRowRanges(const std::vector<int>& ascending, int shown,
+                                    const std::function<void()>& compact) {
+    const std::vector<RowRange> ranges = rangesOf(ascending, shown);
+    if (static_cast<long long>(ranges.size()) * shown > kMostRangeWork) {
+        removeRowsInOneGo(ascending, compact);
+        return;
+    }
+    // Each range goes out of sight at the place where the views see it by
+    // then, after the ranges above it went.
+    for (const RowRange& range : ranges) {
+        const int at = range.first - outOfSight_;
+        beginRemoveRows(QModelIndex(), at, at + (range.last - range.first));
+        goneAt_.push_back(at);
+        outOfSight_ += range.last - range.first + 1;
+        goneUpTo_.push_back(outOfSight_);
+        endRemoveRows();
+    }
+    goneAt_.clear();
+    goneUpTo_.clear();
+    outOfSight_ = 0;
+    compact();
+}
+
+void TextListModel::removeRowsInOneGo(const std::vector<int>& ascending,
+                                      const std::function<void()>& compact) {
+    // The views keep what they hold as persistent indexes (the selection,
+    // the current row, a row picked up): each one moves to its row's new
+    // place, or goes with its row.
+    std::vector<int> gone(ascending);
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<int, int>> moves;  // column, and row after (-1: gone)
+    moves.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before) {
+        const auto above = std::lower_bound(gone.begin(), gone.end(), index.row());
+        const bool removed = above != gone.end() && *above == index.row();
+        moves.emplace_back(index.column(),
+                           removed ? -1 : index.row() - static_cast<int>(above - gone.begin()));
+    }
+    compact();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const auto& [column, row] : moves)
+        after << (row < 0 ? QModelIndex() : index(row, column));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+int TextListModel::dataRow(int row) const {
+    // The ranges gone at or before this row, all above it in the data.
+    const auto ranges = std::upper_bound(goneAt_.begin(), goneAt_.end(), row) - goneAt_.begin();
+    return ranges == 0 ? row : row + goneUpTo_[static_cast<std::size_t>(ranges - 1)];
 }
 
 ListView::ListView(QWidget* parent) : QTableView(parent) {
@@ -85,6 +168,17 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 
 void ListView::setColumnWidthTwips(int column, int widthTwips) {
     setColumnWidth(column, twips(widthTwips));
+}
+
+void ListView::scrollRowToTop(int row) {
+    if (model() == nullptr)
+        return;
+    row = std::min(row, model()->rowCount() - 1);
+    if (row < 0)
+        return;
+    // scrollTo() would also bring the column's left edge into view.
+    verticalScrollBar()->setValue(
+        verticalScrollMode() == ScrollPerItem ? row : verticalHeader()->sectionPosition(row));
 }
 
 }  // namespace platform

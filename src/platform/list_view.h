@@ -7,6 +7,8 @@
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -41,9 +43,33 @@ class TextListModel : public QAbstractListModel {
         TextListModel& list_;
     };
 
+  protected:
+    // Removes the rows at these positions (0-based, ascending; duplicates
+    // allowed) so that each view keeps the selection and the current row of
+    // the rows that remain, and every persistent index of a row that stays
+    // follows it: the views are told of one range of neighbouring rows at a
+    // time, or, when that would cost them too much (thousands of ranges in a
+    // long list), of the whole removal as one change of layout. Rows from
+    // `shown` on are not in the views and go without a word. The data itself
+    // is compacted in one pass by `compact`; until then rowCount() and
+    // data() ask dataRow() where a row the views see still lies.
+    void removeRowRanges(const std::vector<int>& ascending, int shown,
+                         const std::function<void()>& compact);
+    // Where the row `row` of the views lies in the data while
+    // removeRowRanges works; `row` itself at any other time.
+    int dataRow(int row) const;
+    // The rows the views no longer see while removeRowRanges works.
+    int rowsOutOfSight() const { return outOfSight_; }
+
   private:
+    void removeRowsInOneGo(const std::vector<int>& ascending, const std::function<void()>& compact);
+
     QStringList headers_;
     int walkers_ = 0;
+    // The ranges taken out of sight so far: where each one was in the
+    // views' rows, and the rows gone up to and including it.
+    std::vector<int> goneAt_, goneUpTo_;
+    int outOfSight_ = 0;
 };
 
 class ListView : public QTableView {
@@ -61,6 +87,11 @@ class ListView : public QTableView {
     void setFollowsNewRows(bool follow) { followsNewRows_ = follow; }
     // True when the last row is wholly in view, or there are no rows.
     bool showsLastRow() const;
+    // The row at the top of the view, or -1 when the view shows none.
+    int topRow() const { return rowAt(0); }
+    // Scrolls the rows, and only them, so that `row` is at the top as far
+    // as the list reaches.
+    void scrollRowToTop(int row);
 
   protected:
     // Home and End go to the first and the last row, as in any list (a table

@@ -47,6 +47,17 @@ void onMouseMove(QWidget* control, std::function<void()> procedure) {
     watch(control, new MouseMoveWatch(control, false, std::move(procedure)));
 }
 
+void onMouseMoveAnywhereBut(QWidget* control, QWidget* except, std::function<void()> procedure) {
+    // The control itself only where no part lies (its frame): a move the
+    // excepted part lets pass on to it is still that part's.
+    watch(control, new MouseMoveWatch(control, false, procedure));
+    auto* watcher = new MouseMoveWatch(control, true, std::move(procedure));
+    for (QWidget* part : control->findChildren<QWidget*>()) {
+        if (part != except && !except->isAncestorOf(part))
+            watch(part, watcher);
+    }
+}
+
 void onMouseMoveAnywhere(QWidget* control, std::function<void()> procedure) {
     auto* watcher = new MouseMoveWatch(control, true, std::move(procedure));
     watch(control, watcher);

@@ -19,4 +19,8 @@ void onMouseMove(QWidget* control, std::function<void()> procedure);
 // rows and its scroll bars): a move over any part is a move over the control.
 void onMouseMoveAnywhere(QWidget* control, std::function<void()> procedure);
 
+// The same for every part of the control but one, which has a mouse-move
+// procedure of its own (a list's rows, whose move also drags a row).
+void onMouseMoveAnywhereBut(QWidget* control, QWidget* except, std::function<void()> procedure);
+
 }  // namespace platform

@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "lists/result_list.h"
 #include "lists/file_list_model.h"
+#include "lists/result_list.h"
+#include "platform/file_system.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
 
@@ -32,7 +33,7 @@ std::string_view ListItems::text(int row, int column) {
         return std::string_view();
     if (results_ != nullptr)
         return results_->shown(row, scratch_);
-    scratch_ = files_->text(row).toStdString();
+    scratch_ = platform::shownPath(files_->text(row)).toStdString();
     return scratch_;
 }
 

@@ -8,6 +8,8 @@
 //   114 default pointer
 // "Clear Results": 100 clear.
 
+#include <algorithm>
+
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
@@ -50,9 +52,19 @@ void filterCommand(Form1& window, const char* location, platform::ListView* list
     p.at(114, [&] { pointer.restore(); });
 }
 
+// The list where it was: the first remaining row at or below the one that
+// was at the top is at the top again.
+void keepTopRow(platform::ListView* list, int top, const std::vector<int>& removed) {
+    if (top < 0)
+        return;
+    const auto above = std::lower_bound(removed.begin(), removed.end(), top) - removed.begin();
+    list->scrollRowToTop(top - static_cast<int>(above));
+}
+
 // Scans every entry once, yielding to the window between entries, and
-// removes the entries found in one go at the end. A failure in the scan
-// leaves the list whole.
+// removes the entries found in one go at the end, so that the rows left
+// keep their selection and the view stays where it was. A failure in the
+// scan leaves the list whole.
 void removeItems(Form1& window, platform::ListView* list, const QString& text, bool containing) {
     ListItems items(window, list);
     platform::TextListModel::Walk walk(items.model());
@@ -64,7 +76,9 @@ void removeItems(Form1& window, platform::ListView* list, const QString& text, b
         if (filter.foundIn(items.text(i)) == containing)
             removal.push_back(i);
     }
+    const int top = list->topRow();
     items.remove(removal);
+    keepTopRow(list, top, removal);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,7 +117,7 @@ std::string normalizedPath(const std::string& given, const std::string& folder) 
 }  // namespace
 
 QString commandLinePath(const std::string& given, const std::string& folder) {
-    return QFile::decodeName(QByteArray::fromStdString(normalizedPath(given, folder)));
+    return platform::pathFromNative(normalizedPath(given, folder));
 }
 
 void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths) {
@@ -127,7 +126,7 @@ void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths) 
         if (given.empty())
             continue;  // names nothing; Add Files never lists an empty path either
         const std::string bytes = normalizedPath(given, folder);
-        const QString path = QFile::decodeName(QByteArray::fromStdString(bytes));
+        const QString path = platform::pathFromNative(bytes);
         // One stat per path: only a folder needs more than listing.
         if (isFolder(bytes))
             window.addDroppedPaths(QStringList{withoutTrailingSeparators(path)});

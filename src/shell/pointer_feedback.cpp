@@ -23,7 +23,11 @@ void Form1::connectPointerProcedures() {
     platform::onMouseMove(this, [this] { Form_MouseMove(); });
     for (QGroupBox* frame : {Frame1, Frame2, Frame3, Frame4})
         platform::onMouseMove(frame, [this] { Frame_MouseMove(); });
-    // ListView1's own mouse move (filelist/) starts with pointerOverList().
+    // ListView1's rows have a mouse move of their own (filelist/), which
+    // starts with pointerOverList(); its header and scroll bars count as the
+    // list all the same, as ListView2's do.
+    platform::onMouseMoveAnywhereBut(ListView1, ListView1->viewport(),
+                                     [this] { pointerOverList(); });
     platform::onMouseMoveAnywhere(ListView2, [this] { ListView2_MouseMove(); });
     // Text1, Text2, Check1, Check2 and Check4 have no pointer procedure:
     // crossing them leaves the window pointer as it was.

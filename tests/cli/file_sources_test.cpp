@@ -79,6 +79,23 @@ TEST_F(CliSources, ListFileLineEndings) {
     EXPECT_EQ(o.status, 2);
 }
 
+TEST_F(CliSources, ListedNamesKeepTheirBytes) {
+    // As `find` lists them: a name in Latin-1 among UTF-8 names. Without a
+    // byte-order mark each line is taken byte for byte; with one, the list
+    // is text.
+    const std::string latin = file("caf\xE9.txt", "<latin>");
+    const std::string utf8 = file("caf\xC3\xA9.txt", "<utf8>");
+    const std::string cyrillic = file("\xD0\x96\xD1\x83\xD0\xBA.txt", "<cyrillic>");
+    const std::string list = latin + "\n" + utf8 + "\n" + cyrillic + "\n";
+    Outcome o = run({"-H", "--files-from", file("list.txt", list)});
+    EXPECT_EQ(o.out, latin + " latin\n" + utf8 + " utf8\n" + cyrillic + " cyrillic\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(run({"-H", "--files-from", "-"}, list).out, o.out);
+    o = run({"--files-from", file("marked.txt", "\xEF\xBB\xBF" + utf8 + "\r\n" + cyrillic)});
+    EXPECT_EQ(o.out, "utf8\ncyrillic\n");
+    EXPECT_EQ(o.err, "");
+}
+
 TEST_F(CliSources, FolderScanInLevelOrder) {
     // One file per folder where the order is asserted, since a folder's own
     // entries come in the order the file system keeps them.

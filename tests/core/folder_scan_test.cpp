@@ -134,11 +134,6 @@ TEST_F(Tree, Attributes) {
     const std::string fifo = root + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(CanOpenFile(fifo));  // reading it would wait for a writer
-    EXPECT_TRUE(IsSpecialFile(fifo));
-    EXPECT_TRUE(IsSpecialFile("/dev/null"));
-    EXPECT_FALSE(IsSpecialFile(plain));
-    EXPECT_FALSE(IsSpecialFile(dir));
-    EXPECT_FALSE(IsSpecialFile(root + "/gone"));
 }
 
 TEST_F(Tree, ListFilesTakesFilesOnly) {

@@ -1,4 +1,5 @@
-// List files are read by the "auto" rule, as input files are by default.
+// List files: without a byte-order mark each line is a path's own bytes;
+// with one, the text the mark says.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace corvina {
 namespace {
 
-TEST(ListFile, ReadAsTheTextItIs) {
+TEST(ListFile, BytesWithoutAMarkTextWithOne) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -19,7 +20,12 @@ TEST(ListFile, ReadAsTheTextItIs) {
     const Case cases[] = {
         {"UTF-8, no mark", "/d\xC3\xA9j\xC3\xA0\r\n/b", {"/d\xC3\xA9j\xC3\xA0", "/b"}},
         {"UTF-8 mark left out", "\xEF\xBB\xBF/a\r\n", {"/a"}},
-        {"windows-1252", "/d\xE9j\xE0\r\n", {"/d\xC3\xA9j\xC3\xA0"}},
+        // As `find` writes names: one in Latin-1 among UTF-8 ones, each
+        // kept byte for byte.
+        {"names in mixed encodings",
+         "/caf\xC3\xA9.txt\n/caf\xE9.txt\n/\xD0\x96\xD1\x83\xD0\xBA.txt",
+         {"/caf\xC3\xA9.txt", "/caf\xE9.txt", "/\xD0\x96\xD1\x83\xD0\xBA.txt"}},
+        {"UTF-8 mark, a stray byte", "\xEF\xBB\xBF/d\xE9\r\n", {"/d\xEF\xBF\xBD"}},
         {"UTF-16 LE", std::string("\xFF\xFE/\0\x16\x04\r\0\n\0/\0b\0", 14), {"/\xD0\x96", "/b"}},
         {"UTF-16 BE", std::string("\xFE\xFF\0/\0a", 6), {"/a"}},
     };

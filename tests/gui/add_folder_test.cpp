@@ -5,13 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
 #include "file_list_fixture.h"
 #include "platform/settings_store.h"
+#include "shell/error_report.h"
 
 namespace {
 
@@ -130,7 +129,7 @@ TEST_F(AddFolder, FolderThatCannotBeReadIsReportedAndTheScanGoesOn) {
     ASSERT_GE(dialogs.shown.size(), 2u);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(
         root +
-        "/: Too many open files\r\nin Dunmore2021/08/31.AddFolder.GetSubDirectories2016 "
+        ": Too many open files\r\nin Dunmore2021/08/31.AddFolder.GetSubDirectories2016 "
         "at line 106\r\r"));
     EXPECT_TRUE(dialogs.shown[1].text.startsWith(
         root + ": Too many open files\r\nin Tessel2021/08/31.Form1.PushButton5_Click at line 334"));
@@ -140,19 +139,41 @@ TEST_F(AddFolder, FolderThatCannotBeReadIsReportedAndTheScanGoesOn) {
     EXPECT_EQ(listed().size(), 3);
 }
 
+// Only an ordinary user may be refused a folder: as root, ctest runs this
+// once more as uid 65534.
+TEST_F(AddFolder, AFolderThatMayNotBeReadIsReportedOnceUnprivileged) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    const QString root = tree();
+    const QString locked = folder("tree/one/locked");
+    file("tree/one/locked/in.txt", "x");
+    folder("tree/one/locked/below");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    struct Unlock {  // so that the test folder can be removed
+        QByteArray path;
+        ~Unlock() { ::chmod(path.constData(), 0700); }
+    } unlock{QFile::encodeName(locked)};
+    const QString report =
+        composeErrorReport("in Dunmore2021/08/31.AddFolder.GetSubDirectories2016 ", 106,
+                           locked + ": Permission denied");
+    const QStringList found = {root + "/top.TXT", root + "/one/one.txt",
+                               root + "/one/deep/deep.txt"};
+    // The command, and a drop of the same tree, which walks it alike.
+    for (bool dropped : {false, true}) {
+        window->FileList().clear();
+        dialogs.shown.clear();
+        if (dropped)
+            window->addDroppedPaths({root});
+        else
+            scan("txt", root);
+        ASSERT_EQ(dialogs.shown.size(), 1u) << dropped;
+        EXPECT_EQ(dialogs.shown[0].text, report);
+        EXPECT_EQ(listed().filter(".txt", Qt::CaseInsensitive), found) << dropped;
+    }
+}
+
 class Drop : public FileListTest {
   protected:
-    // A drop as a file manager makes it, delivered to the list.
-    bool drop(QMimeData& data) {
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(listArea(), &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(listArea(), &dropped);
-        QCoreApplication::processEvents();
-        return true;
-    }
     bool dropPaths(const QStringList& paths) {
         QMimeData data;
         QList<QUrl> urls;
@@ -189,14 +210,6 @@ TEST_F(Drop, FilesAsGivenFoldersScanned) {
     ASSERT_TRUE(dropPaths({treeB}));
     EXPECT_EQ(listed().count(treeB + "/3.txt"), 2);
     EXPECT_TRUE(dialogs.shown.empty());
-}
-
-TEST_F(Drop, NeitherFileNorFolderIsPassedOver) {
-    const QString fifo = files.filePath("pipe");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    const QString b = file("b.txt", "b");
-    ASSERT_TRUE(dropPaths({fifo, b}));
-    EXPECT_EQ(listed(), QStringList({b}));
 }
 
 TEST_F(Drop, ProgramFolderCallersShareTheDrop) {

@@ -2,7 +2,10 @@
 // The window with helpers for the file list: its texts, and rows to point at.
 
 #include <QAbstractItemView>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 
 #include "platform/list_view.h"
 #include "window_fixture.h"
@@ -21,6 +24,17 @@ class FileListTest : public WindowTest {
             window->FileList().append(p);
     }
     QWidget* listArea() const { return window->ListView1->viewport(); }
+    // A drop as a file manager makes it, delivered to the list.
+    bool drop(QMimeData& data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(listArea(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(listArea(), &dropped);
+        QCoreApplication::processEvents();
+        return true;
+    }
     QPoint rowCentre(int row) const {
         return window->ListView1->visualRect(window->FileList().index(row, 0)).center();
     }

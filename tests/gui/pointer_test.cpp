@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include "platform/list_view.h"
 #include "shell/error_report.h"
@@ -61,9 +62,14 @@ class Pointer : public WindowTest {
             {"file list rows", [w] { moveOver(w->ListView1->viewport()); }, PointerDefault});
         out.push_back(
             {"result list rows", [w] { moveOver(w->ListView2->viewport()); }, PointerDefault});
-        out.push_back({"result list header",
-                       [w] { moveOver(w->ListView2->horizontalHeader()->viewport()); },
-                       PointerDefault});
+        // A list's header and scroll bars are the list.
+        for (platform::ListView* list : {w->ListView1, w->ListView2}) {
+            out.push_back({"a list's header",
+                           [list] { moveOver(list->horizontalHeader()->viewport()); },
+                           PointerDefault});
+            out.push_back({"a list's scroll bar", [list] { moveOver(list->verticalScrollBar()); },
+                           PointerDefault});
+        }
         // No procedure: the move that a box or a text box lets pass on to
         // its frame still belongs to it.
         for (QWidget* quiet :

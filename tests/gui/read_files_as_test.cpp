@@ -359,18 +359,22 @@ TEST_F(ReadFilesAs, FiltersCompareTextInEitherCase) {
 
 // A list file saved by a Windows editor names its files as its writer saw
 // them: in UTF-16, or in windows-1252 when it is not valid UTF-8.
-TEST_F(ReadFilesAs, ListFilesReadByTheAutoRule) {
+// A list without a byte-order mark names each path by its bytes, as `find`
+// writes them, so a Latin-1 line names a Latin-1 name; a list with a mark
+// (UTF-16, as Windows saves one) is read as text.
+TEST_F(ReadFilesAs, ListFilesAreBytesUnlessMarked) {
     const QString target = file(kGroesse + ".txt", "<t>1</t>");
-    file("ansi-list.txt", files.path().toUtf8() +
-                              "/Gr\xF6\xDF"
-                              "e.txt\r\n");
+    const QByteArray latin = files.path().toUtf8() +
+                             "/Gr\xF6\xDF"
+                             "e.txt";
+    file("ansi-list.txt", latin + "\r\n");
     file("utf16-list.txt", utf16(target + "\r\n", false));
     for (const char* list : {"ansi-list.txt", "utf16-list.txt"}) {
         dialogs.openResults.push_back({files.filePath(list), 0});
         click(window->PushButton21);
     }
     EXPECT_EQ(window->FileList().count(), 2);
-    EXPECT_EQ(window->FileList().text(0), target);
+    EXPECT_EQ(window->FileList().text(0), platform::pathFromNative(latin.toStdString()));
     EXPECT_EQ(window->FileList().text(1), target);
 }
 

@@ -1,5 +1,8 @@
 // "Remove Results (Not) Containing X" beneath both lists, and "Clear Results".
 
+#include <QItemSelectionModel>
+
+#include "platform/list_view.h"
 #include "result_test_fixture.h"
 
 namespace {
@@ -50,6 +53,59 @@ TEST_F(ResultFilters, BothListsAlike) {
             EXPECT_EQ(dialogs.prompts[0].title, platform::applicationTitle());
             EXPECT_TRUE(dialogs.shown.empty()) << what << ": no message after a filter";
             EXPECT_EQ(window->MousePointer(), PointerDefault) << what;
+        }
+    }
+}
+
+// A filter takes out only the rows it removes: the rows left keep their
+// selection and their ticks, the row picked up for a drag stays picked up,
+// and the list shows at its top the row it showed there before (or the next
+// one left, when that one went). A long list hears of many removals in one
+// go, a short one range by range: both alike.
+TEST_F(ResultFilters, TheRowsLeftKeepTheirSelectionAndTheViewItsPlace) {
+    auto textAt = [](platform::ListView* view, int row) {
+        return view->model()->index(row, 0).data().toString();
+    };
+    for (int size : {300, 10000}) {
+        QStringList entries;
+        for (int i = 0; i < size; ++i)
+            entries << QStringLiteral("%1 %2").arg(i % 3 == 0 ? "drop" : "keep").arg(i);
+        for (bool onFiles : {false, true}) {
+            for (int top : {100, 99}) {
+                openWindow();
+                addResults(entries);
+                addFiles(entries);
+                platform::ListView* view = onFiles ? window->ListView1 : window->ListView2;
+                view->selectRow(200);
+                if (onFiles)
+                    window->ListView1_ItemClick();  // picks the selected row up
+                else
+                    untick(151);
+                view->scrollRowToTop(top);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(textAt(view, view->topRow()), entries[top]);
+                dialogs.promptAnswers = {"drop"};
+                click(onFiles ? window->PushButton3 : window->PushButton19);
+                QCoreApplication::processEvents();
+                const std::string what = std::string(onFiles ? "files" : "results") + ", top " +
+                                         std::to_string(top) + " of " + std::to_string(size);
+                const int left = size - (size + 2) / 3;
+                ASSERT_EQ(view->model()->rowCount(), left) << what;
+                const QModelIndexList selected = view->selectionModel()->selectedRows();
+                ASSERT_EQ(selected.size(), 1) << what;
+                EXPECT_EQ(selected[0].data().toString(), "keep 200") << what;
+                EXPECT_EQ(view->currentIndex().data().toString(), "keep 200") << what;
+                EXPECT_EQ(textAt(view, view->topRow()), "keep 100") << what;
+                if (onFiles) {
+                    EXPECT_EQ(QModelIndex(window->DragItem).data().toString(), "keep 200") << what;
+                } else {
+                    int unticked = 0;
+                    for (int row = 0; row < left; ++row)
+                        unticked += window->Results().isChecked(row) ? 0 : 1;
+                    EXPECT_EQ(unticked, 1) << what;
+                    EXPECT_FALSE(window->Results().isChecked(100)) << what;  // "keep 151"
+                }
+            }
         }
     }
 }
