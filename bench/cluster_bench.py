@@ -67,20 +67,24 @@ def main():
     cores = os.cpu_count() or 1
 
     say("corvina-cluster (Dask's local cluster, %d worker processes, one per core)" % cores)
-    tree = bench.tree()
+    tree = os.path.join(bench.CORPUS, "tree")
+    if not os.path.exists(os.path.join(tree, ".made")):  # make_tree.py's mark of a whole tree
+        tree = bench.tree()
     dense = bench.corpus("dense", args.mib)
 
     import distributed
 
+    logging.getLogger("distributed").setLevel(logging.ERROR)
     local = distributed.LocalCluster(n_workers=cores, threads_per_worker=1, processes=True,
                                      host="127.0.0.1", dashboard_address=None,
                                      silence_logs=logging.CRITICAL)
     try:
         address = local.scheduler_address
+        running = ["--scheduler", address, "--worker-exe", os.path.abspath(extract)]
         k = ["-x", "<k>", "-y", "</k>"]
         one = [extract, "-r", tree] + k
         cold = [cluster, "-r", tree] + k
-        warm = [cluster, "--scheduler", address, "-r", tree] + k
+        warm = [cluster, *running, "-r", tree] + k
         say("tree: timing ...")
         t_one = best(one, args.runs)
         t_cold = best(cold, runs)
@@ -91,9 +95,9 @@ def main():
         say("merge: timing ...")
         heavy = [dense, "-d"] + k
         t_heavy_one = best([extract] + heavy, runs)
-        t_heavy = best([cluster, "--scheduler", address] + heavy, runs)
-        same_dense = digest([extract] + heavy) == digest([cluster, "--scheduler", address] + heavy)
-        dense_chunks = chunk_log([cluster, "--scheduler", address] + heavy)
+        t_heavy = best([cluster, *running] + heavy, runs)
+        same_dense = digest([extract] + heavy) == digest([cluster, *running] + heavy)
+        dense_chunks = chunk_log([cluster, *running] + heavy)
     finally:
         local.close()
 
