@@ -8,6 +8,7 @@ on a cluster of two worker processes.
 
 import importlib.machinery
 import importlib.util
+import json
 import os
 import shutil
 import subprocess
@@ -105,7 +106,10 @@ class MatchesExtract(Fixture):
     def setUpClass(cls):
         import logging
 
+        import dask
         import distributed
+
+        dask.config.set({"distributed.worker.multiprocessing-method": "fork"})  # quicker
 
         # The workers find corvina-extract on their PATH, as on a machine
         # where it is installed.
@@ -203,8 +207,8 @@ class SchedulerOnLoopback(Fixture):
     """--scheduler against a scheduler and two workers started here on
     127.0.0.1; the workers find corvina-extract on their PATH."""
 
-    def start(self, *args):
-        log = open(os.path.join(self.folder, f"{args[0]}.log"), "wb")
+    def start(self, name, *args):
+        log = open(os.path.join(self.folder, f"{name}.log"), "wb")
         self.addCleanup(log.close)
         env = dict(os.environ, PATH=os.path.dirname(EXTRACT) + os.pathsep + os.environ["PATH"])
         process = subprocess.Popen([PYTHON, "-m", *args], stdout=log, stderr=log, env=env,
@@ -215,18 +219,20 @@ class SchedulerOnLoopback(Fixture):
 
     def test_scheduler(self):
         address_file = os.path.join(self.folder, "scheduler.json")
-        self.start("distributed.cli.dask_scheduler", "--host", "127.0.0.1", "--port", "0",
+        self.start("scheduler", "distributed.cli.dask_scheduler", "--host", "127.0.0.1", "--port", "0",
                    "--no-dashboard", "--scheduler-file", address_file)
-        self.start("distributed.cli.dask_worker", "--nworkers", "2", "--nthreads", "1",
-                   "--host", "127.0.0.1", "--no-dashboard", "--scheduler-file", address_file)
+        for worker in ("worker1", "worker2"):
+            self.start(worker, "distributed.cli.dask_worker", "--no-nanny", "--nthreads", "1",
+                       "--host", "127.0.0.1", "--no-dashboard", "--scheduler-file", address_file)
+        # The workers need not be up yet: the chunks wait for them.
+        address = None
         deadline = time.monotonic() + 60
-        while not os.path.exists(address_file) and time.monotonic() < deadline:
-            time.sleep(0.05)
-        time.sleep(0.1)  # the file is written in one go, but let it be whole
-        import json
-
-        with open(address_file) as f:
-            address = json.load(f)["address"]
+        while address is None and time.monotonic() < deadline:
+            try:
+                with open(address_file) as f:
+                    address = json.load(f)["address"]
+            except (OSError, ValueError):
+                time.sleep(0.05)
         self.assertTrue(address.startswith("tcp://127.0.0.1:"), address)
         for args in (["-d", "-H"] + K + ["-r", "tree", "missing.txt"],
                      ["-0"] + K + ["--files-from", "list.txt"]):
