@@ -16,3 +16,10 @@ fi
 python3 "$(dirname "$0")/bench.py" "$build" "$@"
 # The file list in the window over a large folder tree.
 python3 "$(dirname "$0")/file_list_check.py" "$build" "$@"
+# corvina-cluster over the same tree, with Debian's python3, which has Dask.
+if /usr/bin/python3 -c 'import distributed' 2>/dev/null; then
+  /usr/bin/python3 "$(dirname "$0")/cluster_bench.py" "$build" "$@"
+else
+  echo "corvina-cluster: not timed; /usr/bin/python3 cannot import Dask's distributed" \
+       "(bash scripts/setup.sh installs python3-distributed)"
+fi

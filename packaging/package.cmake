@@ -20,8 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CORVINA_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The window needs a Qt platform plugin to show itself, which no library
-# dependency names.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# dependency names; corvina-cluster is a Python program that needs Dask's
+# distributed scheduler, which a user of the window alone can do without.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, python3")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-distributed")
 # The long description; CPack puts the summary above it as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Corvina pulls every piece of text that lies between a start text and an
@@ -30,7 +32,9 @@ list of files, type the two texts, and every text found between a start
 text and the next end text lands in the result list, ready to filter,
 save or copy. Letter case is ignored.
 .
-The package holds the window, corvina, and the same engine as a
-command-line tool for scripts, corvina-extract.")
+The package holds the window, corvina, the same engine as a
+command-line tool for scripts, corvina-extract, and corvina-cluster,
+which runs corvina-extract over the machines of a Dask cluster with the
+same output.")
 
 include(CPack)

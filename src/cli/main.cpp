@@ -9,10 +9,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "file_sources.h"
 #include "file_work.h"
+#include "framing.h"
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
@@ -34,7 +36,11 @@ void complain(const std::string& message) {
 class Run {
   public:
     Run(const Options& options, const Markers& markers)
-        : options_(options), markers_(markers), out_(STDOUT_FILENO) {}
+        : options_(options),
+          markers_(markers),
+          out_(STDOUT_FILENO),
+          framed_(!options.framed.empty()),
+          ending_(resultEnding(options)) {}
 
     // Takes one entry of the file list at its turn: reports a failed
     // source, or adds the file's results (searching it here when no worker
@@ -45,6 +51,8 @@ class Run {
             heldWalk_ = work.walk;
         }
         holding_ = work.walk != 0 && !work.walkNotice;
+        if (framed_)
+            writeRecord(out_, 'F', work.name);
         if (!work.notice.empty()) {
             fail(work.notice);
             return true;
@@ -71,8 +79,8 @@ class Run {
     // Ends the output; false when writing failed.
     bool finish() {
         tellHeld();
-        if (options_.comma)
-            out_.write("\n");
+        if (!framed_)
+            out_.write(outputEnding(options_));
         return out_.flush();
     }
 
@@ -90,19 +98,22 @@ class Run {
                 continue;
             warned_.append(std::string(what) + encoding);
             say(std::string("warning: ") + what + " is not text that " + encoding +
-                " can hold, so it matches nothing in files read as " + encoding);
+                    " can hold, so it matches nothing in files read as " + encoding,
+                'M');
         }
     }
 
     void fail(const std::string& message) {
-        say(message);
+        say(message, 'E');
         failed_ = true;
     }
 
     // A message now, or at the end of the folder walk it belongs to when
     // the walk may still report a folder it left out (see FileWork::walk).
-    void say(const std::string& message) {
-        if (holding_)
+    void say(const std::string& message, char record) {
+        if (framed_)
+            writeRecord(out_, record, message);
+        else if (holding_)
             held_.push_back(message);
         else
             complain(message);
@@ -121,16 +132,20 @@ class Run {
                 return;
             seen_.append(item);
         }
-        out_.write(item);
         ++printed_;
-        out_.write(options_.comma            ? std::string_view(",")
-                   : options_.nullTerminated ? std::string_view("\0", 1)
-                                             : std::string_view("\n"));
+        if (framed_) {
+            writeRecord(out_, 'R', item);
+            return;
+        }
+        out_.write(item);
+        out_.write(ending_);
     }
 
     const Options& options_;
     const Markers& markers_;
     Output out_;
+    const bool framed_;  // for corvina-cluster (framing.h)
+    const std::string_view ending_;
     ResultStore seen_, warned_;
     std::string item_;
     std::size_t printed_ = 0;
@@ -140,12 +155,30 @@ class Run {
     std::vector<std::string> held_;
 };
 
+// A chunk of corvina-cluster's list takes the place of the sources given.
+bool chunkSources(Options& options) {
+    try {
+        options.sources.clear();
+        for (std::string& name : readChunkNames(options.framedFiles))
+            options.sources.push_back({Source::Kind::File, std::move(name)});
+        return true;
+    } catch (const std::system_error& e) {
+        complain(std::string(e.what()));
+        return false;
+    }
+}
+
 int main(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         complain(error + " (try --help)");
         return 2;
+    }
+    if (options.framed == "list" && (options.help || options.version)) {
+        Output out(STDOUT_FILENO);
+        writeRecord(out, options.help ? 'h' : 'v', "");
+        return out.flush() ? 0 : 2;
     }
     if (options.help) {
         std::fputs(usageText(), stdout);
@@ -160,6 +193,15 @@ int main(int argc, char** argv) {
         complain(error);
         return 2;
     }
+    if (options.framed == "list") {
+        Output out(STDOUT_FILENO);
+        if (writeFileList(options, out))
+            return 0;
+        complain(std::string("writing the file list failed: ") + std::strerror(errno));
+        return 2;
+    }
+    if (options.framed == "search" && !chunkSources(options))
+        return 2;
     const Markers markers(*choice, options.start, options.end,
                           Shape{options.includeStart, options.includeEnd});
     Run run(options, markers);

@@ -29,6 +29,8 @@ constexpr Flag kFlags[] = {
     {'\0', "ext", true},
     {'h', "help", false},
     {'\0', "version", false},
+    {'\0', "framed", true},
+    {'\0', "framed-files", true},
 };
 
 const Flag* findLong(std::string_view name) {
@@ -77,6 +79,10 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.help = true;
     if (name == "version")
         o.version = true;
+    if (name == "framed")
+        o.framed = std::move(value);
+    if (name == "framed-files")
+        o.framedFiles = std::move(value);
 }
 
 bool checkSources(const Options& options, bool sawExt, std::string& error) {
@@ -190,6 +196,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
         }
     }
+    if (!options.framed.empty() && options.framed != "list" && options.framed != "search") {
+        error = "option '--framed' takes list or search";
+        return false;
+    }
+    if ((options.framed == "search") != !options.framedFiles.empty()) {
+        error = "option '--framed-files' goes with '--framed search'";
+        return false;
+    }
     if (options.help || options.version)
         return true;
     if (!sawStart || options.start.empty()) {
@@ -205,6 +219,16 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     if (options.sources.empty())
         options.sources.push_back({Source::Kind::File, "-"});
     return true;
+}
+
+std::string_view resultEnding(const Options& options) {
+    return options.comma            ? std::string_view(",")
+           : options.nullTerminated ? std::string_view("\0", 1)
+                                    : std::string_view("\n");
+}
+
+std::string_view outputEnding(const Options& options) {
+    return options.comma ? std::string_view("\n") : std::string_view();
 }
 
 const char* usageText() {

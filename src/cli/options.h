@@ -2,6 +2,7 @@
 // Command-line options of corvina-extract.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvina::cli {
@@ -31,11 +32,21 @@ struct Options {
     std::string extension;        // --ext for the -r folders; empty: every file
     bool help = false;
     bool version = false;
+    // For corvina-cluster, which runs this program on every machine: "list"
+    // writes the file list instead of searching, "search" searches the files
+    // named in `framedFiles` instead of the sources given; both write framed
+    // records (framing.h). Not in --help: people have no use for it.
+    std::string framed;
+    std::string framedFiles;
 };
 
 // Parses argv; on a usage error returns false with a one-line `error`.
 bool parseOptions(int argc, char** argv, Options& options, std::string& error);
 
 const char* usageText();
+
+// What ends each result, and what ends the output after the last one.
+std::string_view resultEnding(const Options& options);
+std::string_view outputEnding(const Options& options);
 
 }  // namespace corvina::cli

@@ -30,6 +30,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # The layout.
 must_exist "$prefix/bin/corvina"
 must_exist "$prefix/bin/corvina-extract"
+must_exist "$prefix/bin/corvina-cluster"
 must_exist "$share/corvina"
 must_exist "$share/applications/$app_id.desktop"
 must_exist "$share/metainfo/$app_id.metainfo.xml"
@@ -39,7 +40,7 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 must_exist "$share/bash-completion/completions/corvina-extract"
 must_exist "$share/doc/corvina/copyright"
-for page in corvina corvina-extract; do
+for page in corvina corvina-extract corvina-cluster; do
   gz="$share/man/man1/$page.1.gz"
   if [ ! -e "$gz" ]; then
     fail "not installed: share/man/man1/$page.1.gz"
@@ -72,6 +73,11 @@ printf '<k>one</k> <K>two</k> <k>one</k>' >"$work/pre fix/in put.txt"
 got=$("$prefix/bin/corvina-extract" -x '<k>' -y '</k>' "$work/pre fix/in put.txt") ||
   fail "installed corvina-extract failed"
 [ "$got" = $'one\ntwo' ] || fail "installed corvina-extract printed: $got"
+
+# The installed corvina-cluster answers through the corvina-extract beside
+# it (its runs on a cluster are tested on their own).
+got=$("$prefix/bin/corvina-cluster" --version) || fail "installed corvina-cluster --version failed"
+[ "$got" = "corvina-cluster $version" ] || fail "corvina-cluster --version printed: $got"
 
 # --help and --version answer without a display.
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/corvina" --help) ||
