@@ -57,9 +57,10 @@ struct SaveDialogRequest {
 };
 
 // The save dialog's answer: the chosen path, or empty when cancelled, and
-// the filter entry selected when it closed.
+// the filter entry selected when it closed. A path alone converts, so that
+// an answer can be given as just the path.
 struct SaveDialogChoice {
-    SaveDialogChoice(QString chosenPath = QString(), int chosenFilter = 0)  // NOLINT: a path alone
+    SaveDialogChoice(QString chosenPath = QString(), int chosenFilter = 0)
         : path(std::move(chosenPath)), filterIndex(chosenFilter) {}
     QString path;
     int filterIndex = 0;
