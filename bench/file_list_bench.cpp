@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <deque>
 
-#include "lists/file_list_model.h"
 #include "heartbeat.h"
+#include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
@@ -35,7 +35,9 @@ class ScriptedDialogs : public platform::Dialogs {
         return {};
     }
     QString showPrompt(QWidget*, const platform::PromptRequest&) override { return take(prompts); }
-    QString showSave(QWidget*, const platform::SaveDialogRequest&) override { return {}; }
+    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest&) override {
+        return {};
+    }
     QString browseForFolder(QWidget*, const platform::FolderRequest&) override {
         return take(folders);
     }

@@ -26,9 +26,9 @@
 #include <fstream>
 #include <string>
 
-#include "lists/result_list.h"
-#include "lists/file_list_model.h"
 #include "heartbeat.h"
+#include "lists/file_list_model.h"
+#include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "shell/form1.h"
 
@@ -47,7 +47,9 @@ class TimedDialogs : public platform::Dialogs {
         return {};
     }
     QString showPrompt(QWidget*, const platform::PromptRequest&) override { return next(); }
-    QString showSave(QWidget*, const platform::SaveDialogRequest&) override { return next(); }
+    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest&) override {
+        return next();
+    }
     QString browseForFolder(QWidget*, const platform::FolderRequest&) override { return next(); }
 
     QString next() {

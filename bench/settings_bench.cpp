@@ -37,7 +37,9 @@ class SilentDialogs : public platform::Dialogs {
         return {};
     }
     QString showPrompt(QWidget*, const platform::PromptRequest&) override { return {}; }
-    QString showSave(QWidget*, const platform::SaveDialogRequest&) override { return {}; }
+    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest&) override {
+        return {};
+    }
     QString browseForFolder(QWidget*, const platform::FolderRequest&) override { return {}; }
 };
 

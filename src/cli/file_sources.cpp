@@ -65,9 +65,9 @@ class ListForming {
 void ListForming::listFile(const std::string& path) {
     const bool standardInput = path == "-";
     const std::string shown = standardInput ? "(standard input)" : path;
-    std::string text;
+    ListText list;
     try {
-        text = standardInput ? readListText(STDIN_FILENO) : readListText(path);
+        list = standardInput ? readListText(STDIN_FILENO) : readListText(path);
     } catch (const std::system_error& e) {
         notice(shown, e.code().value());
         return;
@@ -75,16 +75,19 @@ void ListForming::listFile(const std::string& path) {
     // A NUL byte cannot be part of a path, so such a file is no list of
     // names (perhaps one written by find -print0, or not text at all);
     // trying its pieces as names would only bury the one message that helps.
-    if (text.find('\0') != std::string::npos) {
-        notice(shown, "holds NUL bytes, so it is not a list of file names (one per line)");
+    if (list.holdsNul) {
+        notice(shown, kHoldsNulReason);
         return;
     }
-    for (std::string& item : splitListItems(text)) {
+    for (std::string& item : splitListItems(list.text)) {
         // A blank line names no file: lists made by tools end in a line
         // feed, and a blank line left in by hand means nothing either.
         if (!item.empty())
             file(std::move(item));
     }
+    // The names read before a failed read are searched all the same.
+    if (list.error != 0)
+        notice(shown, list.error);
 }
 
 std::string withoutTrailingSlash(std::string path) {

@@ -1,7 +1,12 @@
 #include "list_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 
 #include "mapped_file.h"
@@ -17,12 +22,12 @@ namespace {
 // whole list in one code page would change every name that is not ASCII).
 // A list with a mark was saved as text by an editor: UTF-16 or UTF-8, read
 // as such, its names given as UTF-8.
-std::string listText(const MappedFile& file) {
-    const std::string_view bytes = file.text();
+std::string listText(std::string bytes) {
     const std::optional<FileEncoding> marked = EncodingChoice::automatic().byMark(bytes);
     if (!marked)
-        return std::string(bytes);
+        return bytes;
     return decodeToUtf8(bytes, *marked);
+}
 }
 
 void appendPieces(std::string_view line, std::vector<std::string>& items) {
@@ -34,6 +39,59 @@ void appendPieces(std::string_view line, std::vector<std::string>& items) {
         line.remove_prefix(lf + 1);
     }
     items.emplace_back(line);
+}
+
+bool utf16Marked(std::string_view bytes) {
+    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                 (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+// Watches the bytes as they come for a NUL character: a NUL byte, or in a
+// UTF-16 list (one with its mark) a NUL unit. Each byte is looked at once.
+class NulWatch {
+  public:
+    // `ended`: no more bytes will come.
+    bool found(std::string_view bytes, bool ended) {
+        if (!decided_) {
+            if (bytes.size() < 2 && !ended)
+                return false;  // the mark may still come
+            decided_ = true;
+            utf16_ = utf16Marked(bytes);
+            next_ = utf16_ ? 2 : 0;
+        }
+        if (!utf16_) {
+            const bool hit = bytes.find('\0', next_) != std::string_view::npos;
+            next_ = bytes.size();
+            return hit;
+        }
+        for (; next_ + 1 < bytes.size(); next_ += 2) {
+            if (bytes[next_] == '\0' && bytes[next_ + 1] == '\0')
+                return true;
+        }
+        return false;
+    }
+
+  private:
+    bool decided_ = false;
+    bool utf16_ = false;
+    std::size_t next_ = 0;
+};
+
+// Where the last whole line of `bytes` ends: a line cut off by a failed read
+// would name a file that nobody listed.
+std::size_t wholeLinesEnd(std::string_view bytes) {
+    if (!utf16Marked(bytes)) {
+        const std::size_t last = bytes.find_last_of("\r\n");
+        return last == std::string_view::npos ? 0 : last + 1;
+    }
+    const bool little = bytes[0] == '\xFF';
+    for (std::size_t unit = (bytes.size() & ~std::size_t{1}); unit >= 4; unit -= 2) {
+        const char low = bytes[unit - (little ? 2 : 1)];
+        const char high = bytes[unit - (little ? 1 : 2)];
+        if (high == '\0' && (low == '\r' || low == '\n'))
+            return unit;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -52,20 +110,71 @@ std::vector<std::string> splitListItems(std::string_view text) {
     return items;
 }
 
-std::string readListText(const std::string& path) {
+ListText readListText(int fd) {
+    ListText list;
+    std::string bytes;
+    NulWatch nul;
+    char block[1 << 16];
+    for (;;) {
+        const long got = readSome(fd, block, sizeof block);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            list.error = errno;
+            bytes.resize(wholeLinesEnd(bytes));
+            break;
+        }
+        bytes.append(block, static_cast<std::size_t>(got));
+        if (nul.found(bytes, false)) {
+            list.holdsNul = true;
+            return list;
+        }
+    }
+    if (nul.found(bytes, true)) {
+        list.holdsNul = true;
+        return list;
+    }
+    list.text = listText(std::move(bytes));
+    return list;
+}
+
+ListText readListText(const std::string& path) {
     try {
-        return listText(MappedFile::open(path));
+        Descriptor fd = openForReading(path);
+        return readListText(fd.get());
     } catch (const std::system_error& e) {
         failWith(e.code().value(), path);
     }
 }
 
-std::string readListText(int fd) {
-    return listText(MappedFile::read(fd));
+ListText readRegularListFile(const std::string& path) {
+    // Asked before the open too: opening some devices does something.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        failWith(errno, path);
+    if (S_ISREG(info.st_mode)) {
+        // Opened without waiting, so that a pipe put in the file's place
+        // meanwhile is refused below rather than waited on.
+        Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+            failWith(errno, path);
+        if (S_ISREG(info.st_mode))
+            return readListText(fd.get());
+    }
+    if (S_ISDIR(info.st_mode))
+        failWith(EISDIR, path);
+    throw std::runtime_error(path + ": Not a regular file");
 }
 
 std::vector<std::string> loadListFile(const std::string& path) {
-    return splitListItems(readListText(path));
+    ListText list = readListText(path);
+    if (list.holdsNul)
+        throw std::runtime_error(path + ": " + std::string(kHoldsNulReason));
+    if (list.error != 0)
+        failWith(list.error, path);
+    return splitListItems(list.text);
 }
 
 }  // namespace corvina

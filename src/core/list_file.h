@@ -15,16 +15,40 @@ namespace corvina {
 // item; an empty text gives none. Items are native path bytes.
 std::vector<std::string> splitListItems(std::string_view text);
 
-// The text of a list file, read whole: with a byte-order mark, the UTF-8 or
-// UTF-16 text it marks, as UTF-8; without one, the bytes as they are, since
-// each line names a path and a path is bytes. Throws std::system_error naming the
-// path when the file cannot be read. Every list file is read through here,
-// so what the text is made of is decided in one place.
-std::string readListText(const std::string& path);
-// The same for an open descriptor (standard input), read to its end.
-std::string readListText(int fd);
+// What was read of a list file. With a byte-order mark, the UTF-8 or UTF-16
+// text it marks, as UTF-8; without one, the bytes as they are, since each
+// line names a path and a path is bytes. Every list file is read through here, so
+// what the text is made of is decided in one place.
+struct ListText {
+    std::string text;
+    // A read that failed partway: the system's error number. `text` then
+    // holds the whole lines read before the failure, and no part of a line.
+    int error = 0;
+    // The file holds a NUL character, which no path can hold: it is no list
+    // of names (a file from `find -print0`, or not text at all). Reading
+    // stopped there, so an endless source such as /dev/zero ends at once;
+    // `text` is empty.
+    bool holdsNul = false;
+};
 
-// Both in one: the items of the list file at `path`.
+// Why a list that holds a NUL is refused, as the reports say it.
+inline constexpr std::string_view kHoldsNulReason =
+    "holds NUL bytes, so it is not a list of file names (one per line)";
+
+// Reads the list open on `fd` (a file, a pipe, standard input) to its end.
+ListText readListText(int fd);
+// The same for the file at `path`, whatever it is: a pipe or a process
+// substitution (`--files-from <(find ...)`) is read as it comes. Throws
+// std::system_error naming the path when it cannot be opened.
+ListText readListText(const std::string& path);
+// The same, but only for a regular file: anything else (a pipe that would
+// wait for a writer, a device that never ends, a socket, a folder) is
+// refused at once with std::runtime_error "PATH: Not a regular file" (a
+// folder: std::system_error "PATH: Is a directory"), before a byte is read.
+ListText readRegularListFile(const std::string& path);
+
+// The items of the list file at `path`. Throws std::system_error naming the
+// path when it cannot be read, std::runtime_error when it holds a NUL.
 std::vector<std::string> loadListFile(const std::string& path);
 
 }  // namespace corvina

@@ -80,5 +80,7 @@ class MappedFile {
 // replaced), so that a read can be made to fail partway; nullptr restores it.
 using ReadFunction = long (*)(int fd, void* buffer, unsigned long size);
 void setReadFunction(ReadFunction read);
+// One read of a descriptor through that call.
+long readSome(int fd, void* buffer, unsigned long size);
 
 }  // namespace corvina

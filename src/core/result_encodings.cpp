@@ -38,11 +38,16 @@ ResultEncodings::Id ResultEncodings::idOf(const FileEncoding& encoding) {
     return static_cast<Id>(entries_.size() - 1);
 }
 
-void ResultEncodings::appendSaved(Id id, std::string_view text, std::string& out) const {
+void ResultEncodings::appendSaved(Id id, std::string_view text, std::string& out,
+                                  SaveEncoding as) const {
     const Entry& entry = entries_.at(id);
     switch (entry.kind) {
         case Kind::CodePage:
-            entry.encoder->append(text, out);
+            // The kept text already is each byte's character in UTF-8.
+            if (as == SaveEncoding::Utf8)
+                appendSourceBytes(text, UnicodeForm::Utf8, out);
+            else
+                entry.encoder->append(text, out);
             break;
         case Kind::Utf8:
             appendSourceBytes(text, UnicodeForm::Utf8, out);

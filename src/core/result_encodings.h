@@ -19,6 +19,11 @@
 
 namespace corvina {
 
+// What a saved file is written in. A file holds one encoding, or no reader
+// could decode it: results are written in their files' own encoding when
+// they all share one, and otherwise all in UTF-8.
+enum class SaveEncoding { FilesOwn, Utf8 };
+
 class ResultEncodings {
   public:
     using Id = std::uint16_t;
@@ -33,7 +38,19 @@ class ResultEncodings {
     // character the page lacks, which only a file name put in front can
     // hold, as '?'), as the file's own bytes for UTF-8 (a byte that was not
     // a character comes back as it was), and as UTF-8 text for UTF-16.
-    void appendSaved(Id id, std::string_view text, std::string& out) const;
+    // As UTF-8, a result is its text: from a code page, every byte as its
+    // character (those windows-1252 leaves undefined as the C1 controls
+    // U+0081, U+008D, U+008F, U+0090, U+009D), so no byte is lost; from
+    // UTF-8, a byte that was not a character still as it was; from UTF-16,
+    // as above.
+    void appendSaved(Id id, std::string_view text, std::string& out,
+                     SaveEncoding as = SaveEncoding::FilesOwn) const;
+    // True when results of the two encodings are saved alike: the same code
+    // page, or both as UTF-8 (UTF-8 and UTF-16 results).
+    bool savedAlike(Id a, Id b) const {
+        return a == b ||
+               (entries_.at(a).kind != Kind::CodePage && entries_.at(b).kind != Kind::CodePage);
+    }
     // True when texts of this encoding may hold units that are not characters.
     bool mayHoldNonCharacters(Id id) const { return entries_.at(id).kind != Kind::CodePage; }
     std::size_t size() const { return entries_.size(); }

@@ -4,9 +4,10 @@
 #include <stdexcept>
 
 #include "filelist/add_files_dialog.h"
-#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "list_file.h"
+#include "lists/file_list_model.h"
+#include "mapped_file.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
@@ -18,10 +19,19 @@ void Form1::LoadListFile(FileListModel& list, const QString& path) {
         platform::messageBox(this, QStringLiteral("File not found"));
         return;
     }
+    // Only a regular file: a pipe would hold the window until something
+    // writes to it, and a device such as /dev/zero never ends.
+    const std::string native = nativeBytes(path);
+    const corvina::ListText read = corvina::readRegularListFile(native);
+    if (read.holdsNul)
+        throw std::runtime_error(native + ": " + std::string(corvina::kHoldsNulReason));
     QStringList items;
-    for (const std::string& item : corvina::loadListFile(nativeBytes(path)))
+    for (const std::string& item : corvina::splitListItems(read.text))
         items << fromNative(item);
     list.appendAll(items);
+    // What was read before a failed read stays listed; the failure is told.
+    if (read.error != 0)
+        corvina::failWith(read.error, native);
 }
 
 void Form1::PushButton21_Click() {

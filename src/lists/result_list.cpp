@@ -13,8 +13,17 @@ std::string_view ResultList::shown(int row, std::string& scratch) const {
     return corvina::shownText(t, scratch);
 }
 
-void ResultList::appendSavedBytes(int row, std::string& out) const {
-    encodings_.appendSaved(encodingOf_.at(static_cast<std::size_t>(row)), kept(row), out);
+void ResultList::appendSavedBytes(int row, std::string& out, corvina::SaveEncoding as) const {
+    encodings_.appendSaved(encodingOf_.at(static_cast<std::size_t>(row)), kept(row), out, as);
+}
+
+corvina::SaveEncoding ResultList::saveEncoding(int rows) const {
+    for (int row = 1; row < rows; ++row) {
+        if (!encodings_.savedAlike(encodingOf_.at(0),
+                                   encodingOf_.at(static_cast<std::size_t>(row))))
+            return corvina::SaveEncoding::Utf8;
+    }
+    return corvina::SaveEncoding::FilesOwn;
 }
 
 bool ResultList::offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,

@@ -33,8 +33,13 @@ class ResultList : public platform::TextListModel {
     std::string_view shown(int row, std::string& scratch) const;
     // The item's text as kept (what the duplicate rule compares).
     std::string_view kept(int row) const { return store_.at(static_cast<std::size_t>(row)); }
-    // Appends the bytes the item is saved as: its file's own bytes.
-    void appendSavedBytes(int row, std::string& out) const;
+    // Appends the bytes the item is saved as: its file's own bytes, or its
+    // text in UTF-8.
+    void appendSavedBytes(int row, std::string& out,
+                          corvina::SaveEncoding as = corvina::SaveEncoding::FilesOwn) const;
+    // What a file of the first `rows` items is written in: their files' own
+    // encoding when they share one, else UTF-8.
+    corvina::SaveEncoding saveEncoding(int rows) const;
     bool contains(std::string_view kept) const { return store_.contains(kept); }
     bool isChecked(int row) const { return checked_.at(static_cast<std::size_t>(row)) != 0; }
 

@@ -2,8 +2,17 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <utility>
 
 namespace platform {
+
+namespace {
+std::function<bool()> refusal;
+}  // namespace
+
+void setClipboardRefusal(std::function<bool()> refuse) {
+    refusal = std::move(refuse);
+}
 
 bool clearClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -15,7 +24,7 @@ bool clearClipboard() {
 
 bool setClipboardText(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard == nullptr)
+    if (clipboard == nullptr || (refusal && refusal()))
         return false;
     // The program keeps the text and hands it to whoever pastes, for as long
     // as it runs (on X11 the clipboard is the owner's, not the server's).

@@ -1,11 +1,11 @@
 #include "platform/dialogs.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "platform/file_system.h"
 
@@ -81,10 +81,13 @@ class QtDialogs : public Dialogs {
         return ok ? answer : QString();
     }
 
-    QString showSave(QWidget* parent, const SaveDialogRequest& r) override {
+    SaveDialogChoice showSave(QWidget* parent, const SaveDialogRequest& r) override {
         OrdinaryPointer pointer;
-        return QFileDialog::getSaveFileName(parent, r.title, QString(), r.filters.join(";;"),
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
+        QString filter = r.filters.value(r.filterIndex);
+        const QString path =
+            QFileDialog::getSaveFileName(parent, r.title, QString(), r.filters.join(";;"), &filter,
+                                         QFileDialog::DontConfirmOverwrite);
+        return {path, std::max(0, static_cast<int>(r.filters.indexOf(filter)))};
     }
 
     QString browseForFolder(QWidget* parent, const FolderRequest& r) override {
@@ -96,6 +99,19 @@ class QtDialogs : public Dialogs {
 QtDialogs& realDialogs() {
     static QtDialogs real;
     return real;
+}
+
+// The longest folder, ending in "/", that holds every one of the paths.
+QString commonFolder(const QStringList& paths) {
+    QString folder = paths.front().left(paths.front().lastIndexOf(QLatin1Char('/')) + 1);
+    for (const QString& p : paths) {
+        while (!p.startsWith(folder)) {
+            if (folder.size() <= 1)
+                return QString();
+            folder.truncate(folder.lastIndexOf(QLatin1Char('/'), folder.size() - 2) + 1);
+        }
+    }
+    return folder;
 }
 
 Dialogs* current = nullptr;
@@ -132,10 +148,17 @@ OpenDialogResult joinSelection(const QStringList& paths, int bufferSize) {
     if (paths.size() == 1) {
         result.fileName = paths.front();
     } else if (paths.size() > 1) {
-        // All chosen files share one folder: the folder, then each name.
-        result.fileName = QFileInfo(paths.front()).absolutePath();
+        // The folder, then each name in it. Chosen files need not share a
+        // folder (a typed path, a recent file): the folder is then the one
+        // they all lie in, down to the root, and each name keeps the rest of
+        // its path, so that joining the two gives back the path as chosen.
+        const QString folder = commonFolder(paths);
+        if (folder.isEmpty())
+            result.fileName = QStringLiteral(".");  // names relative to here
+        else
+            result.fileName = folder.size() > 1 ? folder.chopped(1) : folder;
         for (const QString& p : paths)
-            result.fileName += QChar(0) + QFileInfo(p).fileName();
+            result.fileName += QChar(0) + p.mid(folder.size());
     }
     if (result.fileName.size() + 1 > bufferSize)
         return {QString(), OpenDialogResult::kBufferTooSmall};

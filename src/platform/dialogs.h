@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class QWidget;
 
@@ -46,12 +47,23 @@ struct PromptRequest {
     QString defaultAnswer;
 };
 
-// The save dialog: the chosen path, or empty when cancelled. The filter is
-// a list of "Description (pattern)" entries; the dialog asks nothing about
-// overwriting (the command asks itself).
+// The save dialog. The filter is a list of "Description (pattern)" entries,
+// of which `filterIndex` (from 0) is preselected; the dialog asks nothing
+// about overwriting (the command asks itself).
 struct SaveDialogRequest {
     QString title;
     QStringList filters;
+    int filterIndex = 0;
+};
+
+// The save dialog's answer: the chosen path, or empty when cancelled, and
+// the filter entry selected when it closed. A path alone converts, so that
+// an answer can be given as just the path.
+struct SaveDialogChoice {
+    SaveDialogChoice(QString chosenPath = QString(), int chosenFilter = 0)
+        : path(std::move(chosenPath)), filterIndex(chosenFilter) {}
+    QString path;
+    int filterIndex = 0;
 };
 
 // The folder browser: the chosen folder, or empty when cancelled.
@@ -66,7 +78,7 @@ class Dialogs {
     virtual Answer showMessage(QWidget* parent, const Message& message) = 0;
     virtual OpenDialogResult showOpen(QWidget* parent, const OpenDialogRequest& request) = 0;
     virtual QString showPrompt(QWidget* parent, const PromptRequest& request) = 0;
-    virtual QString showSave(QWidget* parent, const SaveDialogRequest& request) = 0;
+    virtual SaveDialogChoice showSave(QWidget* parent, const SaveDialogRequest& request) = 0;
     virtual QString browseForFolder(QWidget* parent, const FolderRequest& request) = 0;
 };
 

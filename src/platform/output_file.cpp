@@ -1,12 +1,16 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -18,58 +22,183 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
+// A pipe or device that takes nothing for this long ends the save, rather
+// than hold the window.
+constexpr int kStalledMs = 10000;
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
     throw std::runtime_error((path + QStringLiteral(": ") + reason).toStdString());
 }
 
-[[noreturn]] void failWithErrno(const QString& path, int error) {
-    fail(path, QString::fromLocal8Bit(std::strerror(error)));
+QString describe(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file a path names, links followed, so that a link stays a link and the
+// file it points at gets the text. A path that names nothing (yet) stays
+// as it is.
+QByteArray followLinks(const QByteArray& native) {
+    char resolved[PATH_MAX];
+    if (::realpath(native.constData(), resolved) != nullptr)
+        return QByteArray(resolved);
+    return native;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// True when the file carries an extended attribute a new file would not
+// get: an access-control list among them. The security label is the
+// folder's to give, and a new file gets it as well.
+bool hasOwnAttributes(int fd) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0)
+        return size < 0 && errno != ENOTSUP;  // unknown: keep to the safe side
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got < 0)
+        return true;
+    names.resize(static_cast<std::size_t>(got));
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = names.find('\0', at);
+        const std::string_view name(names.data() + at,
+                                    (end == std::string::npos ? names.size() : end) - at);
+        if (!name.empty() && name != "security.selinux")
+            return true;
+        at = end == std::string::npos ? names.size() : end + 1;
+    }
+    return false;
 }
 
 }  // namespace
 
-OutputFile::OutputFile() = default;
-
 OutputFile::~OutputFile() {
-    if (auto* save = dynamic_cast<QSaveFile*>(device_.get()))
-        save->cancelWriting();
+    drop();
+}
+
+void OutputFile::drop() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.isEmpty())
+        ::unlink(temporary_.constData());
+    temporary_.clear();
 }
 
 void OutputFile::open(const QString& path) {
     path_ = path;
-    const QByteArray native = nativePath(path);
-    // Asked first, so that the report gives the system's own reason for the
-    // refusal rather than the temporary file's.
-    struct stat info {};
-    targetExisted_ = ::stat(native.constData(), &info) == 0;
-    if (targetExisted_) {
-        if (S_ISDIR(info.st_mode))
-            failWithErrno(path, EISDIR);
-        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            failWithErrno(path, errno);
-        ::close(fd);
+    failed_ = false;
+    buffer_.clear();
+    openTarget(nativePath(path));
+}
+
+void OutputFile::openTarget(const QByteArray& native) {
+    target_ = followLinks(native);
+    struct stat link {};
+    const bool danglingLink = ::lstat(target_.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    // Opened without waiting, so that a pipe nobody reads is refused at once.
+    const int fd = ::open(target_.constData(),
+                          O_WRONLY | O_NONBLOCK | O_CLOEXEC | (danglingLink ? O_CREAT : 0), 0666);
+    if (fd < 0) {
+        if (errno != ENOENT || danglingLink)
+            fail(path_, describe(errno));
+        // A new file bears its name only once it is complete.
+        way_ = Way::Creating;
+        const int made = createTemporary(0666);
+        if (made < 0)
+            fail(path_, describe(-made));
+        fd_ = made;
+        return;
     }
-    replacing_ = !targetExisted_ || S_ISREG(info.st_mode);
-    if (replacing_) {
-        const QByteArray folder = nativePath(QFileInfo(path).absolutePath());
-        if (::access(folder.constData(), W_OK | X_OK) != 0)
-            failWithErrno(path, errno);
-        auto save = std::make_unique<QSaveFile>(path);
-        if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            fail(path, save->errorString());
-        device_ = std::move(save);
-    } else {
-        auto direct = std::make_unique<QFile>(path);
-        if (!direct->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            fail(path, direct->errorString());
-        device_ = std::move(direct);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(path_, describe(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        way_ = Way::Device;
+        fd_ = fd;
+        return;
+    }
+    // A file just made through a dangling link stays where the link points.
+    bool replacing = false;
+    try {
+        replacing = !danglingLink && replaceWithTemporary(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (replacing) {
+        ::close(fd);
+        way_ = Way::Replacing;
+        return;
+    }
+    // Written in place: the file stays the one its links, owner, access list
+    // and attributes belong to.
+    way_ = Way::InPlace;
+    fd_ = fd;
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    if (::ftruncate(fd_, 0) != 0) {
+        const int error = errno;
+        drop();
+        fail(path_, describe(error));
     }
 }
 
+// Sets up the temporary file when replacing the target loses nothing of it;
+// false when the target is to be written in place.
+bool OutputFile::replaceWithTemporary(int targetFd) {
+    struct stat info {};
+    if (::fstat(targetFd, &info) != 0 || info.st_nlink != 1 || info.st_uid != ::geteuid() ||
+        hasOwnAttributes(targetFd))
+        return false;
+    if (::access(folderOf(target_).constData(), W_OK | X_OK) != 0)
+        return false;
+    // Not readable by others while it is written, whatever the old file's
+    // mode; a folder that can be written but where no file can be made
+    // (a full disk) is a failure, not a reason to write in place.
+    const int temporary = createTemporary(0600);
+    if (temporary < 0)
+        fail(path_, describe(-temporary) + QStringLiteral(". The file was left as it was."));
+    fd_ = temporary;
+    struct stat made {};
+    const bool same = ::fstat(fd_, &made) == 0 &&
+                      (made.st_gid == info.st_gid || ::fchown(fd_, -1, info.st_gid) == 0) &&
+                      ::fchmod(fd_, info.st_mode & 07777) == 0;
+    if (!same)
+        drop();
+    return same;
+}
+
+// Makes a new file beside the target, named after it: its descriptor, or the
+// error number, negated, when none can be made.
+int OutputFile::createTemporary(int mode) {
+    const QByteArray folder = folderOf(target_);
+    QByteArray base = target_.mid(target_.lastIndexOf('/') + 1);
+    if (base.size() > NAME_MAX - 7)
+        base = QByteArrayLiteral("corvina-save");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name =
+            folder + '/' + base + '.' +
+            QByteArray::number(QRandomGenerator::global()->bounded(1 << 24), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            temporary_ = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -errno;
+    }
+    return -EEXIST;
+}
+
 void OutputFile::write(std::string_view bytes) {
-    if (!device_ || failed_)
+    if (fd_ < 0 || failed_)
         return;
     buffer_.append(bytes);
     if (buffer_.size() >= kChunk)
@@ -77,43 +206,113 @@ void OutputFile::write(std::string_view bytes) {
 }
 
 void OutputFile::flush() {
-    // A short write is tried again for the rest, so that a real failure
-    // comes with the system's reason for it.
-    const char* data = buffer_.data();
-    auto left = static_cast<qint64>(buffer_.size());
-    while (left > 0) {
-        const qint64 written = device_->write(data, left);
-        if (written <= 0)
-            failWriting();
-        data += written;
-        left -= written;
-    }
+    writeAll(buffer_.data(), buffer_.size());
     buffer_.clear();
 }
 
-void OutputFile::failWriting() {
+namespace {
+
+// A pipe whose reader has gone raises SIGPIPE, which would end the
+// program: while writing to a device it is held back, and one it raised is
+// taken, so that the write fails with EPIPE instead.
+class PipeSignalHeld {
+  public:
+    explicit PipeSignalHeld(bool hold) : hold_(hold) {
+        if (!hold_)
+            return;
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~PipeSignalHeld() {
+        if (!hold_)
+            return;
+        sigset_t pending;
+        sigpending(&pending);
+        if (!pendingBefore_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+  private:
+    bool hold_;
+    bool pendingBefore_ = false;
+    sigset_t pipe_{};
+    sigset_t before_{};
+};
+
+}  // namespace
+
+void OutputFile::writeAll(const char* data, std::size_t size) {
+    // A short write is tried again for the rest, so that a real failure
+    // comes with the system's reason for it.
+    while (size > 0) {
+        ssize_t written = 0;
+        int error = 0;
+        {
+            PipeSignalHeld held(way_ == Way::Device);
+            written = ::write(fd_, data, size);
+            error = errno;
+        }
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        } else if (written < 0 && error == EAGAIN) {
+            pollfd ready{fd_, POLLOUT, 0};
+            if (::poll(&ready, 1, kStalledMs) == 0)
+                failWriting(
+                    QStringLiteral("Nothing took the text for %1 seconds").arg(kStalledMs / 1000));
+        } else if (written == 0 || error != EINTR) {
+            failWriting(written == 0 ? ENOSPC : error);
+        }
+    }
+}
+
+void OutputFile::failWriting(int error) {
+    failWriting(describe(error));
+}
+
+void OutputFile::failWriting(const QString& reason) {
     failed_ = true;
     buffer_.clear();
-    QString reason = device_->errorString();
-    if (auto* save = dynamic_cast<QSaveFile*>(device_.get())) {
-        save->cancelWriting();
-        reason += targetExisted_ ? QStringLiteral(". The file was left as it was.")
-                                 : QStringLiteral(". Nothing was saved.");
+    drop();
+    switch (way_) {
+        case Way::Replacing:
+            fail(path_, reason + QStringLiteral(". The file was left as it was."));
+        case Way::Creating:
+            fail(path_, reason + QStringLiteral(". Nothing was saved."));
+        case Way::InPlace:
+            fail(path_, reason + QStringLiteral(". The file was written in place, so it now "
+                                                "holds only what was written before the "
+                                                "failure."));
+        case Way::Device:
+            break;
     }
     fail(path_, reason);
 }
 
 void OutputFile::commit() {
-    if (!device_ || failed_)
+    if (fd_ < 0 || failed_)
         return;
     flush();
-    if (auto* save = dynamic_cast<QSaveFile*>(device_.get())) {
-        if (!save->commit())
-            failWriting();
-    } else {
-        device_->close();
+    if (!temporary_.isEmpty() && ::fdatasync(fd_) != 0)
+        failWriting(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        failWriting(errno);
+    if (!temporary_.isEmpty()) {
+        if (::rename(temporary_.constData(), target_.constData()) != 0)
+            failWriting(errno);
+        temporary_.clear();
     }
-    device_.reset();
 }
 
 }  // namespace platform

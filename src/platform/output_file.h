@@ -1,24 +1,31 @@
 #pragma once
-// A file written whole or not at all. The text goes to a temporary file
-// beside the target, which takes the target's place only once every byte
-// is written: a write that fails (a full disk) leaves the old file as it was.
-// Devices and pipes, which cannot be replaced, are written in place.
+// A file the results are saved in.
+//
+// The text goes to a temporary file beside the target, which takes the
+// target's name only once every byte is written: a write that fails (a full
+// disk) or a program killed halfway leaves the old file as it was, with at
+// most the temporary file beside it. That is done only when the swap loses
+// nothing of the old file: its folder can be written, it has no other
+// (hard) link, it belongs to this user, who can give the new file its group
+// and mode, and it carries no access-control list or other extended
+// attribute. Otherwise the file itself is truncated and written in place,
+// as are devices and pipes. A link is followed: the file it names is
+// written, and the link stays.
 //
 // Every failure throws std::runtime_error whose text names the path first
-// and then gives the system's description.
+// and then gives the system's description; a failed write also says what
+// became of the file.
 
+#include <QByteArray>
 #include <QString>
-#include <memory>
 #include <string>
 #include <string_view>
-
-class QFileDevice;
 
 namespace platform {
 
 class OutputFile {
   public:
-    OutputFile();
+    OutputFile() = default;
     ~OutputFile();  // a file not committed is dropped
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -26,23 +33,33 @@ class OutputFile {
     // Throws when the path cannot be written: a folder, a read-only file, a
     // folder that does not exist or cannot be written in.
     void open(const QString& path);
-    bool isOpen() const { return device_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     // Buffered. The first failure throws; once a write has failed, nothing
     // more is written and the rest is ignored, so the failure is told once.
     void write(std::string_view bytes);
-    // Puts the file in place of the target. Throws when the text could not
-    // all be written; the target is then untouched. Does nothing after a
-    // failure that was already told, or when the file is not open.
+    // Gives the file its name. Throws when the text could not all be
+    // written. Does nothing after a failure that was already told, or when
+    // the file is not open.
     void commit();
 
   private:
-    void flush();
-    [[noreturn]] void failWriting();
+    // How the text reaches the target.
+    enum class Way { Replacing, Creating, InPlace, Device };
 
-    QString path_;
-    std::unique_ptr<QFileDevice> device_;
-    bool replacing_ = false;  // a temporary file stands in for the target
-    bool targetExisted_ = false;
+    void openTarget(const QByteArray& native);
+    bool replaceWithTemporary(int targetFd);
+    int createTemporary(int mode);
+    void writeAll(const char* data, std::size_t size);
+    void flush();
+    [[noreturn]] void failWriting(int error);
+    [[noreturn]] void failWriting(const QString& reason);
+    void drop();
+
+    QString path_;          // as the user chose it, for the reports
+    QByteArray target_;     // the file written (links followed)
+    QByteArray temporary_;  // the file written meanwhile, when replacing or creating
+    int fd_ = -1;
+    Way way_ = Way::InPlace;
     bool failed_ = false;
     std::string buffer_;
 };

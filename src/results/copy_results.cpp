@@ -2,8 +2,13 @@
 //
 // Numbered lines, as the error report shows them:
 //   100 lay out the list and put it on the clipboard   102 the confirmation
+//
+// The confirmation says the results are on the clipboard, so it is shown
+// only when they are: not after a failure of the copy, nor when the
+// clipboard would not take the text.
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,7 +24,7 @@
 namespace {
 
 // Another program may hold the clipboard for a moment: try again, at most
-// this often, and say nothing when it never lets go.
+// this often. Emptying it may fail in silence, as long as the text is set.
 constexpr int kClipboardAttempts = 1000;
 
 constexpr std::size_t kSlice = std::size_t{1} << 20;
@@ -34,7 +39,13 @@ void moveSlice(std::string& utf8, QString& text) {
 
 void Form1::PushButton10_Click() {
     Procedure p(this, "in Tessel2021/08/31.Form1.PushButton10_Click ");
-    p.at(100, [&] { CopyListViewToClipboard(ListView2); });
+    bool copied = false;
+    p.at(100, [&] {
+        CopyListViewToClipboard(ListView2);
+        copied = true;
+    });
+    if (!copied)
+        return;
     p.at(102, [&] {
         platform::messageBox(
             this, QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
@@ -98,4 +109,7 @@ void Form1::SetClipboardText(const QString& text) {
         if (platform::setClipboardText(text))
             return;
     }
+    throw std::runtime_error(
+        "The clipboard did not take the results (another program may be holding it); try "
+        "again in a moment");
 }

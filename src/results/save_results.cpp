@@ -6,13 +6,14 @@
 //   108 the save dialog     110 cancelled?      112 end
 //   114 the file exists?    116 overwrite?      118 not Yes?  120 end
 //   122 hourglass           124 open the file
-//   126 count the results   128 each result     130 yield  132 write it
+//   126 count the results and see what they are written in
+//   128 each result     130 yield  132 write it
 //   one per line: 134 close   136 default pointer
 //   with comma:   134 end the line  136 close  138 default pointer
 //
-// The file is written whole or not at all (platform::OutputFile): one that
-// cannot be opened is reported once and nothing more is tried, and a write
-// that fails leaves the old file as it was.
+// A file that cannot be opened is reported once and nothing more is tried;
+// how a file is replaced, and what a failed write leaves, is
+// platform::OutputFile's to say.
 
 #include <string>
 
@@ -27,12 +28,6 @@
 #include "shell/form1.h"
 
 namespace {
-
-// The bytes of one result as they stood in its file: a file extracted and
-// saved gives back its own bytes, in whatever encoding it was read.
-void appendResultBytes(const ResultList& list, int row, std::string& out) {
-    list.appendSavedBytes(row, out);
-}
 
 // Only one save writes at a time: a save started while another one lets the
 // window breathe does nothing.
@@ -52,7 +47,8 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     Procedure p(&window, location);
     const bool comma = form == corvina::SaveForm::CommaJoined;
     platform::SaveDialogRequest request;
-    QString path;
+    platform::SaveDialogChoice chosen;
+    QString& path = chosen.path;
     p.at(100, [&] { path.clear(); });
     // 102: the dialog shows long names and asks nothing about overwriting;
     // the command asks itself.
@@ -60,9 +56,13 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     p.at(106, [&] {
         request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
     });
-    p.at(108, [&] { path = platform::dialogs().showSave(&window, request); });
+    p.at(108, [&] {
+        request.filterIndex = window.SaveFilterIndex;
+        chosen = platform::dialogs().showSave(&window, request);
+    });
     if (p.test(110, [&] { return path.isEmpty(); }))
         return;
+    window.SaveFilterIndex = chosen.filterIndex;
     if (p.test(114, [&] { return platform::FileExists(path); })) {
         platform::Answer answer = platform::Answer::No;
         p.at(116, [&] {
@@ -83,13 +83,21 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         // may still be appended, after the ones counted here.
         platform::TextListModel::Walk walk(window.Results());
         int n = 0;
-        p.at(126, [&] { n = window.Results().count(); });
+        // Each result as the bytes it had in its file, so that a file
+        // extracted and saved gives back its own bytes; results from files
+        // of different encodings all in UTF-8, so that the saved file is
+        // text in one encoding.
+        auto encoding = corvina::SaveEncoding::FilesOwn;
+        p.at(126, [&] {
+            n = window.Results().count();
+            encoding = window.Results().saveEncoding(n);
+        });
         std::string encoded, bytes;
         for (int i = 0; i < n; ++i) {
             p.at(130, [&] { platform::yieldToEventLoop(); });
             p.at(132, [&] {
                 encoded.clear();
-                appendResultBytes(window.Results(), i, encoded);
+                window.Results().appendSavedBytes(i, encoded, encoding);
                 bytes.clear();
                 corvina::appendSavedResult(bytes, encoded, form);
                 file.write(bytes);

@@ -141,8 +141,11 @@ class Form1 : public QWidget {
     void RemoveItemsNotContaining(platform::ListView* list, const QString& text);
     void PushButton6_Click();
     void PushButton12_Click();
+    // The save dialog preselects the filter chosen in it last time.
+    int SaveFilterIndex = 0;
     void PushButton10_Click();
-    // Puts the ticked rows of the list on the clipboard as padded text.
+    // Puts the ticked rows of the list on the clipboard as padded text;
+    // throws when the clipboard would not take it.
     void CopyListViewToClipboard(platform::ListView* list);
     static void ClearClipboard();
     static void SetClipboardText(const QString& text);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "folder_scan.h"
@@ -261,6 +262,9 @@ TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
         {{"--files-from", binary, good},
          binary + ": holds NUL bytes, so it is not a list of file names (one per line)"},
         {{"--files-from", dir_, good}, dir_ + ": Is a directory"},
+        // Endless, but refused at its first bytes.
+        {{"--files-from", "/dev/zero", good},
+         "/dev/zero: holds NUL bytes, so it is not a list of file names (one per line)"},
         {{"-r", dir_ + "/none", good}, dir_ + "/none: No such file or directory"},
         {{"-r", plain, good}, plain + ": Not a directory"},
     };
@@ -270,6 +274,19 @@ TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
         EXPECT_EQ(o.out, "ok\n") << c.err;
         EXPECT_EQ(o.status, 2);
     }
+}
+
+// A list from a pipe is read as it comes: `--files-from <(find ...)`.
+TEST_F(CliSources, ListFromAPipe) {
+    const std::string good = file("good.txt", "<ok>");
+    const std::string fifo = dir_ + "/list.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << good << "\n"; });
+    Outcome o = run({"--files-from", fifo});
+    writer.join();
+    EXPECT_EQ(o.out, "ok\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
 }
 
 TEST_F(CliSources, LinkLoopsAreWalkedOnce) {

@@ -35,6 +35,9 @@ TEST_F(AddFiles, OneOrSeveralFiles) {
         {"several in the root folder",
          QString("/") + nul + "a" + nul + "b" + nul + "c",
          {"/a", "/b", "/c"}},
+        {"several from different folders, each path whole",
+         platform::joinSelection({"/data/x/a.txt", "/data/b.txt", "/srv/c.txt"}, 30000).fileName,
+         {"/data/x/a.txt", "/data/b.txt", "/srv/c.txt"}},
     };
     for (const Case& c : cases) {
         openWindow();
@@ -67,8 +70,15 @@ TEST_F(AddFiles, TooManyFiles) {
 
 TEST(OpenDialogSelection, JoinsSeveralNamesAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(platform::joinSelection({"/d/a.txt"}, 30000).fileName, "/d/a.txt");
+    const QChar nul(0);
     EXPECT_EQ(platform::joinSelection({"/d/a", "/d/b"}, 30000).fileName,
-              QString("/d") + QChar(0) + "a" + QChar(0) + "b");
+              QString("/d") + nul + "a" + nul + "b");
+    // Files from several folders (typed paths, recent files): the folder
+    // that holds them all, and the rest of each path.
+    EXPECT_EQ(platform::joinSelection({"/d/e/a", "/d/b", "/d/ef/c"}, 30000).fileName,
+              QString("/d") + nul + "e/a" + nul + "b" + nul + "ef/c");
+    EXPECT_EQ(platform::joinSelection({"/a/x", "/b/y"}, 30000).fileName,
+              QString("/") + nul + "a/x" + nul + "b/y");
     QStringList many;
     for (int i = 0; i < 3000; ++i)
         many << QString("/data/file-%1.txt").arg(i);

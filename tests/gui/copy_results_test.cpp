@@ -3,7 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <stdexcept>
+
+#include "platform/clipboard.h"
 #include "result_test_fixture.h"
+#include "shell/error_report.h"
 
 namespace {
 
@@ -72,6 +76,45 @@ TEST_F(CopyResults, ListChangedWhileCopying) {
     EXPECT_EQ(results(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(clipboard(), "a\r\nb\r\nc\r\n");
     EXPECT_TRUE(dialogs.prompts.empty());
+}
+
+// The confirmation says the results are on the clipboard: after a copy that
+// failed, or a clipboard that would not take the text, the failure is told
+// instead, and only the failure.
+TEST_F(CopyResults, FailureIsToldAndNotConfirmed) {
+    const QString location = "in Tessel2021/08/31.Form1.PushButton10_Click ";
+    addResults({"a", "b"});
+    QGuiApplication::clipboard()->setText("before");
+    int attempts = 0;
+    platform::setClipboardRefusal([&] {
+        ++attempts;
+        return true;
+    });
+    copy();
+    platform::setClipboardRefusal(nullptr);
+    EXPECT_EQ(attempts, 1000);
+    EXPECT_NE(clipboard(), "a\r\nb\r\n");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "Application Error");
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith("The clipboard did not take the results"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(location + "at line 100\r\r"));
+
+    // A clipboard busy for a moment takes the text on a later attempt.
+    dialogs.shown.clear();
+    attempts = 0;
+    platform::setClipboardRefusal([&] { return ++attempts < 5; });
+    copy();
+    platform::setClipboardRefusal(nullptr);
+    EXPECT_EQ(clipboard(), "a\r\nb\r\n");
+    EXPECT_EQ(dialogs.texts(), QStringList({kCopied}));
+
+    // The copy itself fails.
+    dialogs.shown.clear();
+    QGuiApplication::clipboard()->setText("before");
+    duringFirstYield([] { throw std::runtime_error("broken"); });
+    copy();
+    EXPECT_EQ(clipboard(), "before");
+    EXPECT_EQ(dialogs.texts(), QStringList({composeErrorReport(location, 100, "broken")}));
 }
 
 }  // namespace

@@ -1,6 +1,15 @@
 // "Load List Of Files From Text File".
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "file_list_fixture.h"
+#include "mapped_file.h"
+#include "shell/error_report.h"
 
 namespace {
 
@@ -71,6 +80,110 @@ TEST_F(ListFile, UnreadableListFileIsReportedAndTheRestLoads) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_TRUE(
         dialogs.shown[1].text.startsWith(files.filePath("a folder.txt") + ": Is a directory\r\n"));
+}
+
+// Only a regular file is read: a pipe would hold the window until
+// something writes to it, /dev/zero never ends, and a folder or a socket has
+// no lines. Each is told by its path, and the other list files still load.
+TEST_F(ListFile, WhatIsNoRegularFileIsReportedAndAddsNothing) {
+    const QString fifo = files.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = files.filePath("socket.txt");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    folder("a folder.txt");
+    const QString good = file("good.txt", "/ok\r\n");
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    const Case cases[] = {
+        {fifo, "Not a regular file"},
+        {socketPath, "Not a regular file"},
+        {"/dev/zero", "Not a regular file"},
+        {files.filePath("a folder.txt"), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        window->FileList().clear();
+        dialogs.shown.clear();
+        // Alone, then followed by a list file that loads.
+        load(c.path);
+        load(platform::joinSelection({c.path, good}, 30000).fileName);
+        EXPECT_EQ(listed(), QStringList({"/ok"})) << c.path.toStdString();
+        const QStringList told = dialogs.texts();
+        ASSERT_EQ(told.size(), 4)
+            << c.path.toStdString();  // the example message before each dialog
+        const QString location = "in Tessel2021/08/31.Form1.PushButton21_Click ";
+        EXPECT_EQ(told[1], composeErrorReport(location, 108, c.path + ": " + c.reason));
+        EXPECT_EQ(told[3], composeErrorReport(location, 110, c.path + ": " + c.reason));
+    }
+    ::close(sock);
+}
+
+// A file that cannot be opened: it vanished (a dangling link) or may not be
+// read (tried as an ordinary user); a list holding NUL bytes is no list.
+TEST_F(ListFile, UnreadableListFiles) {
+    ASSERT_TRUE(QFile::link(files.filePath("gone.txt"), files.filePath("link.txt")));
+    const QString locked = file("locked.txt", "/secret\n");
+    QFile::setPermissions(locked, QFile::WriteOwner);
+    const QString binary = file("binary.txt", QByteArray("/a\0/b\n", 6));
+    load(files.filePath("link.txt"));
+    load(binary);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(dialogs.texts().mid(1),
+              QStringList({"File not found",
+                           "File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc.",
+                           composeErrorReport("in Tessel2021/08/31.Form1.PushButton21_Click ", 108,
+                                              binary + ": holds NUL bytes, so it is not a list of "
+                                                       "file names (one per line)")}));
+    if (::geteuid() == 0)
+        return;  // the superuser reads it all the same
+    dialogs.shown.clear();
+    load(locked);
+    EXPECT_TRUE(listed().isEmpty());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[1].text.startsWith(locked + ": Permission denied\r\n"));
+}
+
+// A read that fails partway keeps the whole lines read before it; the
+// failure is told, and the next list file loads.
+TEST_F(ListFile, ReadFailingPartwayKeepsWhatWasRead) {
+    static int reads = 0;
+    reads = 0;
+    corvina::setReadFunction([](int fd, void* buffer, unsigned long) -> long {
+        if (++reads > 1) {
+            errno = EIO;
+            return -1;
+        }
+        return ::read(fd, buffer, 7);  // "/1\r\n/2\r" and no more
+    });
+    const QString broken = file("broken.txt", "/1\r\n/2\r\n/3\r\n");
+    const QString second = files.filePath("second.txt");
+    load(broken);
+    corvina::setReadFunction(nullptr);
+    file("second.txt", "/4\r\n");
+    load(second);
+    EXPECT_EQ(listed(), QStringList({"/1", "/2", "/4"}));
+    const QStringList told = dialogs.texts();
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[1], composeErrorReport("in Tessel2021/08/31.Form1.PushButton21_Click ", 108,
+                                          broken + ": Input/output error"));
+}
+
+// The open dialog may return list files from several folders: each is read
+// from where it was chosen.
+TEST_F(ListFile, ListFilesFromSeveralFolders) {
+    const QString one = file("one.txt", "/1\n");
+    folder("sub");
+    const QString two = file("sub/two.txt", "/2\n");
+    load(platform::joinSelection({two, one}, 30000).fileName);
+    EXPECT_EQ(listed(), QStringList({"/2", "", "/1", ""}));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <functional>
 
 #include "platform/settings_store.h"
 #include "result_test_fixture.h"
@@ -249,57 +250,104 @@ TEST_F(ReadFilesAs, RememberedAcrossRestarts) {
     EXPECT_EQ(window->encodingChoice().kind(), corvina::EncodingChoice::Kind::Utf8);
 }
 
-// Every result is saved as the bytes it had in its file: a windows-1252 file
-// and a UTF-8 file in one list, a stray byte of a file read as utf-8, and
-// UTF-16 written as UTF-8; the file's name in front in its encoding too.
-TEST_F(ReadFilesAs, SavedAsTheFilesBytes) {
-    extract({file("ansi.txt",
-                  "<t>Gr\xF6\xDF"
-                  "e</t>"),
-             file("utf8.txt", utf8("<t>Gr\u00FC\u00DF"
-                                   "e</t>")),
-             file("utf16.txt", utf16(QStringLiteral("<t>\u0416</t>"), false))});
-    choose("utf-8");
-    extract({file("stray.txt",
-                  "<t>a\xFF"
-                  "b</t><t>\xC3</t>")});
-    EXPECT_EQ(results(), QStringList({kGroesse,
-                                      QString::fromUtf8("Gr\u00FC\u00DF"
-                                                        "e"),
-                                      QString::fromUtf8("\u0416"), QString::fromUtf8("a\uFFFDb"),
-                                      QString::fromUtf8("\uFFFD")}));
-    EXPECT_EQ(saved(), QByteArray("Gr\xF6\xDF"
-                                  "e\r\n") +
-                           utf8("Gr\u00FC\u00DF"
-                                "e\r\n") +
-                           utf8("\u0416\r\n") +
-                           "a\xFF"
-                           "b\r\n\xC3\r\n");
-
-    const QString path = files.filePath("comma.txt");
-    dialogs.saveAnswers = {path};
-    click(window->PushButton12);
-    EXPECT_EQ(contentOf(path), QByteArray("Gr\xF6\xDF"
-                                          "e,") +
-                                   utf8("Gr\u00FC\u00DF"
-                                        "e,") +
-                                   utf8("\u0416,") +
-                                   "a\xFF"
-                                   "b,\xC3,\r\n");
+// Results from files of one encoding are saved as the bytes they had there
+// (UTF-16 results as UTF-8, so with UTF-8 results they are one encoding);
+// results from files of different encodings are saved in UTF-8: a
+// single-byte file's bytes as their characters, none lost (those that
+// windows-1252 leaves undefined as U+0081, U+008D, U+008F, U+0090, U+009D),
+// a UTF-8 file's stray byte as it was. Both forms alike.
+TEST_F(ReadFilesAs, SavedInOneEncoding) {
+    const QByteArray undefined = "\x81\x8D\x8F\x90\x9D";
+    const QByteArray ansi =
+        "<t>Gr\xF6\xDF"
+        "e</t><t>" +
+        undefined + "</t>";
+    struct Case {
+        const char* what;
+        std::function<void()> extractAll;
+        QList<QByteArray> want;
+    };
+    const Case cases[] = {
+        {"windows-1252 alone",
+         [&] { extract({file("ansi.txt", ansi)}); },
+         {"Gr\xF6\xDF"
+          "e",
+          undefined}},
+        {"UTF-8, UTF-16 and a stray byte",
+         [&] {
+             extract({file("utf8.txt", utf8("<t>Gr\u00FC\u00DF"
+                                            "e</t>")),
+                      file("utf16.txt", utf16(QStringLiteral("<t>\u0416</t>"), false))});
+             choose("utf-8");
+             extract({file("stray.txt",
+                           "<t>a\xFF"
+                           "b</t>")});
+         },
+         {utf8("Gr\u00FC\u00DF"
+               "e"),
+          utf8("\u0416"),
+          "a\xFF"
+          "b"}},
+        {"windows-1252 and UTF-8",
+         [&] {
+             extract({file("ansi.txt", ansi), file("utf8.txt", utf8("<t>\u0416</t>"))});
+         },
+         {utf8("Gr\u00F6\u00DF"
+               "e"),
+          utf8("\u0081\u008D\u008F\u0090\u009D"), utf8("\u0416")}},
+        {"windows-1252 and a UTF-8 file's stray byte",
+         [&] {
+             extract({file("ansi.txt", "<t>\xF6</t>")});
+             choose("utf-8");
+             extract({file("stray.txt", "<t>\xC3</t>")});
+         },
+         {utf8("\u00F6"), "\xC3"}},
+        {"two code pages",
+         [&] {
+             chooseOther("iso-8859-5");
+             extract({file("cyr.txt", "<t>\xB6</t>")});
+             choose("windows-1252");
+             extract({file("ansi.txt", "<t>\xB6</t>")});
+         },
+         {utf8("\u0416"), utf8("\u00B6")}},
+    };
+    for (const Case& c : cases) {
+        openWindow();
+        choose("auto");
+        c.extractAll();
+        QByteArray perLine, comma;
+        for (const QByteArray& result : c.want) {
+            perLine += result + "\r\n";
+            comma += result + ",";
+        }
+        EXPECT_EQ(saved(), perLine) << c.what;
+        const QString path = files.filePath("comma.txt");
+        QFile::remove(path);
+        dialogs.saveAnswers = {path};
+        click(window->PushButton12);
+        EXPECT_EQ(contentOf(path), comma + "\r\n") << c.what;
+    }
 }
 
-TEST_F(ReadFilesAs, FileNameInFrontSavedInTheFilesEncoding) {
+// The file's name in front is part of the result: in a code page, it is
+// written in the code page.
+TEST_F(ReadFilesAs, FileNameInFrontSavedWithTheResult) {
     const QString ansi = file(QString::fromUtf8("\u00E4.txt"), "<t>\xF6</t>");
     const QString plain = file(QString::fromUtf8("\u00E4-u.txt"), utf8("<t>\u00F6</t>"));
-    addFiles({ansi, plain});
-    setMarkers("<t>", "</t>");
     setOptions(false, false, false, true);
+    setMarkers("<t>", "</t>");
+    addFiles({ansi});
+    start();
+    const QByteArray folder = files.path().toUtf8() + "/";
+    // The name of the windows-1252 file is in windows-1252 (its folder is ASCII).
+    EXPECT_EQ(saved(), folder + "\xE4.txt \xF6\r\n");
+    window->FileList().clear();
+    addFiles({plain});
     start();
     EXPECT_EQ(results(), QStringList({ansi + QString::fromUtf8(" \u00F6"),
                                       plain + QString::fromUtf8(" \u00F6")}));
-    const QByteArray folder = files.path().toUtf8() + "/";
-    // The name of the windows-1252 file is in windows-1252 (its folder is ASCII).
-    EXPECT_EQ(saved(), folder + "\xE4.txt \xF6\r\n" + folder + utf8("\u00E4-u.txt \u00F6\r\n"));
+    EXPECT_EQ(saved(),
+              folder + utf8("\u00E4.txt \u00F6\r\n") + folder + utf8("\u00E4-u.txt \u00F6\r\n"));
 }
 
 // Without "Keep duplicates" two results are the same when they read alike,
@@ -317,9 +365,9 @@ TEST_F(ReadFilesAs, DuplicatesAsTheUserSeesThem) {
     extract({file("ff.txt", "<t>\xFF</t><t>\xFE</t><t>\xFF</t>")});
     EXPECT_EQ(results(),
               QStringList({kGroesse, QString::fromUtf8("\uFFFD"), QString::fromUtf8("\uFFFD")}));
-    EXPECT_EQ(saved(),
-              "Gr\xF6\xDF"
-              "e\r\n\xFF\r\n\xFE\r\n");
+    // Two encodings, so UTF-8, the stray bytes as they were.
+    EXPECT_EQ(saved(), utf8("Gr\u00F6\u00DF"
+                            "e\r\n\xFF\r\n\xFE\r\n"));
 }
 
 TEST_F(ReadFilesAs, CopiedAsText) {

@@ -1,8 +1,15 @@
 // "Save Results As Text File" and "Save Results With Comma".
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "result_test_fixture.h"
 #include "shell/error_report.h"
@@ -18,7 +25,25 @@ class SaveResults : public ResultTest {
     QStringList folderEntries() const {
         return files.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
+    // Runs a failing save with files limited to 4 KiB.
+    void withSmallFiles(const std::function<void()>& action) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit small = before;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+        action();
+        setrlimit(RLIMIT_FSIZE, &before);
+    }
+    static struct stat statOf(const QString& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        return info;
+    }
 };
+
+const char* const kLocation6 = "in Tessel2021/08/31.Form1.PushButton6_Click ";
 
 TEST_F(SaveResults, ExtractedBytesComeBackAsTheyWere) {
     // Every byte from 0x80 up, the five that windows-1252 leaves undefined
@@ -129,16 +154,11 @@ TEST_F(SaveResults, FailedWriteKeepsTheOldFile) {
     const QString path = file("kept.txt", "old content");
     const QString fresh = files.filePath("fresh.txt");
 
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit before{};
-    getrlimit(RLIMIT_FSIZE, &before);
-    rlimit small = before;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    dialogs.answers = {platform::Answer::Yes};
-    save(window->PushButton6, path);
-    save(window->PushButton12, fresh);
-    setrlimit(RLIMIT_FSIZE, &before);
+    withSmallFiles([&] {
+        dialogs.answers = {platform::Answer::Yes};
+        save(window->PushButton6, path);
+        save(window->PushButton12, fresh);
+    });
 
     EXPECT_EQ(contentOf(path), "old content");
     EXPECT_EQ(folderEntries(), QStringList({"kept.txt"}));
@@ -217,6 +237,213 @@ TEST_F(SaveResults, ListChangedWhileWriting) {
     dialogs.promptAnswers = {"a"};
     click(window->PushButton19);
     EXPECT_EQ(results(), QStringList({"b", "c", "d"}));
+}
+
+// The file takes the new text in place of the old one only when that loses
+// nothing; otherwise it is written in place, and keeps its other links, its
+// owner and its attributes. A folder that cannot be written no longer stops
+// the save of a file that can be.
+TEST_F(SaveResults, ReplacedOnlyWhenThatLosesNothing) {
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        // Prepares the target; false when this system or user cannot.
+        std::function<bool(const QString& target)> prepare;
+        std::function<void(const QString& target, const struct stat& before)> check;
+    };
+    const Case cases[] = {
+        {"a plain file: replaced, mode and group kept",
+         [&](const QString& t) {
+             ::chmod(QFile::encodeName(t).constData(), 0640);
+             // As root, a group other than the one a new file gets.
+             return !root || ::chown(QFile::encodeName(t).constData(), 0, 65534) == 0;
+         },
+         [&](const QString& t, const struct stat& before) {
+             const struct stat after = statOf(t);
+             EXPECT_NE(after.st_ino, before.st_ino);
+             EXPECT_EQ(after.st_mode, before.st_mode);
+             EXPECT_EQ(after.st_gid, before.st_gid);
+         }},
+        {"a second link: written in place",
+         [&](const QString& t) {
+             return ::link(QFile::encodeName(t).constData(),
+                           QFile::encodeName(QFileInfo(t).path() + "/other").constData()) == 0;
+         },
+         [&](const QString& t, const struct stat& before) {
+             EXPECT_EQ(contentOf(QFileInfo(t).path() + "/other"), "new\r\n");
+             EXPECT_EQ(statOf(t).st_ino, before.st_ino);
+         }},
+        {"an extended attribute: written in place",
+         [&](const QString& t) {
+             return ::setxattr(QFile::encodeName(t).constData(), "user.note", "kept", 4, 0) == 0;
+         },
+         [&](const QString& t, const struct stat& before) {
+             char value[8] = {};
+             EXPECT_EQ(::getxattr(QFile::encodeName(t).constData(), "user.note", value, 8), 4);
+             EXPECT_STREQ(value, "kept");
+             EXPECT_EQ(statOf(t).st_ino, before.st_ino);
+         }},
+        {"another user's file: written in place",
+         [&](const QString& t) {
+             ::chmod(QFile::encodeName(t).constData(), 0666);
+             return root && ::chown(QFile::encodeName(t).constData(), 65534, 65534) == 0;
+         },
+         [&](const QString& t, const struct stat& before) {
+             EXPECT_EQ(statOf(t).st_uid, 65534u);
+             EXPECT_EQ(statOf(t).st_ino, before.st_ino);
+         }},
+        {"a folder that cannot be written: written in place",
+         [&](const QString& t) {
+             return !root && ::chmod(QFile::encodeName(QFileInfo(t).path()).constData(), 0555) == 0;
+         },
+         [&](const QString& t, const struct stat& before) {
+             EXPECT_EQ(statOf(t).st_ino, before.st_ino);
+             ::chmod(QFile::encodeName(QFileInfo(t).path()).constData(), 0755);
+         }},
+    };
+    addResults({"new"});
+    int ran = 0;
+    for (const Case& c : cases) {
+        QDir(files.filePath(c.what)).removeRecursively();
+        files.mkdir(c.what);
+        const QString target = file(QString(c.what) + "/t.txt", "old");
+        if (!c.prepare(target))
+            continue;
+        ++ran;
+        const struct stat before = statOf(target);
+        dialogs.shown.clear();
+        dialogs.answers = {platform::Answer::Yes};
+        save(window->PushButton6, target);
+        EXPECT_EQ(contentOf(target), "new\r\n") << c.what;
+        EXPECT_TRUE(reports().empty()) << c.what;
+        c.check(target, before);
+        // Nothing left beside it.
+        EXPECT_TRUE(QDir(files.filePath(c.what)).entryList({"t.txt.*"}, QDir::AllEntries).isEmpty())
+            << c.what;
+    }
+    EXPECT_GE(ran, 3);
+}
+
+// Written in place, a failed write cannot keep the old text, and the report
+// says so.
+TEST_F(SaveResults, FailedWriteInPlaceSaysWhatIsLeft) {
+    QStringList many;
+    for (int i = 0; i < 2000; ++i)
+        many << QStringLiteral("result %1").arg(i);
+    addResults(many);
+    const QString path = file("linked.txt", "old content");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                     QFile::encodeName(files.filePath("other.txt")).constData()),
+              0);
+    withSmallFiles([&] {
+        dialogs.answers = {platform::Answer::Yes};
+        save(window->PushButton6, path);
+    });
+    const auto told = reports();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text,
+              composeErrorReport(kLocation6, 134,
+                                 path + ": File too large. The file was written in place, so it "
+                                        "now holds only what was written before the failure."));
+    EXPECT_TRUE(contentOf(path).startsWith("result 0\r\n"));
+    EXPECT_EQ(folderEntries(), QStringList({"linked.txt", "other.txt"}));
+}
+
+// Pipes, sockets and devices are written as they are, never replaced; a
+// pipe nobody reads and a socket are refused at once, a reader that goes
+// away midway is a failure told like any other, and the window goes on.
+TEST_F(SaveResults, TargetsThatAreNoFiles) {
+    addResults({"a"});
+    const QString fifo = files.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = files.filePath("socket");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        QString path;
+        QString told;  // empty: saved
+    };
+    const Case cases[] = {
+        {fifo, composeErrorReport(kLocation6, 124, fifo + ": No such device or address")},
+        {socketPath,
+         composeErrorReport(kLocation6, 124, socketPath + ": No such device or address")},
+        {"/dev/zero", QString()},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        dialogs.answers = {platform::Answer::Yes};
+        save(window->PushButton6, c.path);
+        const auto told = reports();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(told.empty()) << c.path.toStdString();
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.path.toStdString();
+            EXPECT_EQ(told[0].text, c.told);
+        }
+    }
+    ::close(sock);
+
+    // A pipe with a reader gets the text.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    dialogs.shown.clear();
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton6, fifo);
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 3);
+    EXPECT_STREQ(got, "a\r\n");
+    EXPECT_TRUE(reports().empty());
+    // Its reader goes away while the save writes.
+    int readerGone = reader;
+    duringFirstYield([&] { ::close(readerGone); });
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton6, fifo);
+    const auto told = reports();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, composeErrorReport(kLocation6, 134, fifo + ": Broken pipe"));
+    EXPECT_EQ(window->MousePointer(), PointerDefault);
+}
+
+// A file that vanishes after the overwrite question, or while the text is
+// written, is saved all the same.
+TEST_F(SaveResults, TargetThatVanishes) {
+    addResults({"new"});
+    const QString asked = file("asked.txt", "old");
+    dialogs.answers = {platform::Answer::Yes};
+    dialogs.onMessage = [&](const platform::Message&) { QFile::remove(asked); };
+    save(window->PushButton6, asked);
+    dialogs.onMessage = nullptr;
+    EXPECT_EQ(contentOf(asked), "new\r\n");
+
+    const QString written = file("written.txt", "old");
+    duringFirstYield([&] { QFile::remove(written); });
+    dialogs.answers = {platform::Answer::Yes};
+    save(window->PushButton6, written);
+    EXPECT_EQ(contentOf(written), "new\r\n");
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(folderEntries(), QStringList({"asked.txt", "written.txt"}));
+}
+
+// The dialog offers the filter chosen in it last time (none chosen yet: the
+// first); a cancelled dialog changes nothing.
+TEST_F(SaveResults, FilterChosenLastTimeIsPreselected) {
+    addResults({"a"});
+    dialogs.saveAnswers = {{files.filePath("one"), 1}};
+    click(window->PushButton6);
+    dialogs.saveAnswers = {{QString(), 0}};
+    click(window->PushButton12);
+    dialogs.saveAnswers = {{files.filePath("two"), 0}};
+    click(window->PushButton12);
+    click(window->PushButton6);  // cancelled
+    std::vector<int> preselected;
+    for (const auto& r : dialogs.saveRequests)
+        preselected.push_back(r.filterIndex);
+    EXPECT_EQ(preselected, (std::vector<int>{0, 1, 1, 0}));
+    EXPECT_EQ(folderEntries(), QStringList({"one", "two"}));
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ class ScriptedDialogs : public platform::Dialogs {
         return a;
     }
 
-    QString showSave(QWidget*, const platform::SaveDialogRequest& r) override {
+    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest& r) override {
         saveRequests.push_back(r);
         if (saveAnswers.empty())
-            return QString();
-        QString a = saveAnswers.front();
+            return {};
+        platform::SaveDialogChoice a = saveAnswers.front();
         saveAnswers.pop_front();
         return a;
     }
@@ -74,7 +74,7 @@ class ScriptedDialogs : public platform::Dialogs {
     std::function<void(const platform::Message&)> onMessage;
     std::deque<QString> promptAnswers;  // empty text: cancelled
     std::vector<platform::PromptRequest> prompts;
-    std::deque<QString> saveAnswers;
+    std::deque<platform::SaveDialogChoice> saveAnswers;  // a path, or a path and a filter
     std::vector<platform::SaveDialogRequest> saveRequests;
     std::deque<QString> folderAnswers;
     std::vector<platform::FolderRequest> folderRequests;
