@@ -3,9 +3,9 @@
 
 #include <QPlainTextEdit>
 
-#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
 #include "folder_scan.h"
+#include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
@@ -49,8 +49,7 @@ void Form1::BuildSampleList() {
         plain += folder + '/' + name + '|';
     if (!plain.empty())
         plain.pop_back();
-    SettingsStore::write(QStringLiteral("Snapshot"),
-                         storedForm(corvina::ScrambleText(plain, kKey, yield)));
+    writeSetting("Snapshot", storedForm(corvina::ScrambleText(plain, kKey, yield)));
 }
 
 void Form1::LoadSampleFiles(FileListModel& list) {
