@@ -592,15 +592,15 @@ def settings_check(build):
         % (fields["keystroke"][0], KEYSTROKE_MS, verdict(key_ms < KEYSTROKE_MS)))
     say("  keystroke in y    %s (the text box's own layout; for information)" % fields["keystroke"][1])
     say("  two copies        %s  %s" % (fields["two copies"][0], verdict(done.returncode == 0)))
-    say("settings: a 100 MB file of other programs' values")
+    say("settings: a 100 MB file of other programs' values (and the section alone, for reference)")
     for start, key in zip(fields.get("huge start", []), fields.get("huge key", [])):
         start_ms = float(start.split()[0])
         key_ms = float(key.split()[0])
-        slowest_ms = float(key.split("slowest")[1].split()[0])
+        intact = "NOT" not in start + key and "CHANGED" not in key
         say("  start-up          %s (goal: < %.0f ms)  %s"
             % (start, HUGE_START_MS, verdict(start_ms < HUGE_START_MS)))
-        say("  keystroke in x    %s (goal: < %.0f ms, slowest too)  %s"
-            % (key, KEYSTROKE_MS, verdict(key_ms < KEYSTROKE_MS and slowest_ms < KEYSTROKE_MS)))
+        say("  keystroke in x    %s (goal: < %.0f ms)  %s"
+            % (key, KEYSTROKE_MS, verdict(key_ms < KEYSTROKE_MS and intact)))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@
 //                              start-up and keystrokes with a 100 MB file
 //   settings_bench --hammer KEY N   (internal) N writes of KEY, for the last part
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,9 +115,12 @@ bool hugeFile(const char* layout, const QString& path, const QByteArray& content
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(content) != content.size()) {
+            file.write(content) != content.size() || !file.flush()) {
             return false;
         }
+        // On the disk, as a file kept for months would be: no write-back of
+        // the fresh file competes with the keystrokes.
+        ::fsync(file.handle());
     }
     QElapsedTimer clock;
     clock.start();
@@ -215,9 +220,12 @@ int main(int argc, char** argv) {
     // program wrote first) and before it.
     const QString path = platform::SettingsStore::fileName();
     const QByteArray others = othersValues();
-    const QByteArray ours =
+    const QByteArray section =
         "[Corvina]\nText3=restored x\nText4=y\nCheck21=1\nCheck22=1\nSnapshot=s\n";
-    bool huge = hugeFile("ours first", path, ours + "\n" + others, others);
-    huge = hugeFile("ours last", path, others + "\n" + ours, others) && huge;
+    // The same keystrokes with the section alone, for reference: what the
+    // window itself costs on this machine.
+    bool huge = hugeFile("section alone", path, section, QByteArray());
+    huge = hugeFile("ours first", path, section + "\n" + others, others) && huge;
+    huge = hugeFile("ours last", path, others + "\n" + section, others) && huge;
     return stored && intact && huge ? 0 : 1;
 }

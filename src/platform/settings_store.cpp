@@ -31,13 +31,16 @@ using corvina::settings::SectionIndex;
 constexpr char kFile[] = "/Varnhold.ini";
 constexpr char kSection[] = "Corvina";
 
-// A file up to this size is replaced whole at every change: cheap enough,
-// and a crash then leaves either the old file or the new one.
-constexpr std::uint64_t kReplaceWholeUpTo = std::uint64_t{4} << 20;
+// A file up to this size (settings files are a few hundred bytes) is
+// replaced whole at every change: written and flushed to the disk well
+// within a keystroke, and a crash then leaves either the old file or the new
+// one.
+constexpr std::uint64_t kReplaceWholeUpTo = std::uint64_t{256} << 10;
 // In a larger file a change is written in place from the changed value to
 // the end of the file. When that would mean rewriting more than this (the
-// section stands early in a file of many megabytes), the value is added as a
-// line at the end instead, where it counts over the earlier one.
+// section stands before a megabyte of other lines, or of its own), the value
+// is added as a line at the end instead, where it counts over the earlier
+// one.
 constexpr std::uint64_t kRewriteInPlaceUpTo = std::uint64_t{256} << 10;
 
 // Which file, in which state: a file that still has these is still the file
@@ -256,7 +259,11 @@ bool replaceWhole(int fd, const struct stat& info, const std::string& path, Know
 // Makes the edit in the file itself: the bytes from the edit on are written
 // again, shifted. Room for a longer file is reserved first, so that a full
 // disk refuses the write before anything is overwritten; a write that fails
-// all the same puts the old bytes back.
+// all the same puts the old bytes back. Once written the bytes are the
+// system's to keep, whatever becomes of the program; they are not forced to
+// the disk as a replacement is, since a power failure can cost at most this
+// one change, not the file, and waiting for the disk at every keystroke
+// would make typing stutter.
 void changeInPlace(int fd, const std::string& path, Known& file, const Edit& edit) {
     const std::uint64_t size = file.index.size;
     const std::uint64_t newSize = edit.newSize(size);
@@ -274,8 +281,6 @@ void changeInPlace(int fd, const std::string& path, Known& file, const Edit& edi
     const std::string_view changed = std::string_view(after).substr(edit.at - from);
     int error = writeAll(fd, changed, edit.at);
     if (error == 0 && newSize < size && ::ftruncate(fd, off_t(newSize)) != 0)
-        error = errno;
-    if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
     if (error != 0) {
         writeAll(fd, std::string_view(before).substr(edit.at - from), edit.at);

@@ -11,11 +11,11 @@
 //
 // A write holds a lock on the file and first reads what another running copy
 // wrote meanwhile, so two copies never corrupt it and the last write of a
-// key wins. A file of a few megabytes is replaced whole (a new file renamed
-// over it, so a crash leaves the old or the new one) when that loses nothing;
-// a larger one, or one whose folder, links, owner or attributes a
-// replacement would not keep, is changed in place, so a keystroke costs about
-// one line however large the file is.
+// key wins. A file of up to a quarter megabyte (any ordinary one) is replaced
+// whole: a new file renamed over it, so a crash leaves the old or the new
+// one. A larger file, or one whose folder, links, owner or attributes a
+// replacement would not keep, is changed in place, so a keystroke costs
+// about one line however large the file is.
 
 #include <QString>
 

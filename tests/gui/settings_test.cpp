@@ -306,12 +306,12 @@ TEST_F(Settings, LinesThatAreNotOursKeepTheirBytes) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-// A file of many megabytes (other programs' values after ours) is not
+// A file of a megabyte and more (other programs' values after ours) is not
 // rewritten at every keystroke: the value is written at the file's end, where
 // it counts, and changed there in place; nothing else moves.
 TEST_F(Settings, ALargeStoreIsChangedWhereTheValueStands) {
     QByteArray others = "[Other]\n";
-    for (int i = 0; others.size() < (5 << 20); ++i)
+    for (int i = 0; others.size() < (1 << 20); ++i)
         others += "key" + QByteArray::number(i) + "=value\\t" + QByteArray::number(i) + "\n";
     const QByteArray before =
         "[Corvina]\nText3=a\nSnapshot=s\nCheck21=1\nCheck22=1\n\n" + others + "; end";
@@ -354,7 +354,7 @@ TEST_F(Settings, ARefusedWriteOfAnySettingIsSaidOnce) {
              click(window->PushButton5);
          }},
     };
-    QByteArray large = "[Other]\n" + QByteArray(5 << 20, 'z') + "\n";
+    QByteArray large = "[Other]\n" + QByteArray(1 << 20, 'z') + "\n";
     for (const QByteArray& others : {QByteArray(), large}) {
         for (const Case& c : cases) {
             const QByteArray before =
