@@ -25,7 +25,9 @@ The checks, each printed with PASS or MISS:
           silence during each.
   settings  typing in x with a megabyte stored: each keystroke's write
           against QSettings' own INI store, and the whole keystroke under one
-          frame (bench/settings_bench.cpp).
+          frame (bench/settings_bench.cpp). With a 100 MB settings file of
+          other programs' values (after the section and before it): start-up
+          under 2 s, every keystroke under one frame, their lines intact.
   encodings
           auto (the default) against --encoding windows-1252 on the dense
           and sparse corpora: at least 0.9x its speed. A 200 MB UTF-8 corpus
@@ -564,6 +566,7 @@ def result_commands_check(build, runs):
             % (label, seconds, goal, peer, t_peer_text, ratio, gap, verdict(seconds < goal)))
     say("  ratio: the window's time / the peer's time on the same results")
 KEYSTROKE_MS = 16.0  # one frame at 60 Hz: typing in x with a megabyte stored
+HUGE_START_MS = 2000.0  # start-up with a 100 MB settings file
 
 
 def settings_check(build):
@@ -589,6 +592,15 @@ def settings_check(build):
         % (fields["keystroke"][0], KEYSTROKE_MS, verdict(key_ms < KEYSTROKE_MS)))
     say("  keystroke in y    %s (the text box's own layout; for information)" % fields["keystroke"][1])
     say("  two copies        %s  %s" % (fields["two copies"][0], verdict(done.returncode == 0)))
+    say("settings: a 100 MB file of other programs' values (and the section alone, for reference)")
+    for start, key in zip(fields.get("huge start", []), fields.get("huge key", [])):
+        start_ms = float(start.split()[0])
+        key_ms = float(key.split()[0])
+        intact = "NOT" not in start + key and "CHANGED" not in key
+        say("  start-up          %s (goal: < %.0f ms)  %s"
+            % (start, HUGE_START_MS, verdict(start_ms < HUGE_START_MS)))
+        say("  keystroke in x    %s (goal: < %.0f ms)  %s"
+            % (key, KEYSTROKE_MS, verdict(key_ms < KEYSTROKE_MS and intact)))
 
 
 if __name__ == "__main__":

@@ -4,11 +4,15 @@
 //
 //   settings_bench             store writes against QSettings' own INI store,
 //                              then keystrokes in the real window (offscreen),
-//                              then two copies writing at the same time
+//                              then two copies writing at the same time, then
+//                              start-up and keystrokes with a 100 MB file
 //   settings_bench --hammer KEY N   (internal) N writes of KEY, for the last part
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -77,6 +81,67 @@ Keystrokes type(QPlainTextEdit* box, int keys) {
         slowest = std::max(slowest, one.nsecsElapsed());
     }
     return {all.nsecsElapsed() / 1e6 / keys, slowest / 1e6};
+}
+
+// A settings file shared with other programs, grown to 100 MB by their
+// values: the window must still start at once and take keystrokes smoothly,
+// and leave every byte of theirs as it was.
+constexpr qsizetype kHugeFile = qsizetype(100) << 20;
+constexpr int kKeysInHugeFile = 300;
+
+QByteArray othersValues() {
+    QByteArray out = "[Other]\n";
+    out.reserve(kHugeFile + 100);
+    for (int i = 0; out.size() < kHugeFile; ++i) {
+        out += "entry";
+        out += QByteArray::number(i);
+        out += "=C:\\Data\\tables\\t";
+        out += QByteArray::number(i * 7919);
+        out += " ; kept as written\n";
+    }
+    return out;
+}
+
+bool othersIntact(const QString& path, const QByteArray& others) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const uchar* all = file.map(0, file.size());
+    return all != nullptr && QByteArrayView(reinterpret_cast<const char*>(all), file.size())
+                                 .contains(QByteArrayView(others));
+}
+
+// Starts the window on the file, then types in x.
+bool hugeFile(const char* layout, const QString& path, const QByteArray& content,
+              const QByteArray& others) {
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(content) != content.size() || !file.flush()) {
+            return false;
+        }
+        // On the disk, as a file kept for months would be: no write-back of
+        // the fresh file competes with the keystrokes.
+        ::fsync(file.handle());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    Form1 window;
+    window.show();
+    QApplication::processEvents();
+    const double startMs = clock.nsecsElapsed() / 1e6;
+    const bool restored = window.startText() == QStringLiteral("restored x");
+    const Keystrokes keys = type(window.Text1, kKeysInHugeFile);
+    const bool stored =
+        platform::SettingsStore::read(QStringLiteral("Text3")) == window.startText() &&
+        window.startText().size() == 10 + kKeysInHugeFile;
+    const bool intact = othersIntact(path, others);
+    printf("huge start   %.0f ms (%s, %s)\n", startMs, layout,
+           restored ? "x restored" : "X NOT RESTORED");
+    printf("huge key     %.2f ms, slowest %.2f ms (%d keys in x, %s, %s, %s)\n", keys.averageMs,
+           keys.slowestMs, kKeysInHugeFile, layout, stored ? "all stored" : "NOT STORED",
+           intact ? "other lines intact" : "OTHER LINES CHANGED");
+    return restored && stored && intact;
 }
 
 int hammer(const QString& key, int writes) {
@@ -152,5 +217,17 @@ int main(int argc, char** argv) {
                         platform::SettingsStore::read(QStringLiteral("Text3")) == "300" &&
                         platform::SettingsStore::read(QStringLiteral("Text4")) == "300";
     printf("two copies   %s\n", intact ? "both last values stored" : "VALUES LOST");
-    return stored && intact ? 0 : 1;
+
+    // 4. 100 MB of other programs' values, after the section (as when the
+    // program wrote first) and before it.
+    const QString path = platform::SettingsStore::fileName();
+    const QByteArray others = othersValues();
+    const QByteArray section =
+        "[Corvina]\nText3=restored x\nText4=y\nCheck21=1\nCheck22=1\nSnapshot=s\n";
+    // The same keystrokes with the section alone, for reference: what the
+    // window itself costs on this machine.
+    bool huge = hugeFile("section alone", path, section, QByteArray());
+    huge = hugeFile("ours first", path, section + "\n" + others, others) && huge;
+    huge = hugeFile("ours last", path, others + "\n" + section, others) && huge;
+    return stored && intact && huge ? 0 : 1;
 }

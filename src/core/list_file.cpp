@@ -28,7 +28,6 @@ std::string listText(std::string bytes) {
         return bytes;
     return decodeToUtf8(bytes, *marked);
 }
-}
 
 void appendPieces(std::string_view line, std::vector<std::string>& items) {
     for (;;) {

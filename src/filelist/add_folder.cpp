@@ -1,8 +1,8 @@
 // "Add All Files In Folder": every file of one extension in a folder and
 // in all folders below it.
 
-#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
+#include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "shell/error_report.h"
@@ -30,14 +30,14 @@ void Form1::PushButton5_Click() {
     if (p.test(102, [&] { return extension.isEmpty(); }))
         return;
     // Taken as typed: "*" lists every file, "txt" the text files.
-    p.at(104, [&] { SettingsStore::write(QStringLiteral("Extension"), extension); });
+    p.at(104, [&] { writeSetting("Extension", extension); });
     p.at(106, [&] {
         folder = BrowseForFolder(this, QStringLiteral("Please select folder:"),
                                  SettingsStore::read(QStringLiteral("LastFolder")));
     });
     if (p.test(108, [&] { return folder.isEmpty(); }))
         return;
-    p.at(110, [&] { SettingsStore::write(QStringLiteral("LastFolder"), folder); });
+    p.at(110, [&] { writeSetting("LastFolder", folder); });
     p.at(112, [&] { setMousePointer(PointerBusy); });
     p.at(333, [&] {
         addFolderFiles(*this, folder, QStringLiteral("*.") + extension,

@@ -49,11 +49,6 @@ std::string listedSamples() {
     return plain;
 }
 
-void storeSampleList(const std::string& plain) {
-    SettingsStore::write(QStringLiteral("Snapshot"),
-                         storedForm(corvina::ScrambleText(plain, kKey, yield)));
-}
-
 QStringList splitPaths(const std::string& plain) {
     QStringList paths;
     std::size_t from = 0;
@@ -87,7 +82,7 @@ bool Form1::sampleListStored() const {
 }
 
 void Form1::BuildSampleList() {
-    storeSampleList(listedSamples());
+    writeSetting("Snapshot", storedForm(corvina::ScrambleText(listedSamples(), kKey, yield)));
 }
 
 void Form1::LoadSampleFiles(FileListModel& list) {
@@ -97,7 +92,7 @@ void Form1::LoadSampleFiles(FileListModel& list) {
     // own samples are listed afresh, as at a first start.
     if (!anyExists(paths)) {
         const std::string plain = listedSamples();
-        storeSampleList(plain);
+        writeSetting("Snapshot", storedForm(corvina::ScrambleText(plain, kKey, yield)));
         paths = splitPaths(plain);
     }
     for (const QString& path : paths) {

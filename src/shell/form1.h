@@ -174,5 +174,9 @@ class Form1 : public QWidget {
     QString startText_, endText_;
     // The picture pointer value 99 shows; none: the platform's pointing hand.
     std::optional<QCursor> pointerPicture_;
+    // A refused settings write is said once, at the first change that
+    // cannot be saved; start-up's own writes (the sample list, restored
+    // values written back) say nothing, since they lose nothing of the user's.
     bool settingsRefusalShown_ = false;
+    bool loading_ = false;
 };

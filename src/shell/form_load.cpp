@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <stdexcept>
 
 #include "platform/dialogs.h"
@@ -40,14 +41,71 @@ QString shown(const QString& value) {
     return value.size() <= kMost ? value : value.left(kMost) + QStringLiteral("...");
 }
 
+// What a stored check-box text says as a whole number: false when it is no
+// number, or one with a fraction ("1.5"). A whole number may be written in
+// any decimal form ("1", " 1", "+1", "1.0", "1e0", "0.1e1"); `state` is then
+// 0 or 1, or -1 for any other whole number.
+bool wholeNumber(const QString& text, int& state) {
+    const QString number = text.trimmed();
+    qsizetype i = 0;
+    const bool negative = i < number.size() && number[i] == QLatin1Char('-');
+    if (i < number.size() && (number[i] == QLatin1Char('-') || number[i] == QLatin1Char('+')))
+        ++i;
+    QString digits;  // the mantissa's digits, the point left out
+    qsizetype point = -1;
+    for (; i < number.size(); ++i) {
+        const QChar c = number[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+        else if (c == QLatin1Char('.') && point < 0)
+            point = digits.size();
+        else
+            break;
+    }
+    if (digits.isEmpty())
+        return false;
+    if (point < 0)
+        point = digits.size();
+    if (i < number.size()) {  // only an exponent may follow
+        if (number[i] != QLatin1Char('e') && number[i] != QLatin1Char('E'))
+            return false;
+        ++i;
+        const bool down = i < number.size() && number[i] == QLatin1Char('-');
+        if (i < number.size() && (number[i] == QLatin1Char('-') || number[i] == QLatin1Char('+')))
+            ++i;
+        if (i == number.size())
+            return false;
+        // A shift beyond the digits there are changes nothing more: the
+        // exponent is counted only that far.
+        const qsizetype most = digits.size() + 1;
+        qsizetype shift = 0;
+        for (; i < number.size(); ++i) {
+            if (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9'))
+                return false;
+            shift = qMin(most, shift * 10 + (number[i].unicode() - '0'));
+        }
+        point += down ? -shift : shift;
+    }
+    // Whole when no digit after the point is other than 0.
+    for (qsizetype d = qMax<qsizetype>(point, 0); d < digits.size(); ++d) {
+        if (digits[d] != QLatin1Char('0'))
+            return false;
+    }
+    QString whole = point <= 0 ? QString() : digits.left(point);
+    whole += QString(qMax<qsizetype>(point - digits.size(), 0), QLatin1Char('0'));
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    state = whole.isEmpty() ? 0 : whole == QLatin1String("1") && !negative ? 1 : -1;
+    return true;
+}
+
 // A check box's stored state: "0" clear, "1" ticked. Anything else fails,
 // so that the step is reported and the box keeps its designed state.
 bool storedCheckState(const char* key, int defaultState) {
     const QString name = QString::fromLatin1(key);
     const QString stored = SettingsStore::read(name, QString::number(defaultState));
-    bool whole = false;
-    const qlonglong state = stored.trimmed().toLongLong(&whole);
-    if (!whole) {
+    int state = 0;
+    if (!wholeNumber(stored, state)) {
         throw std::runtime_error(
             QStringLiteral(
                 "Type mismatch: the stored value of \"%1\" is not a whole number: \"%2\"")
@@ -68,6 +126,7 @@ bool storedCheckState(const char* key, int defaultState) {
 
 void Form1::Form_Load() {
     Procedure p(this, "in Tessel2021/08/31.Form1.Form_Load ");
+    const QScopedValueRollback<bool> loading(loading_, true);
     p.at(100, [&] { ApplySkin(); });
     // The hand that the pointer shows over the buttons; without the file the
     // platform's own pointing hand stands in (see setMousePointer).

@@ -64,13 +64,15 @@ void Form1::Check4_Click() {
 }
 
 void Form1::writeSetting(const char* key, const QString& value) {
-    if (platform::SettingsStore::write(QString::fromLatin1(key), value) || settingsRefusalShown_)
+    QString why;
+    if (platform::SettingsStore::write(QString::fromLatin1(key), value, &why) ||
+        settingsRefusalShown_ || loading_) {
         return;
-    // A store that refuses writes (a read-only or full configuration folder)
+    }
+    // A store that refuses writes (a read-only file or folder, a full disk)
     // is said once: one message per keystroke would make typing impossible.
     settingsRefusalShown_ = true;
-    platform::messageBox(
-        this, platform::SettingsStore::fileName() +
-                  QStringLiteral(": your settings cannot be saved there. Corvina goes on, but x, "
-                                 "y and the options you set now will not be remembered."));
+    platform::messageBox(this, why + QStringLiteral("\r\n\r\nYour settings cannot be saved there. "
+                                                    "Corvina goes on, but what you change now "
+                                                    "will not be remembered."));
 }
