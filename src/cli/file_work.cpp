@@ -78,8 +78,8 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
     if (encoding && encoding->kind != FileEncoding::Kind::Utf8)
         return std::nullopt;
     const std::string_view text = bytes.substr(encoding ? encoding->markSize : 0);
-    // Letters are compared by their Unicode lower case here, so a start text
-    // in another case form (İ for i, the Kelvin sign for k) is found. A find
+    // Letters are compared by their case keys here, so a start text in
+    // another case form (İ for i, the Kelvin sign for k, ς for σ) is found. A find
     // in a file that turns out not to be UTF-8 only costs the full reading.
     std::size_t end = 0;
     bool ascii = false;

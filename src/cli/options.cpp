@@ -122,6 +122,21 @@ bool checkSources(const Options& options, bool sawExt, std::string& error) {
     return true;
 }
 
+// The converter takes an empty name for the locale's own encoding and
+// overlooks blanks around a name, so files would be read in an encoding
+// nobody asked for, or one that only looks like the one named.
+bool checkEncodingName(const std::string& name, std::string& error) {
+    auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
+    if (!name.empty() && !blank(static_cast<unsigned char>(name.front())) &&
+        !blank(static_cast<unsigned char>(name.back()))) {
+        return true;
+    }
+    error = "option '--encoding' needs the name of an encoding, not '" + name + "'";
+    if (!name.empty())
+        error += " (blanks at either end are no part of a name)";
+    return false;
+}
+
 }  // namespace
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
@@ -214,6 +229,8 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         error = "the end text (-y) is required and must not be empty";
         return false;
     }
+    if (!checkEncodingName(options.encoding, error))
+        return false;
     if (!checkSources(options, sawExt, error))
         return false;
     if (options.sources.empty())
@@ -266,14 +283,16 @@ const char* usageText() {
            "                          on; files whose names begin with '~' and writable\n"
            "                          hidden files (names beginning with '.') are left out\n"
            "      --ext EXT           with -r, only files whose names end in .EXT, in any\n"
-           "                          letter case (EXT without the dot; * for every file,\n"
-           "                          the default); applies to every -r\n"
+           "                          letter case (html, .html and *.html alike; * or\n"
+           "                          *.* for every file, the default); applies to every -r\n"
            "\n"
            "auto reads a file with a byte-order mark as UTF-8 or UTF-16 (the mark is\n"
            "not text), one that is valid UTF-8 throughout as UTF-8, any other as\n"
            "windows-1252. utf-16 is little-endian unless a mark says otherwise\n"
-           "(utf-16le and utf-16be fix the order). In UTF-8 and UTF-16 files letter\n"
-           "case is compared by Unicode's lower-case mapping, character by character.\n"
+           "(utf-16le and utf-16be fix the order). Letter case is ignored character\n"
+           "by character: two characters match when Unicode's simple lower case and\n"
+           "then its simple case folding make them one: S, s and the long s are one\n"
+           "letter, as are the three forms of Greek sigma; a sharp s is never ss.\n"
            "\n"
            "Results are written byte for byte as they stand in the files; results\n"
            "from UTF-16 files are written as UTF-8. START and END are read as UTF-8\n"

@@ -1,13 +1,13 @@
 #include "code_page.h"
 
 #include <iconv.h>
-#include <locale.h>
-#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+
+#include "unicode_case.h"
 
 namespace corvina {
 
@@ -46,15 +46,6 @@ class Converter {
   private:
     iconv_t cd_;
 };
-
-char32_t lowerCase(char32_t c) {
-    // Unicode's simple lower-case mapping, independent of the user's locale.
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (utf8 != static_cast<locale_t>(0)) {
-        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
-    }
-    return (c >= U'A' && c <= U'Z') ? c + 32 : c;
-}
 
 constexpr char32_t kUndefined = 0xFFFFFFFF;
 
@@ -142,10 +133,8 @@ std::optional<CodePage> CodePage::load(const std::string& name, std::string* err
         if (!page.fromUnicode_.emplace(page.toUnicode_[b], static_cast<std::uint8_t>(b)).second)
             return refuse(kNotSingleByte);
     }
+    page.fillFold();
     for (int b = 0; b < 256; ++b) {
-        char32_t lower = lowerCase(page.toUnicode_[b]);
-        auto back = page.fromUnicode(lower);
-        page.fold_[b] = back ? *back : static_cast<std::uint8_t>(b);
         std::string utf8;
         appendUtf8(page.toUnicode_[b], utf8);
         std::copy(utf8.begin(), utf8.end(), page.utf8_[b].begin());
@@ -166,6 +155,19 @@ void CodePage::fillUndefined() {
             continue;
         char32_t own = static_cast<char32_t>(b);
         toUnicode_[b] = used(own) ? 0xF700 + own : own;
+    }
+}
+
+void CodePage::fillFold() {
+    // Unicode's rule, independent of the user's locale, so that a code page
+    // file and a UTF-8 file holding the same text find the same pairs.
+    std::unordered_map<char32_t, std::uint8_t> byKey;
+    for (int b = 0; b < 256; ++b)
+        byKey.emplace(caseKey(toUnicode_[b]), static_cast<std::uint8_t>(b));  // the lowest
+    for (int b = 0; b < 256; ++b) {
+        const char32_t key = caseKey(toUnicode_[b]);
+        const std::optional<std::uint8_t> own = fromUnicode(key);
+        fold_[b] = own && caseKey(toUnicode_[*own]) == key ? *own : byKey.at(key);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A single-byte code page: how each byte decodes to Unicode, how Unicode
-// encodes back, and the code page's own lower-case mapping.
+// encodes back, and which bytes are the same letter.
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,11 @@
 
 namespace corvina {
 
-// Maps every byte to its lower-case byte. One to one, so positions never move.
+// Maps every byte to the byte standing for its letter: two bytes read alike
+// when their characters have the same case key (unicode_case.h), and then
+// both map to the byte of that key (the lower case, mostly) or, when the
+// page lacks it, to the lowest of them. One byte to one, so positions never
+// move.
 using FoldTable = std::array<std::uint8_t, 256>;
 
 class CodePage {
@@ -44,6 +48,7 @@ class CodePage {
   private:
     CodePage() = default;
     void fillUndefined();
+    void fillFold();
     std::string name_;
     std::array<char32_t, 256> toUnicode_{};
     std::unordered_map<char32_t, std::uint8_t> fromUnicode_;

@@ -361,7 +361,7 @@ std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice
 namespace {
 
 // ASCII letters to lower case and nothing else: in a UTF-8 file of ASCII
-// alone, the character engine's lower case does no more.
+// alone, the character engine's case keys do no more.
 const FoldTable& asciiFold() {
     static const FoldTable table = [] {
         FoldTable t{};
@@ -372,9 +372,9 @@ const FoldTable& asciiFold() {
     return table;
 }
 
-// A typed marker for a file of ASCII alone: each character's lower case,
+// A typed marker for a file of ASCII alone: each character's case key,
 // which must be ASCII for the marker to match there at all (the Kelvin sign
-// lowers to k, a capital İ to i).
+// reads as k, a capital İ as i, a long ſ as s).
 std::optional<std::string> asciiLowered(std::string_view typed) {
     std::string out;
     std::size_t pos = 0;
@@ -382,10 +382,10 @@ std::optional<std::string> asciiLowered(std::string_view typed) {
         std::optional<char32_t> c = nextUtf8(typed, pos);
         if (!c)
             return std::nullopt;
-        const char32_t lower = unicodeLower(*c);
-        if (lower >= 0x80)
+        const char32_t key = caseKey(*c);
+        if (key >= 0x80)
             return std::nullopt;
-        out += static_cast<char>(lower);
+        out += static_cast<char>(key);
     }
     return out;
 }

@@ -171,6 +171,21 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
     return false;
 }
 
+std::string extensionPattern(std::string_view typed) {
+    if (typed.find_first_not_of("*.") == std::string_view::npos)
+        return "*.*";
+    // The dot, or the star and dot, that people type before an extension.
+    for (;;) {
+        if (typed.starts_with('.'))
+            typed.remove_prefix(1);
+        else if (typed.starts_with("*."))
+            typed.remove_prefix(2);
+        else
+            break;
+    }
+    return "*." + std::string(typed);
+}
+
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     int error = listEntries(folder, pattern, [&](const Entry& e) { names.emplace_back(e.name); });

@@ -36,6 +36,12 @@ struct ScanHooks {
 // matches a name without a dot, so "*.*" matches every name.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 
+// The wildcard pattern for an extension as people type it: "html", ".html"
+// and "*.html" all give "*.html" (letter case does not matter when
+// matching). "*" and "*.*", and anything else made only of dots and stars,
+// give "*.*": every file. Other wildcards stay: "htm*" gives "*.htm*".
+std::string extensionPattern(std::string_view typed);
+
 // The names (no folder) of the files in `folder` that match `pattern` and
 // pass CanOpenFile, hidden ones included, in the order the file system
 // lists them. A folder that is missing or may not be read gives no names;

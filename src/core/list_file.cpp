@@ -29,17 +29,6 @@ std::string listText(std::string bytes) {
     return decodeToUtf8(bytes, *marked);
 }
 
-void appendPieces(std::string_view line, std::vector<std::string>& items) {
-    for (;;) {
-        std::size_t lf = line.find('\n');
-        if (lf == std::string_view::npos)
-            break;
-        items.emplace_back(line.substr(0, lf));
-        line.remove_prefix(lf + 1);
-    }
-    items.emplace_back(line);
-}
-
 bool utf16Marked(std::string_view bytes) {
     return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
                                  (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
@@ -99,11 +88,14 @@ std::vector<std::string> splitListItems(std::string_view text) {
     std::vector<std::string> items;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t cr = text.find('\r', pos);
-        std::size_t end = cr == std::string_view::npos ? text.size() : cr;
-        appendPieces(text.substr(pos, end - pos), items);
+        const std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            items.emplace_back(text.substr(pos));
+            break;
+        }
+        items.emplace_back(text.substr(pos, end - pos));
         pos = end + 1;
-        if (cr != std::string_view::npos && pos < text.size() && text[pos] == '\n')
+        if (text[end] == '\r' && pos < text.size() && text[pos] == '\n')
             ++pos;
     }
     return items;

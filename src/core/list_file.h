@@ -8,11 +8,12 @@
 
 namespace corvina {
 
-// The items of a list file's text. A line ends at CR or at CR LF; each line
-// is then split at every lone LF, so files with LF endings load one item
-// per line too. Nothing is trimmed or skipped: a blank line is an empty
-// item. A final CR LF gives no extra item; a final lone LF gives one empty
-// item; an empty text gives none. Items are native path bytes.
+// The items of a list file's text, one per line. A line ends at CR LF, CR
+// or LF, so lists from any system load alike. Nothing is trimmed or
+// skipped: a blank line is an empty item. The line ending at the very end
+// of the text ends the last line and starts no item of its own, so
+// `find ... > list.txt` (whose every line ends in LF) lists no empty name;
+// an empty text gives no item. Items are native path bytes.
 std::vector<std::string> splitListItems(std::string_view text);
 
 // What was read of a list file. With a byte-order mark, the UTF-8 or UTF-16

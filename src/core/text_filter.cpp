@@ -5,7 +5,7 @@
 
 namespace corvina {
 
-void appendLowerCase(std::string_view utf8, std::string& out) {
+void appendCaseKeys(std::string_view utf8, std::string& out) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const auto byte = static_cast<unsigned char>(utf8[pos]);
@@ -17,7 +17,7 @@ void appendLowerCase(std::string_view utf8, std::string& out) {
         }
         const std::size_t start = pos;
         if (auto c = nextUtf8(utf8, pos)) {
-            appendUtf8(unicodeLower(*c), out);
+            appendUtf8(caseKey(*c), out);
         } else {
             out += utf8[start];
             pos = start + 1;
@@ -26,13 +26,13 @@ void appendLowerCase(std::string_view utf8, std::string& out) {
 }
 
 TextFilter::TextFilter(std::string_view utf8) {
-    appendLowerCase(utf8, lowered_);
+    appendCaseKeys(utf8, keys_);
 }
 
 bool TextFilter::foundIn(std::string_view utf8) const {
     scratch_.clear();
-    appendLowerCase(utf8, scratch_);
-    return scratch_.find(lowered_) != std::string::npos;
+    appendCaseKeys(utf8, scratch_);
+    return scratch_.find(keys_) != std::string::npos;
 }
 
 }  // namespace corvina

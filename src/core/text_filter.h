@@ -1,24 +1,25 @@
 #pragma once
 // "Does this entry contain the filter text?", as the remove commands ask it:
-// both sides lower-cased character by character, then searched ordinally.
+// both sides turned into case keys character by character (unicode_case.h),
+// then searched ordinally, so the filters compare letters as the search does.
 
 #include <string>
 #include <string_view>
 
 namespace corvina {
 
-// Unicode's simple lower-case mapping of a UTF-8 text, one character for
-// one; bytes that are not valid UTF-8 are kept as they are.
-void appendLowerCase(std::string_view utf8, std::string& out);
+// The case key of every character of a UTF-8 text, one character for one;
+// bytes that are not valid UTF-8 are kept as they are.
+void appendCaseKeys(std::string_view utf8, std::string& out);
 
 class TextFilter {
   public:
     explicit TextFilter(std::string_view utf8);
-    // True when the lower-cased text holds the lower-cased filter text.
+    // True when the text's case keys hold the filter text's.
     bool foundIn(std::string_view utf8) const;
 
   private:
-    std::string lowered_;
+    std::string keys_;
     mutable std::string scratch_;
 };
 

@@ -65,7 +65,7 @@ UnicodeFinder::UnicodeFinder(std::string_view needle, const UnicodeCase&) {
             classes_.clear();
             return;
         }
-        std::vector<char32_t> codes = formsLoweringTo(unicodeLower(*c));
+        std::vector<char32_t> codes = formsWithCaseKey(caseKey(*c));
         if (std::find(codes.begin(), codes.end(), *c) == codes.end())
             codes.push_back(*c);
         Class cls;

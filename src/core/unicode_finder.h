@@ -1,12 +1,13 @@
 #pragma once
 // Case-insensitive search for one needle in text of the internal UTF-8 form
 // (unicode_text.h), character by character: a character of the text
-// matches one of the needle when both have the same simple lower case.
+// matches one of the needle when both have the same case key
+// (unicode_case.h).
 //
-// A letter and its lower case need not take the same number of bytes (İ
-// and i, ẞ and ß, the Kelvin sign and k), so a match has no fixed length:
+// Two forms of one letter need not take the same number of bytes (İ and i,
+// ẞ and ß, the Kelvin sign and k, ſ and s), so a match has no fixed length:
 // each needle character becomes the set of byte forms of every character
-// that lowers to the same one. The scan looks 16 bytes at a time for two
+// with the same key. The scan looks 16 bytes at a time for two
 // anchor bytes at fixed distances inside a stretch of needle characters
 // whose forms all have one length, and checks the whole needle, backwards
 // and forwards, only where both agree.
@@ -49,7 +50,7 @@ class UnicodeFinder {
 
   private:
     struct Class {
-        std::vector<std::string> forms;  // UTF-8 of every character of this lower case
+        std::vector<std::string> forms;  // UTF-8 of every character with this case key
         std::size_t size = 0;            // the one length of all forms, or 0 when they differ
         // Which bytes a form begins or ends with: most candidates fail on the
         // first byte looked at, before any form is compared.

@@ -2,6 +2,7 @@
 // in all folders below it.
 
 #include "filelist/folder_files.h"
+#include "folder_scan.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
@@ -29,7 +30,8 @@ void Form1::PushButton5_Click() {
     });
     if (p.test(102, [&] { return extension.isEmpty(); }))
         return;
-    // Taken as typed: "*" lists every file, "txt" the text files.
+    // Kept as typed; "txt", ".txt" and "*.txt" all list the text files, and
+    // "*" or "*.*" every file.
     p.at(104, [&] { writeSetting("Extension", extension); });
     p.at(106, [&] {
         folder = BrowseForFolder(this, QStringLiteral("Please select folder:"),
@@ -40,7 +42,9 @@ void Form1::PushButton5_Click() {
     p.at(110, [&] { writeSetting("LastFolder", folder); });
     p.at(112, [&] { setMousePointer(PointerBusy); });
     p.at(333, [&] {
-        addFolderFiles(*this, folder, QStringLiteral("*.") + extension,
+        const QString pattern =
+            QString::fromStdString(corvina::extensionPattern(extension.toStdString()));
+        addFolderFiles(*this, folder, pattern,
                        [&](const std::system_error& e) { p.at(334, [&] { throw e; }); });
     });
     p.at(114, [&] { setMousePointer(PointerDefault); });

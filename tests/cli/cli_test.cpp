@@ -105,6 +105,8 @@ TEST_F(Cli, ExitStatusAndStandardInput) {
         {{"-x", "a", "-y", "b", "--encoding", "UTF-8"}, "aYb", 0, "Y\n"},
         {{"-x", "a", "-y", "b", "--encoding", "UTF-32"}, "ab", 2, ""},
         {{"-x", "a", "-y", "b", "--encoding", "no-such"}, "ab", 2, ""},
+        {{"-x", "a", "-y", "b", "--encoding", ""}, "ab", 2, ""},
+        {{"-x", "a", "-y", "b", "--encoding", "windows-1252 "}, "ab", 2, ""},
     };
     for (const Case& c : cases) {
         Outcome o = run(c.args, c.input);
@@ -114,6 +116,15 @@ TEST_F(Cli, ExitStatusAndStandardInput) {
             EXPECT_EQ(o.err.rfind("corvina-extract: ", 0), 0u) << o.err;
             EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         }
+    }
+}
+
+TEST_F(Cli, EncodingNameThatIsNoNameIsAUsageError) {
+    for (const std::string name : {"", "windows-1252 ", " utf-8", "\tauto"}) {
+        Outcome o = run({"-x", "a", "-y", "b", "--encoding", name}, "ab");
+        EXPECT_EQ(o.status, 2) << name;
+        EXPECT_NE(o.err.find("not '" + name + "'"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("(try --help)"), std::string::npos) << o.err;
     }
 }
 
@@ -139,6 +150,12 @@ TEST_F(Cli, Utf8FilesByDefault) {
         {{"-x", "\u0416", "-y", "\u0436"}, "\u0436a\u0416", "a\n"},
         // A lower case of another length: capital sharp s and the Kelvin sign.
         {{"-x", "[\u00DF", "-y", "k]"}, "[\u1E9Ev\u212A]", "v\n"},
+        // Letters that only case folding joins: final sigma, long s, micro sign.
+        {{"-x", "<\u03BF\u03B4\u03BF\u03C2>", "-y", "</\u03BF\u03B4\u03BF\u03C2>"},
+         "<\u039F\u0394\u039F\u03A3>\u0395\u03C1\u03BC\u03BF\u03CD</\u039F\u0394\u039F\u03A3>",
+         "\u0395\u03C1\u03BC\u03BF\u03CD\n"},
+        {{"-x", "\u017F[", "-y", "]\u00B5"}, "\u00DFS[v]\u039C", "v\n"},
+        {{"-x", "\u017F[", "-y", "]"}, "S[ascii]", "ascii\n"},
         // A mark, then text; the mark is not part of it.
         {{"-x", "\uFEFF", "-y", "b"},
          "\xEF\xBB\xBF"

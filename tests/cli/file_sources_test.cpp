@@ -116,6 +116,11 @@ TEST_F(CliSources, FolderScanInLevelOrder) {
          root_ + "/top.txt 1\n" + root_ + "/s/deep/low.TXT 3\n"},
         {{"--ext", "log", "-r", root_}, "2\n"},
         {{"-r", root_, "--ext", "*"}, "1\n2\n2b\n3\n"},
+        // Typed as people type it.
+        {{"-r", root_, "--ext", ".txt"}, "1\n3\n"},
+        {{"-r", root_, "--ext", "*.Txt"}, "1\n3\n"},
+        {{"-r", root_, "--ext", "*.*"}, "1\n2\n2b\n3\n"},
+        {{"-r", root_, "--ext", "..."}, "1\n2\n2b\n3\n"},
     };
     for (const Case& c : cases) {
         Outcome o = run(c.args);

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "unicode_case.h"
+
 namespace corvina {
 namespace {
 
@@ -55,6 +57,35 @@ TEST(CodePage, OtherSingleByteCodePagesFoldTheirOwnLetters) {
     ASSERT_TRUE(upper && lower);
     EXPECT_EQ(cyrillic->fold()[static_cast<unsigned char>((*upper)[0])],
               static_cast<unsigned char>((*lower)[0]));
+}
+
+// Two bytes fold alike exactly when their characters have one case key:
+// the rule UTF-8 files are searched by, in every page.
+TEST(CodePage, BytesFoldAlikeWhenTheirLettersHaveOneKey) {
+    for (const char* name : {"windows-1252", "ISO-8859-7", "ISO-8859-9", "windows-1251", "KOI8-R",
+                             "CP437", "ISO-8859-15"}) {
+        std::string error;
+        auto page = CodePage::load(name, &error);
+        ASSERT_TRUE(page) << error;
+        for (int a = 0; a < 256; ++a) {
+            for (int b = 0; b < 256; ++b) {
+                const bool alike = caseKey(page->toUnicode(static_cast<std::uint8_t>(a))) ==
+                                   caseKey(page->toUnicode(static_cast<std::uint8_t>(b)));
+                ASSERT_EQ(page->fold()[a] == page->fold()[b], alike)
+                    << name << " " << a << " " << b;
+            }
+        }
+    }
+    // Σ, σ and ς are one letter; so are µ and the μ it stands for.
+    std::string error;
+    auto greek = CodePage::load("ISO-8859-7", &error);
+    ASSERT_TRUE(greek) << error;
+    const auto byteOf = [&](const char* utf8) {
+        return static_cast<unsigned char>(greek->encode(utf8).value().at(0));
+    };
+    EXPECT_EQ(greek->fold()[byteOf("\u03A3")], byteOf("\u03C3"));
+    EXPECT_EQ(greek->fold()[byteOf("\u03C2")], byteOf("\u03C3"));
+    EXPECT_EQ(CodePage::standard().fold()[0xB5], 0xB5);  // µ: windows-1252 has no μ
 }
 
 TEST(CodePage, RefusesUnknownAndMultiByteEncodings) {

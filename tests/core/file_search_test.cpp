@@ -80,16 +80,17 @@ TEST(TextEncoding, Names) {
     }
 }
 
-TEST(UnicodeCase, FormsAreEveryCodePointWithThatLowerCase) {
-    // The table is built from a property set; check it against every code point.
+TEST(UnicodeCase, FormsAreEveryCodePointWithThatKey) {
+    // The table is built from property sets; check it against every code
+    // point, with the key worked out here from ICU's two simple mappings.
     std::vector<std::vector<char32_t>> brute(0x110000);
-    for (char32_t c = 0; c < 0x110000; ++c)
-        brute[static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)))].push_back(c);
-    for (char32_t lower = 0; lower < 0x110000; ++lower) {
-        if (!brute[lower].empty() || unicodeLower(lower) == lower) {
-            ASSERT_EQ(formsLoweringTo(lower), brute[lower]) << static_cast<unsigned>(lower);
-        }
+    for (char32_t c = 0; c < 0x110000; ++c) {
+        const UChar32 key = u_foldCase(u_tolower(static_cast<UChar32>(c)), U_FOLD_CASE_DEFAULT);
+        ASSERT_EQ(caseKey(c), static_cast<char32_t>(key)) << static_cast<unsigned>(c);
+        brute[static_cast<char32_t>(key)].push_back(c);
     }
+    for (char32_t key = 0; key < 0x110000; ++key)
+        ASSERT_EQ(formsWithCaseKey(key), brute[key]) << static_cast<unsigned>(key);
 }
 
 struct Outcome {

@@ -81,6 +81,29 @@ TEST(Wildcard, Table) {
         EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.want) << c.pattern << " " << c.name;
 }
 
+// An extension as people type it, and the files its pattern then takes.
+TEST(Wildcard, ExtensionAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"html", "*.html"},   {".html", "*.html"},  {"*.html", "*.html"},
+        {"*.HTML", "*.HTML"}, {"..html", "*.html"}, {"*.tar.gz", "*.tar.gz"},
+        {"htm*", "*.htm*"},   {"*", "*.*"},         {"*.*", "*.*"},
+        {".", "*.*"},         {"...", "*.*"},       {"**", "*.*"},
+        {".*", "*.*"},        {"*html", "*.*html"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(extensionPattern(c.typed), c.pattern) << c.typed;
+    for (const char* typed : {"html", ".HTML", "*.Html"}) {
+        EXPECT_TRUE(matchesWildcard(extensionPattern(typed), "Index.html")) << typed;
+        EXPECT_FALSE(matchesWildcard(extensionPattern(typed), "index.xhtml")) << typed;
+    }
+    for (const char* typed : {"*", "*.*", "."})
+        EXPECT_TRUE(matchesWildcard(extensionPattern(typed), "README")) << typed;
+}
+
 TEST(UnsafeChars, ControlCodePointsOnly) {
     struct Case {
         std::string_view name;

@@ -28,6 +28,12 @@ TEST(ListFile, BytesWithoutAMarkTextWithOne) {
         {"UTF-8 mark, a stray byte", "\xEF\xBB\xBF/d\xE9\r\n", {"/d\xEF\xBF\xBD"}},
         {"UTF-16 LE", std::string("\xFF\xFE/\0\x16\x04\r\0\n\0/\0b\0", 14), {"/\xD0\x96", "/b"}},
         {"UTF-16 BE", std::string("\xFE\xFF\0/\0a", 6), {"/a"}},
+        // The last line's ending starts no empty item, in any encoding.
+        {"UTF-8, final LF", "/d\xC3\xA9j\xC3\xA0\n/b\n", {"/d\xC3\xA9j\xC3\xA0", "/b"}},
+        {"UTF-8 mark, final CR", "\xEF\xBB\xBF/a\r/b\r", {"/a", "/b"}},
+        {"windows-1252, final LF", "/d\xE9j\xE0\n", {"/d\xC3\xA9j\xC3\xA0"}},
+        {"UTF-16 LE, final LF", std::string("\xFF\xFE/\0a\0\n\0", 8), {"/a"}},
+        {"UTF-16 BE, final CR LF", std::string("\xFE\xFF\0/\0a\0\r\0\n", 10), {"/a"}},
     };
     const std::string path = ::testing::TempDir() + "corvina-list-encoding.txt";
     for (const Case& c : cases) {

@@ -28,18 +28,23 @@ TEST(ListFile, LineEndings) {
         {"", {}},
         {"/a.txt\r\n/b.txt\r\n", {"/a.txt", "/b.txt"}},  // a final CR LF: no extra item
         {"/a.txt\r\n/b.txt", {"/a.txt", "/b.txt"}},
-        {"/a.txt\n/b.txt\n", {"/a.txt", "/b.txt", ""}},  // a final lone LF: one empty item
+        {"/a.txt\n/b.txt\n", {"/a.txt", "/b.txt"}},  // as find writes it: no extra item
         {"/a.txt\n/b.txt", {"/a.txt", "/b.txt"}},
         {"/a.txt\r/b.txt\r", {"/a.txt", "/b.txt"}},  // CR alone ends a line
         {"/a\r\n\r\n/b\r\n", {"/a", "", "/b"}},      // a blank line is an empty item
         {"\r\n", {""}},
-        {"\n", {"", ""}},
+        {"\n", {""}},
+        {"\r", {""}},
+        {"\n\n\n", {"", "", ""}},  // only line endings: blank lines
+        {"/a\n\n", {"/a", ""}},
+        {"/a\r\n\n", {"/a", ""}},
+        {"/a\n\r", {"/a", ""}},
         {"/a\r\r\n/b", {"/a", "", "/b"}},
         {"/a\n\r\n", {"/a", ""}},
         {"  /a b.txt  \r\n", {"  /a b.txt  "}},  // nothing trimmed
         {"/d\xC3\xA9j\xC3\xA0/\xE4\xB8\xAD\r\n/\xFF\x01",
          {"/d\xC3\xA9j\xC3\xA0/\xE4\xB8\xAD", "/\xFF\x01"}},
-        {std::string_view("/a\0b\n", 5), {std::string("/a\0b", 4), ""}},
+        {std::string_view("/a\0b\n", 5), {std::string("/a\0b", 4)}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitListItems(c.text), c.want) << c.text;

@@ -101,8 +101,8 @@ TEST(ResultEncodings, ShownText) {
               "b\xEF\xBF\xBD");
 }
 
-// Filters lower-case both sides with Unicode's simple mapping, also where a
-// letter's lower case takes another number of bytes.
+// Filters compare letters by their case keys, also where two forms of a
+// letter take different numbers of bytes.
 TEST(TextFilter, LetterCaseBeyondAscii) {
     struct Case {
         const char* filter;
@@ -115,9 +115,13 @@ TEST(TextFilter, LetterCaseBeyondAscii) {
         {"\xE1\xBA\x9E",
          "Stra\xC3\x9F"
          "e",
-         true},                          // ẞ in Straße
-        {"\xE2\x84\xAA", "OK", true},    // the Kelvin sign in OK
-        {"\xCE\xA3", "\xCF\x83", true},  // Σ in σ
+         true},                                                  // ẞ in Straße
+        {"\xE2\x84\xAA", "OK", true},                            // the Kelvin sign in OK
+        {"\xCE\xA3", "\xCF\x83", true},                          // Σ in σ
+        {"\xCF\x83", "\xCE\x9F\xCE\x94\xCE\x9F\xCF\x82", true},  // σ in ΟΔΟς
+        {"\xC5\xBF", "S", true},                                 // ſ in S
+        {"\xC2\xB5", "\xCE\x9C", true},                          // µ in Μ
+        {"\xCF\x90", "\xCE\xB2", true},                          // ϐ in β
         {"ss",
          "Stra\xC3\x9F"
          "e",

@@ -1,6 +1,7 @@
 // The character engine against a word-for-word oracle over decoded text:
 // decode the file into characters (a byte that is no character is one of
-// its own), lower-case every character with Unicode's simple mapping, find
+// its own), take every character's simple lower case and then its simple
+// case folding, find
 // x, find y after it, cut the stretch out with a character-wise
 // ReplaceFirst, start again from the beginning.
 
@@ -68,8 +69,12 @@ Text decodeUtf16(std::string_view s, bool bigEndian) {
 
 std::vector<char32_t> lowered(const Text& t) {
     std::vector<char32_t> out;
-    for (const Char& c : t)
-        out.push_back(c.code >= kByte ? c.code : static_cast<char32_t>(u_tolower(c.code)));
+    for (const Char& c : t) {
+        out.push_back(c.code >= kByte
+                          ? c.code
+                          : static_cast<char32_t>(u_foldCase(
+                                u_tolower(static_cast<UChar32>(c.code)), U_FOLD_CASE_DEFAULT)));
+    }
     return out;
 }
 
@@ -132,7 +137,9 @@ EncodingChoice choice(const char* name) {
 
 std::vector<std::string> engine(const std::string& file, const char* encoding, const std::string& x,
                                 const std::string& y, std::size_t budget = TextSearch::kNoBudget) {
-    SourceText text = SourceText::fromBytes(MappedFile::hold(file), choice(encoding));
+    // The text points into the choice's code page: keep the choice alive.
+    const EncodingChoice chosen = choice(encoding);
+    SourceText text = SourceText::fromBytes(MappedFile::hold(file), chosen);
     TextSearch search(text);
     std::vector<std::string> found;
     std::string_view m;
@@ -147,10 +154,12 @@ std::vector<std::string> engine(const std::string& file, const char* encoding, c
 }
 
 // Letters whose lower case takes another number of bytes in UTF-8, final
-// and medial sigma, and plain letters.
+// and medial sigma, letters that only case folding joins to another (long
+// s, micro sign, curled beta), and plain letters.
 const std::vector<std::string> kLetters = {
     "a", "b",      "\u0130", "i",      "I",      "\u1E9E", "\u00DF", "K",
-    "k", "\u212A", "\u03A3", "\u03C3", "\u03C2", "\u0416", "\u0436", "<"};
+    "k", "\u212A", "\u03A3", "\u03C3", "\u03C2", "\u0416", "\u0436", "<",
+    "s", "\u017F", "\u00B5", "\u03BC", "\u03D0", "\u03B2"};
 // Bytes that are no character in UTF-8, alone or next to each other.
 const std::vector<std::string> kInvalid = {"\x80", "\xC3",         "\xE2\x84",
                                            "\xFF", "\xED\xA0\x80", "\xC0\xAF"};
@@ -208,12 +217,37 @@ TEST(UnicodeSearch, EdgeCases) {
          "\u00DFk",
          "Z",
          {"y\u00DFK"}},
-        {"sigma: final sigma is its own lower case",
+        {"sigma: capital, medial and final are one letter",
          "utf-8",
          "\u03A3a\u03C2b\u03C3c",
          "\u03C3",
          "\u03C3",
-         {"a\u03C2b"}},
+         {"a"}},
+        {"Greek typed correctly, file in capitals",
+         "utf-8",
+         "<\u039F\u0394\u039F\u03A3>\u0395\u03C1\u03BC\u03BF\u03CD</\u039F\u0394\u039F\u03A3>",
+         "<\u03BF\u03B4\u03BF\u03C2>",
+         "</\u03BF\u03B4\u03BF\u03C2>",
+         {"\u0395\u03C1\u03BC\u03BF\u03CD"}},
+        {"long s, micro sign, curled beta and theta",
+         "utf-8",
+         "(\u017F\u00B5\u03D0\u03D1)",
+         "(S\u039C",
+         "\u0398)",
+         {"\u03D0"}},
+        {"the same in a Greek code page",
+         "ISO-8859-7",
+         "<\xCF\xC4\xCF\xD3>v</\xCF\xC4\xCF\xD3>",
+         "<\u03BF\u03B4\u03BF\u03C2>",
+         "</\u03BF\u03B4\u03BF\u03C2>",
+         {"v"}},
+        {"long s in the marker, ASCII file", "auto", "<s>v</S>", "<\u017F>", "</\u017F>", {"v"}},
+        {"sharp s is one letter, never ss",
+         "utf-8",
+         "<ss>a</ss><\u00DF>b</\u1E9E>",
+         "<\u00DF>",
+         "</\u00DF>",
+         {"b"}},
         {"a cut never joins two bytes into a letter",
          "utf-8",
          "\xC3\u00DF!\x9F!",

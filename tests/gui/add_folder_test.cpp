@@ -67,6 +67,27 @@ TEST_F(AddFolder, ScansTheTreeInLevelOrder) {
     EXPECT_EQ(dialogs.folderRequests[1].startFolder, root);
 }
 
+TEST_F(AddFolder, ExtensionTypedWithADotOrAStar) {
+    const QString root = tree();
+    const QStringList txt = {root + "/top.TXT", root + "/one/one.txt", root + "/one/deep/deep.txt"};
+    struct Case {
+        const char* typed;
+        int count;  // every file is 4
+    };
+    const Case cases[] = {{".txt", 3}, {"*.txt", 3}, {"*.TXT", 3},
+                          {"*.*", 4},  {"..", 4},    {"**", 4}};
+    for (const Case& c : cases) {
+        window->FileList().clear();
+        scan(c.typed, root);
+        EXPECT_EQ(listed().size(), c.count) << c.typed;
+        if (c.count == 3) {
+            EXPECT_EQ(listed(), txt) << c.typed;
+        }
+        EXPECT_EQ(SettingsStore::read("Extension"), c.typed);  // kept as typed
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(AddFolder, CancelledPromptOrBrowser) {
     const QString root = tree();
     scan("", root);  // the prompt cancelled or left empty

@@ -29,10 +29,12 @@ TEST_F(ListFile, EachLineBecomesAnEntry) {
     };
     const Case cases[] = {
         {"CR LF", "C:\\a.txt\r\nC:\\b.txt\r\n", {"C:\\a.txt", "C:\\b.txt"}},
-        {"LF, ending in LF", "/a.txt\n/b.txt\n", {"/a.txt", "/b.txt", ""}},
+        {"LF, ending in LF (as find writes it)", "/a.txt\n/b.txt\n", {"/a.txt", "/b.txt"}},
+        {"blank line before the last LF", "/a.txt\n\n", {"/a.txt", ""}},
         {"CR", "/a.txt\r/b.txt", {"/a.txt", "/b.txt"}},
         {"blank line and spaces kept", "/a\r\n\r\n  /b c  \r\n", {"/a", "", "  /b c  "}},
-        {"names in any script", "/d\xC3\xA9j\xC3\xA0/\xE4\xB8\xAD.txt\n", {"/déjà/中.txt", ""}},
+        {"names in any script", "/d\xC3\xA9j\xC3\xA0/\xE4\xB8\xAD.txt\n", {"/déjà/中.txt"}},
+        {"UTF-16, ending in CR", QByteArray("\xFF\xFE/\0a\0\r\0", 8), {"/a"}},
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {

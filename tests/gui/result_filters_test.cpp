@@ -30,6 +30,13 @@ TEST_F(ResultFilters, BothListsAlike) {
         {"longer than every entry", false, {"ab", "b"}, "abc", {}},
         {"duplicates each on their own", true, {"x", "y", "x", "z", "y"}, "y", {"x", "x", "z"}},
         {"quotes and a line break", true, {"say \"hi\"\nthere", "hi"}, "\"HI\"\n", {"hi"}},
+        {"letters beyond ASCII",
+         true,
+         {"\u039F\u0394\u039F\u03A3", "Stra\u00DFe", "\u00B5m", "s"},
+         "\u03BF\u03B4\u03BF\u03C2",
+         {"Stra\u00DFe", "\u00B5m", "s"}},
+        {"letters beyond ASCII", false, {"Fu\u017F", "FUSS", "\u00B5m"}, "s", {"Fu\u017F", "FUSS"}},
+        {"micro sign and mu", true, {"\u00B5m", "\u039Cm", "m"}, "\u03BC", {"m"}},
     };
     for (const Case& c : cases) {
         for (bool onFiles : {false, true}) {

@@ -167,6 +167,26 @@ TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
     }
 }
 
+TEST_F(StartExtracting, PipesAndDevicesAreReportedAlike) {
+    const QString fifo = files.filePath("pipe");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/null")}) {
+        openWindow();
+        dialogs.shown.clear();
+        window->FileList().append(path);
+        window->FileList().append(file("good.txt", "(1)"));
+        setMarkers("(", ")");
+        setOptions(false, false, false, false);
+        start();
+        ASSERT_GE(dialogs.shown.size(), 2u) << path.toStdString();
+        EXPECT_EQ(dialogs.shown.front().text,
+                  composeErrorReport("in Tessel2021/08/31.Main.ReadFileToStringFSO ", 102,
+                                     path + ": Not a regular file"));
+        EXPECT_EQ(results(), QStringList({"1"})) << path.toStdString();
+        EXPECT_EQ(dialogs.texts().last(), kDone) << path.toStdString();
+    }
+}
+
 TEST_F(StartExtracting, MissingFileReportReadsInFull) {
     window->FileList().append(files.filePath("missing.txt"));
     setMarkers("(", ")");
