@@ -11,6 +11,7 @@ packages=(
   fonts-liberation
   xvfb xauth
   help2man desktop-file-utils appstream
+  python3
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(ripgrep python3)

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
+#include "record_formats.h"
 #include "result_store.h"
 #include "text_encoding.h"
 
@@ -34,7 +36,13 @@ void complain(const std::string& message) {
 class Run {
   public:
     Run(const Options& options, const Markers& markers)
-        : options_(options), markers_(markers), out_(STDOUT_FILENO) {}
+        : options_(options), markers_(markers), out_(STDOUT_FILENO) {
+        if (options_.csv)
+            out_.write("file,line,offset,result\r\n");
+        // As grep -c: the bare count for a single file named alone.
+        bareCount_ = !options_.withFileName && options_.sources.size() == 1 &&
+                     options_.sources[0].kind == Source::Kind::File;
+    }
 
     // Takes one entry of the file list at its turn: reports a failed
     // source, or adds the file's results (searching it here when no worker
@@ -49,10 +57,11 @@ class Run {
             fail(work.notice);
             return true;
         }
-        const TakeResult add = [&](std::string_view rPrime) {
-            addResult(work.name, rPrime);
+        const TakeResult add = [&](std::string_view rPrime, const ResultPlace& place) {
+            addResult(work, rPrime, place);
             return !out_.failed();
         };
+        fileCount_ = 0;
         // Read here when no worker came to it first; the encoding is known
         // before any of the file's results is added.
         if (!work.searched)
@@ -60,9 +69,12 @@ class Run {
         if (work.encoding)
             warnIfUnheld(*work.encoding);
         for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
-            addResult(work.name, work.foundAt(i));
+            addResult(work, work.foundAt(i), work.foundPlaceAt(i));
         if (!out_.failed())
             resumeSearch(markers_, work, add);
+        // A file that could be read has a count, 0 included.
+        if (options_.count && work.encoding)
+            writeCount(work.name);
         if (!work.error.empty())
             fail(work.error);
         return !out_.failed();
@@ -114,26 +126,101 @@ class Run {
         held_.clear();
     }
 
-    void addResult(std::string_view name, std::string_view rPrime) {
-        std::string_view item = formItem(item_, rPrime, name, options_.withFileName);
+    // The duplicate rule compares what the plain output would print, so
+    // every form keeps the same results in the same order.
+    void addResult(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
+        std::string_view item = formItem(item_, rPrime, work.name, options_.withFileName);
         if (!options_.keepDuplicates) {
             if (seen_.contains(item))
                 return;
             seen_.append(item);
         }
-        out_.write(item);
         ++printed_;
+        ++fileCount_;
+        if (options_.count)
+            return;
+        if (options_.csv || options_.json) {
+            writeRecord(work, rPrime, place);
+            return;
+        }
+        if (options_.lineNumber || options_.byteOffset) {
+            if (options_.withFileName) {
+                out_.write(work.name);
+                out_.write(" ");
+            }
+            if (options_.lineNumber)
+                writeNumber(place.line, ":");
+            if (options_.byteOffset)
+                writeNumber(place.offset, ":");
+            out_.write(rPrime);
+        } else {
+            out_.write(item);
+        }
         out_.write(options_.comma            ? std::string_view(",")
                    : options_.nullTerminated ? std::string_view("\0", 1)
                                              : std::string_view("\n"));
+    }
+
+    void writeNumber(std::uint64_t n, std::string_view after) {
+        number_.clear();
+        writeTo(number_, n);
+        number_.append(after);
+        out_.write(number_);
+    }
+
+    void writeRecord(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
+        record_.clear();
+        text_.clear();
+        const bool whole = appendResultUtf8(text_, rPrime, work.encoding.value_or(FileEncoding{}));
+        if (options_.csv) {
+            // A CSV field holds text only: a path or a byte that is no
+            // character goes in as U+FFFD.
+            std::string path;
+            appendResultUtf8(path, work.name, FileEncoding{FileEncoding::Kind::Utf8});
+            appendCsvField(record_, path);
+            record_ += ',';
+            writeTo(record_, place.line);
+            record_ += ',';
+            writeTo(record_, place.offset);
+            record_ += ',';
+            appendCsvField(record_, text_);
+            record_.append("\r\n");
+        } else {
+            record_.append("{\"file\":");
+            appendJsonText(record_, work.name);
+            record_.append(",\"line\":");
+            writeTo(record_, place.line);
+            record_.append(",\"offset\":");
+            writeTo(record_, place.offset);
+            record_.append(",\"result\":");
+            appendJsonText(record_, whole ? std::string_view(text_) : rPrime);
+            record_.append("}\n");
+        }
+        out_.write(record_);
+    }
+
+    static void writeTo(std::string& out, std::uint64_t n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    }
+
+    void writeCount(std::string_view name) {
+        if (!bareCount_) {
+            out_.write(name);
+            out_.write(":");
+        }
+        writeNumber(fileCount_, "\n");
     }
 
     const Options& options_;
     const Markers& markers_;
     Output out_;
     ResultStore seen_, warned_;
-    std::string item_;
+    std::string item_, record_, text_, number_;
     std::size_t printed_ = 0;
+    std::size_t fileCount_ = 0;  // results of the file being taken
+    bool bareCount_ = false;
     bool failed_ = false;
     std::size_t heldWalk_ = 0;
     bool holding_ = false;
@@ -160,8 +247,9 @@ int main(int argc, char** argv) {
         complain(error);
         return 2;
     }
-    const Markers markers(*choice, options.start, options.end,
-                          Shape{options.includeStart, options.includeEnd});
+    Markers markers(*choice, options.start, options.end,
+                    Shape{options.includeStart, options.includeEnd});
+    markers.places = options.places();
     Run run(options, markers);
     {
         Pipeline pipeline(markers, Pipeline::defaultLimits());
