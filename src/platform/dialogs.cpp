@@ -78,7 +78,7 @@ class QtDialogs : public Dialogs {
     QString showSave(QWidget* parent, const SaveDialogRequest& r) override {
         OrdinaryPointer pointer;
         return QFileDialog::getSaveFileName(parent, r.title, QString(), r.filters.join(";;"),
-                                            nullptr, QFileDialog::DontConfirmOverwrite);
+                                            r.chosenFilter, QFileDialog::DontConfirmOverwrite);
     }
 
     QString browseForFolder(QWidget* parent, const FolderRequest& r) override {

@@ -52,6 +52,7 @@ struct PromptRequest {
 struct SaveDialogRequest {
     QString title;
     QStringList filters;
+    QString* chosenFilter = nullptr;  // when given, receives the filter the user picked
 };
 
 // The folder browser: the chosen folder, or empty when cancelled.

@@ -10,6 +10,10 @@
 //   one per line: 134 close   136 default pointer
 //   with comma:   134 end the line  136 close  138 default pointer
 //
+// "Save Results As Text File" can also write CSV for spreadsheets: UTF-8
+// with a byte-order mark, a header, then the file and the text of every
+// result, whether or not the list shows the file.
+//
 // The file is written whole or not at all (platform::OutputFile): one that
 // cannot be opened is reported once and nothing more is tried, and a write
 // that fails leaves the old file as it was.
@@ -21,6 +25,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
+#include "record_formats.h"
 #include "result_formats.h"
 #include "results/busy_pointer.h"
 #include "shell/error_report.h"
@@ -32,6 +37,21 @@ namespace {
 // saved gives back its own bytes, in whatever encoding it was read.
 void appendResultBytes(const ResultList& list, int row, std::string& out) {
     list.appendSavedBytes(row, out);
+}
+
+const QString kCsvFilter = QStringLiteral("CSV, file and result (*.csv)");
+// The byte-order mark tells spreadsheet programs the file is UTF-8.
+constexpr std::string_view kCsvHead =
+    "\xEF\xBB\xBF"
+    "file,result\r\n";
+
+// One CSV record: the result's file and its text, as the list shows it.
+void appendCsvRow(const ResultList& list, int row, std::string& scratch, std::string& out) {
+    corvina::appendCsvField(out, list.file(row));
+    out += ',';
+    scratch.clear();
+    corvina::appendCsvField(out, list.shownResult(row, scratch));
+    out.append("\r\n");
 }
 
 // Only one save writes at a time: a save started while another one lets the
@@ -52,13 +72,16 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     Procedure p(&window, location);
     const bool comma = form == corvina::SaveForm::CommaJoined;
     platform::SaveDialogRequest request;
-    QString path;
+    QString path, filter;
+    request.chosenFilter = &filter;
     p.at(100, [&] { path.clear(); });
     // 102: the dialog shows long names and asks nothing about overwriting;
     // the command asks itself.
     p.at(104, [&] { request.title = QStringLiteral("Save"); });
     p.at(106, [&] {
         request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+        if (!comma)
+            request.filters.append(kCsvFilter);
     });
     p.at(108, [&] { path = platform::dialogs().showSave(&window, request); });
     if (p.test(110, [&] { return path.isEmpty(); }))
@@ -73,11 +96,16 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         if (p.test(118, [&] { return answer != platform::Answer::Yes; }))
             return;
     }
+    const bool csv = !comma && filter == kCsvFilter;
     SaveWriting writing;
     BusyPointer pointer(window);
     platform::OutputFile file;
     p.at(122, [&] { pointer.show(); });
-    p.at(124, [&] { file.open(path); });
+    p.at(124, [&] {
+        file.open(path);
+        if (csv && file.isOpen())
+            file.write(kCsvHead);
+    });
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results
         // may still be appended, after the ones counted here.
@@ -88,6 +116,12 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         for (int i = 0; i < n; ++i) {
             p.at(130, [&] { platform::yieldToEventLoop(); });
             p.at(132, [&] {
+                if (csv) {
+                    bytes.clear();
+                    appendCsvRow(window.Results(), i, encoded, bytes);
+                    file.write(bytes);
+                    return;
+                }
                 encoded.clear();
                 appendResultBytes(window.Results(), i, encoded);
                 bytes.clear();

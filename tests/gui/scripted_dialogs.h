@@ -44,6 +44,10 @@ class ScriptedDialogs : public platform::Dialogs {
 
     QString showSave(QWidget*, const platform::SaveDialogRequest& r) override {
         saveRequests.push_back(r);
+        if (r.chosenFilter != nullptr && !saveFilters.empty()) {
+            *r.chosenFilter = saveFilters.front();
+            saveFilters.pop_front();
+        }
         if (saveAnswers.empty())
             return QString();
         QString a = saveAnswers.front();
@@ -75,6 +79,7 @@ class ScriptedDialogs : public platform::Dialogs {
     std::deque<QString> promptAnswers;  // empty text: cancelled
     std::vector<platform::PromptRequest> prompts;
     std::deque<QString> saveAnswers;
+    std::deque<QString> saveFilters;  // the filter picked with each answer (none: the first)
     std::vector<platform::SaveDialogRequest> saveRequests;
     std::deque<QString> folderAnswers;
     std::vector<platform::FolderRequest> folderRequests;
