@@ -20,6 +20,7 @@
 #include "record_formats.h"
 #include "result_store.h"
 #include "text_encoding.h"
+#include "unicode_text.h"
 
 #ifndef CORVINA_VERSION
 #define CORVINA_VERSION "0.0.0"
@@ -62,6 +63,7 @@ class Run {
             return !out_.failed();
         };
         fileCount_ = 0;
+        recordFor_ = nullptr;  // slots are used again for later files
         // Read here when no worker came to it first; the encoding is known
         // before any of the file's results is added.
         if (!work.searched)
@@ -144,14 +146,20 @@ class Run {
             return;
         }
         if (options_.lineNumber || options_.byteOffset) {
+            record_.clear();
             if (options_.withFileName) {
-                out_.write(work.name);
-                out_.write(" ");
+                record_.append(work.name);
+                record_ += ' ';
             }
-            if (options_.lineNumber)
-                writeNumber(place.line, ":");
-            if (options_.byteOffset)
-                writeNumber(place.offset, ":");
+            if (options_.lineNumber) {
+                writeTo(record_, place.line);
+                record_ += ':';
+            }
+            if (options_.byteOffset) {
+                writeTo(record_, place.offset);
+                record_ += ':';
+            }
+            out_.write(record_);
             out_.write(rPrime);
         } else {
             out_.write(item);
@@ -161,39 +169,50 @@ class Run {
                                              : std::string_view("\n"));
     }
 
-    void writeNumber(std::uint64_t n, std::string_view after) {
-        number_.clear();
-        writeTo(number_, n);
-        number_.append(after);
-        out_.write(number_);
-    }
-
     void writeRecord(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
-        record_.clear();
-        text_.clear();
-        const bool whole = appendResultUtf8(text_, rPrime, work.encoding.value_or(FileEncoding{}));
+        if (&work != recordFor_) {
+            // The file's field once for all its records. A CSV field holds
+            // text only: a byte of the path that is no character goes in as
+            // U+FFFD.
+            recordFor_ = &work;
+            fileField_.clear();
+            if (options_.csv) {
+                text_.clear();
+                appendResultUtf8(text_, work.name, FileEncoding{FileEncoding::Kind::Utf8});
+                appendCsvField(fileField_, text_);
+                fileField_ += ',';
+            } else {
+                fileField_.append("{\"file\":");
+                appendJsonText(fileField_, work.name);
+                fileField_.append(",\"line\":");
+            }
+        }
+        // Text from UTF-8 and UTF-16 files is printed as UTF-8 already.
+        const FileEncoding encoding = work.encoding.value_or(FileEncoding{});
+        std::string_view text = rPrime;
+        if (!encoding.unicode()) {
+            text_.clear();
+            appendResultUtf8(text_, rPrime, encoding);
+            text = text_;
+        }
+        record_.assign(fileField_);
+        writeTo(record_, place.line);
         if (options_.csv) {
-            // A CSV field holds text only: a path or a byte that is no
-            // character goes in as U+FFFD.
-            std::string path;
-            appendResultUtf8(path, work.name, FileEncoding{FileEncoding::Kind::Utf8});
-            appendCsvField(record_, path);
-            record_ += ',';
-            writeTo(record_, place.line);
             record_ += ',';
             writeTo(record_, place.offset);
             record_ += ',';
-            appendCsvField(record_, text_);
+            if (encoding.unicode() && !isValidUtf8(text)) {
+                text_.clear();
+                appendResultUtf8(text_, rPrime, encoding);
+                text = text_;
+            }
+            appendCsvField(record_, text);
             record_.append("\r\n");
         } else {
-            record_.append("{\"file\":");
-            appendJsonText(record_, work.name);
-            record_.append(",\"line\":");
-            writeTo(record_, place.line);
             record_.append(",\"offset\":");
             writeTo(record_, place.offset);
             record_.append(",\"result\":");
-            appendJsonText(record_, whole ? std::string_view(text_) : rPrime);
+            appendJsonText(record_, text);
             record_.append("}\n");
         }
         out_.write(record_);
@@ -206,18 +225,22 @@ class Run {
     }
 
     void writeCount(std::string_view name) {
+        record_.clear();
         if (!bareCount_) {
-            out_.write(name);
-            out_.write(":");
+            record_.append(name);
+            record_ += ':';
         }
-        writeNumber(fileCount_, "\n");
+        writeTo(record_, fileCount_);
+        record_ += '\n';
+        out_.write(record_);
     }
 
     const Options& options_;
     const Markers& markers_;
     Output out_;
     ResultStore seen_, warned_;
-    std::string item_, record_, text_, number_;
+    std::string item_, record_, text_, fileField_;
+    const FileWork* recordFor_ = nullptr;  // the file fileField_ was formed for
     std::size_t printed_ = 0;
     std::size_t fileCount_ = 0;  // results of the file being taken
     bool bareCount_ = false;
