@@ -37,6 +37,9 @@ The checks, each printed with PASS or MISS:
           at most 3x the time for the same text in UTF-8, peak resident
           memory at most 2x the file's size, and no growth of RssAnon from
           a 20 MB part of it to the whole when nothing is found.
+  forms   --json and --csv on the dense corpus at most 1.5x the time of the
+          plain output, -n at most 1.2x; the window's CSV save of a million
+          results under 1 s (with the other saves, under window).
 
 Every timing is the best (minimum) wall time of several runs, taken after one
 warm-up run, so the file is in the page cache; corvina and rg runs alternate.
@@ -383,6 +386,12 @@ def main():
     finally:
         os.remove(part16)
 
+    # 6. Record forms and places: against plain output, in the same run.
+    say("forms: timing ...")
+    plain_dense = [tool] + dense_args + [dense]
+    form_cmds = [plain_dense] + [[tool] + dense_args + extra + [dense] for extra, _ in FORMS]
+    form_times = best_times(form_cmds, args.runs)
+
     # ------------------------------------------------------------ the table
     say()
     say("=" * 78)
@@ -440,6 +449,15 @@ def main():
     say("  utf16 without results, peak RssAnon: 20 MB %s, %d MB %s, growth %+d KiB (goal: < %d KiB)  %s"
         % (kib(anon_part), big, kib(anon_whole), grew16 // 1024, MEMORY_SLACK // 1024,
            verdict(grew16 < MEMORY_SLACK)))
+    say()
+    say("%-16s %10s %10s %11s %9s  %s" % ("forms", "corvina", "plain", "ratio", "goal", "result"))
+    for (extra, goal), seconds in zip(FORMS, form_times[1:]):
+        slower = seconds / form_times[0]
+        say("%-16s %8.3f s %8.3f s %11s %9s  %s"
+            % (" ".join(extra), seconds, form_times[0], "%.2fx" % slower, "<= %.2fx" % goal,
+               verdict(slower <= goal)))
+    say("  on the dense corpus, corvina-extract -d -x '<k>' -y '</k>' [OPTION] FILE;")
+    say("  ratio = time with the option / time of the plain output")
     tree_report(tree_check(tool, tree_path, args.runs))
     window_check(args.build, corpus("dense", big), args.runs)
     result_commands_check(args.build, args.runs)
@@ -511,11 +529,18 @@ def window_check(build, dense, runs):
 
 
 RESULTS = 1000000
+FORMS = [  # options against plain output on the dense corpus, and the slowest allowed
+    (["--json"], 1.5),
+    (["--csv"], 1.5),
+    (["-n"], 1.2),
+]
+
 RESULT_GOALS = {  # seconds, on a full list of RESULTS results
     "filter containing": 1.0,
     "filter not": 1.0,
     "save lines": 1.0,
     "save comma": 1.0,
+    "save csv": 1.0,
     "copy": 2.0,
     "clear": 0.1,
 }
@@ -548,9 +573,10 @@ def result_commands_check(build, runs):
         peers["filter containing"] = ("grep -c -v -i -F", best_times([grep], runs)[0])
         cat = ["sh", "-c", 'cat "$1" > "$1.copy"', "cat", lines]
         t_cat = best_times([cat], runs)[0]
-        peers["save lines"] = peers["save comma"] = ("cat > file", t_cat)
+        peers["save lines"] = peers["save comma"] = peers["save csv"] = ("cat > file", t_cat)
     finally:
-        for path in (lines, lines + ".copy", os.path.join(CORPUS, "results-comma.txt")):
+        for path in (lines, lines + ".copy", os.path.join(CORPUS, "results-comma.txt"),
+                     os.path.join(CORPUS, "results.csv")):
             if os.path.exists(path):
                 os.remove(path)
     say()

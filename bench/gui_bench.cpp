@@ -6,10 +6,13 @@
 //     window went without handling events during the run.
 //
 //   gui_bench --results N FOLDER
-//     The result commands on N results: both filters, both saves (into
-//     FOLDER, left there as results-lines.txt and results-comma.txt), the
+//     The result commands on N results: both filters, the three saves (into
+//     FOLDER, left there as results-lines.txt, results-comma.txt and
+//     results.csv), the
 //     copy and Clear Results, each on a full list, each timed from the click
 //     to its end, with the window's longest silence meanwhile.
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,8 +50,8 @@ class TimedDialogs : public platform::Dialogs {
         return {};
     }
     QString showPrompt(QWidget*, const platform::PromptRequest&) override { return next(); }
-    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest&) override {
-        return next();
+    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest& r) override {
+        return {next(), std::max(0, static_cast<int>(r.filters.indexOf(filter)))};
     }
     QString browseForFolder(QWidget*, const platform::FolderRequest&) override { return next(); }
 
@@ -60,6 +63,7 @@ class TimedDialogs : public platform::Dialogs {
         return a;
     }
     std::deque<QString> answers;
+    QString filter;  // the filter picked in the save dialog
     QElapsedTimer clock;
     qint64 doneAt = -1;
 };
@@ -103,14 +107,17 @@ int extractionRun(int argc, char** argv) {
 }
 
 // Results like those of a run over web pages: some tens of characters, a
-// few beyond ASCII, every other one with "alpha" in it.
+// few beyond ASCII, every other one with "alpha" in it, a hundred from each
+// file.
 void fill(Form1& window, int n) {
     window.Results().clear();
-    std::string text;
+    std::string text, name;
     for (int i = 0; i < n; ++i) {
         text = "result " + std::to_string(i) + (i % 2 ? " beta " : " alpha ") +
                "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D text";
-        window.Results().offer(text, "", corvina::AddingRule{true, false});
+        if (i % 100 == 0)
+            name = "/home/user/site/pages/page-" + std::to_string(i / 100) + ".html";
+        window.Results().offer(text, name, corvina::AddingRule{true, false});
     }
     window.Results().showNewRows();
     QApplication::processEvents();
@@ -136,13 +143,18 @@ int resultCommands(int n, const QString& folder) {
     };
     const QString lines = folder + QStringLiteral("/results-lines.txt");
     const QString comma = folder + QStringLiteral("/results-comma.txt");
+    const QString csv = folder + QStringLiteral("/results.csv");
     QFile::remove(lines);
     QFile::remove(comma);
+    QFile::remove(csv);
     printf("results            %d\n", n);
     time("filter containing", window.PushButton19, {QStringLiteral("ALPHA")});
     time("filter not", window.PushButton20, {QStringLiteral("result")});
     time("save lines", window.PushButton6, {lines});
     time("save comma", window.PushButton12, {comma});
+    dialogs.filter = QStringLiteral("CSV, file and result (*.csv)");
+    time("save csv", window.PushButton6, {csv});
+    dialogs.filter.clear();
     time("copy", window.PushButton10, {});
     printf("%-18s %.1f MiB\n", "copied text",
            QGuiApplication::clipboard()->text().size() / 524288.0);

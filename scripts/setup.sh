@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   help2man desktop-file-utils appstream
   python3-distributed
+  python3
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(ripgrep python3)

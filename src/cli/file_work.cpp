@@ -29,7 +29,10 @@ std::string_view FileWork::foundAt(std::size_t i) const {
     return std::string_view(found).substr(begin, foundEnds[i] - begin);
 }
 
-bool FileWork::keep(std::string_view rPrime, std::size_t limit) {
+bool FileWork::keep(std::string_view rPrime, const ResultPlace& place, bool withPlace,
+                    std::size_t limit) {
+    if (withPlace)
+        foundPlaces.push_back(place);
     found.append(rPrime);
     foundEnds.push_back(found.size());
     return found.size() < limit;
@@ -175,6 +178,8 @@ void openFile(const Markers& markers, FileWork& work) {
     if (!work.text)
         return;
     work.rest = std::make_unique<TextSearch>(*work.text);
+    if (markers.places)
+        work.places = std::make_unique<PairPlaces>(*work.text, *work.rest);
     // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
     work.printedStart = work.rest->printedMarker(markers.start);
     work.printedEnd = work.rest->printedMarker(markers.end);
@@ -192,11 +197,16 @@ void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take
             m = printed;
         }
         shapeResult(shaped, work.printedStart, m, work.printedEnd, markers.shape);
-        if (!shaped.empty() && !take(shaped))
+        if (shaped.empty())
+            continue;
+        const ResultPlace place =
+            work.places ? work.places->lastPair(markers.shape.includeStart) : ResultPlace{};
+        if (!take(shaped, place))
             return;
     }
     if (work.text->shrank())
         work.error = work.name + ": the file shrank while it was read; its end was not searched";
+    work.places.reset();
     work.rest.reset();
     work.text.reset();
 }

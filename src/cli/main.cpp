@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -18,8 +19,10 @@
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
+#include "record_formats.h"
 #include "result_store.h"
 #include "text_encoding.h"
+#include "unicode_text.h"
 
 #ifndef CORVINA_VERSION
 #define CORVINA_VERSION "0.0.0"
@@ -40,7 +43,13 @@ class Run {
           markers_(markers),
           out_(STDOUT_FILENO),
           framed_(!options.framed.empty()),
-          ending_(resultEnding(options)) {}
+          ending_(resultEnding(options)) {
+        if (options_.csv && !framed_)
+            out_.write("file,line,offset,result\r\n");
+        // As grep -c: the bare count for a single file named alone.
+        bareCount_ = !options_.withFileName && options_.sources.size() == 1 &&
+                     options_.sources[0].kind == Source::Kind::File;
+    }
 
     // Takes one entry of the file list at its turn: reports a failed
     // source, or adds the file's results (searching it here when no worker
@@ -57,10 +66,12 @@ class Run {
             fail(work.notice);
             return true;
         }
-        const TakeResult add = [&](std::string_view rPrime) {
-            addResult(work.name, rPrime);
+        const TakeResult add = [&](std::string_view rPrime, const ResultPlace& place) {
+            addResult(work, rPrime, place);
             return !out_.failed();
         };
+        fileCount_ = 0;
+        recordFor_ = nullptr;  // slots are used again for later files
         // Read here when no worker came to it first; the encoding is known
         // before any of the file's results is added.
         if (!work.searched)
@@ -68,9 +79,12 @@ class Run {
         if (work.encoding)
             warnIfUnheld(*work.encoding);
         for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
-            addResult(work.name, work.foundAt(i));
+            addResult(work, work.foundAt(i), work.foundPlaceAt(i));
         if (!out_.failed())
             resumeSearch(markers_, work, add);
+        // A file that could be read has a count, 0 included.
+        if (options_.count && work.encoding)
+            writeCount(work.name);
         if (!work.error.empty())
             fail(work.error);
         return !out_.failed();
@@ -125,8 +139,10 @@ class Run {
         held_.clear();
     }
 
-    void addResult(std::string_view name, std::string_view rPrime) {
-        std::string_view item = formItem(item_, rPrime, name, options_.withFileName);
+    // The duplicate rule compares what the plain output would print, so
+    // every form keeps the same results in the same order.
+    void addResult(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
+        std::string_view item = formItem(item_, rPrime, work.name, options_.withFileName);
         if (!options_.keepDuplicates) {
             if (seen_.contains(item))
                 return;
@@ -137,8 +153,99 @@ class Run {
             writeRecord(out_, 'R', item);
             return;
         }
-        out_.write(item);
+        ++fileCount_;
+        if (options_.count)
+            return;
+        if (options_.csv || options_.json) {
+            writeFormRecord(work, rPrime, place);
+            return;
+        }
+        if (options_.lineNumber || options_.byteOffset) {
+            record_.clear();
+            if (options_.withFileName) {
+                record_.append(work.name);
+                record_ += ' ';
+            }
+            if (options_.lineNumber) {
+                writeTo(record_, place.line);
+                record_ += ':';
+            }
+            if (options_.byteOffset) {
+                writeTo(record_, place.offset);
+                record_ += ':';
+            }
+            out_.write(record_);
+            out_.write(rPrime);
+        } else {
+            out_.write(item);
+        }
         out_.write(ending_);
+    }
+
+    void writeFormRecord(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
+        if (&work != recordFor_) {
+            // The file's field once for all its records. A CSV field holds
+            // text only: a byte of the path that is no character goes in as
+            // U+FFFD.
+            recordFor_ = &work;
+            fileField_.clear();
+            if (options_.csv) {
+                text_.clear();
+                appendResultUtf8(text_, work.name, FileEncoding{FileEncoding::Kind::Utf8});
+                appendCsvField(fileField_, text_);
+                fileField_ += ',';
+            } else {
+                fileField_.append("{\"file\":");
+                appendJsonText(fileField_, work.name);
+                fileField_.append(",\"line\":");
+            }
+        }
+        // Text from UTF-8 and UTF-16 files is printed as UTF-8 already.
+        const FileEncoding encoding = work.encoding.value_or(FileEncoding{});
+        std::string_view text = rPrime;
+        if (!encoding.unicode()) {
+            text_.clear();
+            appendResultUtf8(text_, rPrime, encoding);
+            text = text_;
+        }
+        record_.assign(fileField_);
+        writeTo(record_, place.line);
+        if (options_.csv) {
+            record_ += ',';
+            writeTo(record_, place.offset);
+            record_ += ',';
+            if (encoding.unicode() && !isValidUtf8(text)) {
+                text_.clear();
+                appendResultUtf8(text_, rPrime, encoding);
+                text = text_;
+            }
+            appendCsvField(record_, text);
+            record_.append("\r\n");
+        } else {
+            record_.append(",\"offset\":");
+            writeTo(record_, place.offset);
+            record_.append(",\"result\":");
+            appendJsonText(record_, text);
+            record_.append("}\n");
+        }
+        out_.write(record_);
+    }
+
+    static void writeTo(std::string& out, std::uint64_t n) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    }
+
+    void writeCount(std::string_view name) {
+        record_.clear();
+        if (!bareCount_) {
+            record_.append(name);
+            record_ += ':';
+        }
+        writeTo(record_, fileCount_);
+        record_ += '\n';
+        out_.write(record_);
     }
 
     const Options& options_;
@@ -147,8 +254,11 @@ class Run {
     const bool framed_;  // for corvina-cluster (framing.h)
     const std::string_view ending_;
     ResultStore seen_, warned_;
-    std::string item_;
+    std::string item_, record_, text_, fileField_;
+    const FileWork* recordFor_ = nullptr;  // the file fileField_ was formed for
     std::size_t printed_ = 0;
+    std::size_t fileCount_ = 0;  // results of the file being taken
+    bool bareCount_ = false;
     bool failed_ = false;
     std::size_t heldWalk_ = 0;
     bool holding_ = false;
@@ -202,8 +312,9 @@ int main(int argc, char** argv) {
     }
     if (options.framed == "search" && !chunkSources(options))
         return 2;
-    const Markers markers(*choice, options.start, options.end,
-                          Shape{options.includeStart, options.includeEnd});
+    Markers markers(*choice, options.start, options.end,
+                    Shape{options.includeStart, options.includeEnd});
+    markers.places = options.places();
     Run run(options, markers);
     {
         Pipeline pipeline(markers, Pipeline::defaultLimits());

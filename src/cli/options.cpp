@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <string_view>
+#include <utility>
 
 #include "text_encoding.h"
 
@@ -23,6 +24,11 @@ constexpr Flag kFlags[] = {
     {'H', "with-filename", false},
     {'0', "null", false},
     {'\0', "comma", false},
+    {'n', "line-number", false},
+    {'b', "byte-offset", false},
+    {'\0', "csv", false},
+    {'\0', "json", false},
+    {'c', "count", false},
     {'\0', "encoding", true},
     {'\0', "files-from", true},
     {'r', "recursive", true},
@@ -67,6 +73,16 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.nullTerminated = true;
     if (name == "comma")
         o.comma = true;
+    if (name == "line-number")
+        o.lineNumber = true;
+    if (name == "byte-offset")
+        o.byteOffset = true;
+    if (name == "csv")
+        o.csv = true;
+    if (name == "json")
+        o.json = true;
+    if (name == "count")
+        o.count = true;
     if (name == "encoding")
         o.encoding = std::move(value);
     if (name == "files-from")
@@ -135,6 +151,26 @@ bool checkEncodingName(const std::string& name, std::string& error) {
     if (!name.empty())
         error += " (blanks at either end are no part of a name)";
     return false;
+}
+
+// Each of these says on its own how the whole output looks.
+bool checkOutputForm(const Options& options, std::string& error) {
+    const std::pair<bool, const char*> forms[] = {
+        {options.csv, "--csv"},     {options.json, "--json"},           {options.count, "--count"},
+        {options.comma, "--comma"}, {options.nullTerminated, "--null"},
+    };
+    const char* chosen = nullptr;
+    for (const auto& [given, name] : forms) {
+        if (!given)
+            continue;
+        if (chosen != nullptr) {
+            error = std::string("options '") + chosen + "' and '" + name +
+                    "' cannot be used together: each sets the whole output form";
+            return false;
+        }
+        chosen = name;
+    }
+    return true;
 }
 
 }  // namespace
@@ -231,7 +267,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     if (!checkEncodingName(options.encoding, error))
         return false;
-    if (!checkSources(options, sawExt, error))
+    if (!checkSources(options, sawExt, error) || !checkOutputForm(options, error))
         return false;
     if (options.sources.empty())
         options.sources.push_back({Source::Kind::File, "-"});
@@ -267,6 +303,18 @@ const char* usageText() {
            "  -0, --null              end each result with a NUL byte instead of a line feed\n"
            "      --comma             all results on one line, each followed by \",\",\n"
            "                          then one line feed\n"
+           "  -n, --line-number       put the line each result starts on (1 for the\n"
+           "                          first, counting line feeds) and ':' in front of it\n"
+           "  -b, --byte-offset       put the offset in the file of the result's first\n"
+           "                          byte (of START with -X) and ':' in front of it\n"
+           "      --csv               CSV (RFC 4180, UTF-8, CR LF) with the columns\n"
+           "                          file,line,offset,result under a header row\n"
+           "      --json              JSON Lines: one {\"file\",\"line\",\"offset\",\"result\"}\n"
+           "                          object per result; text that is not valid Unicode\n"
+           "                          is given as {\"bytes\": BASE64}\n"
+           "  -c, --count             only the number of results of each file, as\n"
+           "                          PATH:COUNT (the bare count for a single FILE\n"
+           "                          without -H)\n"
            "      --encoding NAME     how the files are read: auto (the default),\n"
            "                          utf-8, utf-16, windows-1252 or another single-byte\n"
            "                          code page the system knows (ISO-8859-5, CP850...)\n"
@@ -295,7 +343,10 @@ const char* usageText() {
            "letter, as are the three forms of Greek sigma; a sharp s is never ss.\n"
            "\n"
            "Results are written byte for byte as they stand in the files; results\n"
-           "from UTF-16 files are written as UTF-8. START and END are read as UTF-8\n"
+           "from UTF-16 files are written as UTF-8 (in --csv and --json every result\n"
+           "is UTF-8: a code page's bytes are converted, one it leaves undefined\n"
+           "becomes the C1 control of the same number). --csv, --json, --count,\n"
+           "--comma and -0 exclude each other. START and END are read as UTF-8\n"
            "and put into each file's encoding; one a file's code page cannot hold\n"
            "matches nothing in that file.\n"
            "Exit status: 0 when something was printed, 1 when nothing was, 2 on any error.\n";

@@ -27,6 +27,11 @@ struct Options {
     bool withFileName = false;
     bool nullTerminated = false;
     bool comma = false;
+    bool lineNumber = false;  // -n
+    bool byteOffset = false;  // -b
+    bool csv = false;
+    bool json = false;
+    bool count = false;  // -c
     std::string encoding;
     std::vector<Source> sources;  // standard input when none is given
     std::string extension;        // --ext for the -r folders; empty: every file
@@ -38,6 +43,9 @@ struct Options {
     // records (framing.h). Not in --help: people have no use for it.
     std::string framed;
     std::string framedFiles;
+
+    // Where each result lies in its file is wanted.
+    bool places() const { return lineNumber || byteOffset || csv || json; }
 };
 
 // Parses argv; on a usage error returns false with a one-line `error`.

@@ -162,7 +162,9 @@ void Pipeline::work() {
             if (slot.work.notice.empty() && !stopping_) {
                 const std::size_t limit = limits_.keptPerFile;
                 searchFile(markers_, slot.work,
-                           [&](std::string_view rPrime) { return slot.work.keep(rPrime, limit); });
+                           [&](std::string_view rPrime, const ResultPlace& place) {
+                               return slot.work.keep(rPrime, place, markers_.places, limit);
+                           });
             }
             finished(slot);
         }

@@ -484,4 +484,12 @@ void TextSearch::appendPrinted(std::string_view m, std::string& out) const {
     }
 }
 
+std::size_t TextSearch::pairXAt() const {
+    return std::visit([](const auto& s) { return s.pairXAt(); }, search_);
+}
+
+std::size_t TextSearch::pairMAt() const {
+    return std::visit([](const auto& s) { return s.pairMAt(); }, search_);
+}
+
 }  // namespace corvina

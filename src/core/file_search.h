@@ -116,6 +116,11 @@ class TextSearch {
     // page for code pages (empty when the page cannot hold it), else as typed.
     std::string printedMarker(std::string_view typed) const;
 
+    // Where the last pair's x and M begin in the search text (see
+    // BasicPairSearch::pairXAt); PairPlaces turns them into places in the file.
+    std::size_t pairXAt() const;
+    std::size_t pairMAt() const;
+
   private:
     // The marker as the engine looks for it; nullopt when it can match nothing.
     std::optional<std::string> searchMarker(std::string_view typed) const;

@@ -1,5 +1,7 @@
 #include "lists/result_list.h"
 
+#include <algorithm>
+
 QString ResultList::text(int row) const {
     std::string scratch;
     const std::string_view t = shown(row, scratch);
@@ -26,12 +28,22 @@ corvina::SaveEncoding ResultList::saveEncoding(int rows) const {
     return corvina::SaveEncoding::FilesOwn;
 }
 
+std::string_view ResultList::shownResult(int row, std::string& scratch) const {
+    const std::string_view all = shown(row, scratch);
+    if ((fileOf_.at(static_cast<std::size_t>(row)) & kNamed) == 0)
+        return all;
+    return all.substr(std::min(all.size(), file(row).size() + 1));  // the path and one blank
+}
+
 bool ResultList::offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
                        EncodingId encoding) {
     if (!corvina::offerResult(store_, rPrime, name, rule, scratch_))
         return false;
     checked_.push_back(1);
     encodingOf_.push_back(encoding);
+    if (paths_.empty() || paths_.back() != name)
+        paths_.emplace_back(name);
+    fileOf_.push_back(static_cast<std::uint32_t>(paths_.size() - 1) | (rule.withName ? kNamed : 0));
     return true;
 }
 
@@ -63,11 +75,13 @@ void ResultList::removeItems(const std::vector<int>& ascending) {
                 shownRemoved += static_cast<int>(i) < shown_ ? 1 : 0;
             } else {
                 checked_[remaining] = checked_[i];
+                fileOf_[remaining] = fileOf_[i];
                 encodingOf_[remaining++] = encodingOf_[i];
             }
         }
         checked_.resize(remaining);
         encodingOf_.resize(remaining);
+        fileOf_.resize(remaining);
         store_.removeAt(positions);
         shown_ -= shownRemoved;
     });
@@ -80,6 +94,10 @@ void ResultList::clear() {
     checked_.shrink_to_fit();
     encodingOf_.clear();
     encodingOf_.shrink_to_fit();
+    fileOf_.clear();
+    fileOf_.shrink_to_fit();
+    paths_.clear();
+    paths_.shrink_to_fit();
     shown_ = 0;
     endResetModel();
 }

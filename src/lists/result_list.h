@@ -42,6 +42,13 @@ class ResultList : public platform::TextListModel {
     corvina::SaveEncoding saveEncoding(int rows) const;
     bool contains(std::string_view kept) const { return store_.contains(kept); }
     bool isChecked(int row) const { return checked_.at(static_cast<std::size_t>(row)) != 0; }
+    // The path (UTF-8) of the file the item came from, whether or not the
+    // item shows it.
+    std::string_view file(int row) const {
+        return paths_.at(fileOf_.at(static_cast<std::size_t>(row)) & ~kNamed);
+    }
+    // The item's text as shown, without the path it was listed with.
+    std::string_view shownResult(int row, std::string& scratch) const;
 
     // The number that results of a file read as `encoding` carry.
     EncodingId encodingId(const corvina::FileEncoding& encoding) {
@@ -68,6 +75,11 @@ class ResultList : public platform::TextListModel {
     corvina::ResultEncodings encodings_;
     std::vector<unsigned char> checked_;
     std::vector<EncodingId> encodingOf_;  // per row
+    // Each row's file, as a number into a table of paths: a file's results
+    // come one after another, so a path is kept once for each run of them.
+    std::vector<std::string> paths_;
+    std::vector<std::uint32_t> fileOf_;  // per row; kNamed: the item begins with the path
+    static constexpr std::uint32_t kNamed = std::uint32_t{1} << 31;
     int shown_ = 0;
     std::string scratch_;
 };

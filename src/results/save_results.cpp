@@ -11,9 +11,13 @@
 //   one per line: 134 close   136 default pointer
 //   with comma:   134 end the line  136 close  138 default pointer
 //
-// A file that cannot be opened is reported once and nothing more is tried;
-// how a file is replaced, and what a failed write leaves, is
-// platform::OutputFile's to say.
+// "Save Results As Text File" can also write CSV for spreadsheets: UTF-8
+// with a byte-order mark, a header, then the file and the text of every
+// result, whether or not the list shows the file.
+//
+// The file is written whole or not at all (platform::OutputFile): one that
+// cannot be opened is reported once and nothing more is tried, and a write
+// that fails leaves the old file as it was.
 
 #include <string>
 
@@ -22,12 +26,30 @@
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
+#include "record_formats.h"
 #include "result_formats.h"
 #include "results/busy_pointer.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
 namespace {
+
+// The bytes of one result as they stood in its file: a file extracted and
+// saved gives back its own bytes, in whatever encoding it was read.
+const QString kCsvFilter = QStringLiteral("CSV, file and result (*.csv)");
+// The byte-order mark tells spreadsheet programs the file is UTF-8.
+constexpr std::string_view kCsvHead =
+    "\xEF\xBB\xBF"
+    "file,result\r\n";
+
+// One CSV record: the result's file and its text, as the list shows it.
+void appendCsvRow(const ResultList& list, int row, std::string& scratch, std::string& out) {
+    corvina::appendCsvField(out, list.file(row));
+    out += ',';
+    scratch.clear();
+    corvina::appendCsvField(out, list.shownResult(row, scratch));
+    out.append("\r\n");
+}
 
 // Only one save writes at a time: a save started while another one lets the
 // window breathe does nothing.
@@ -55,6 +77,8 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     p.at(104, [&] { request.title = QStringLiteral("Save"); });
     p.at(106, [&] {
         request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+        if (!comma)
+            request.filters.append(kCsvFilter);
     });
     p.at(108, [&] {
         request.filterIndex = window.SaveFilterIndex;
@@ -73,11 +97,16 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         if (p.test(118, [&] { return answer != platform::Answer::Yes; }))
             return;
     }
+    const bool csv = !comma && request.filters.value(chosen.filterIndex) == kCsvFilter;
     SaveWriting writing;
     BusyPointer pointer(window);
     platform::OutputFile file;
     p.at(122, [&] { pointer.show(); });
-    p.at(124, [&] { file.open(path); });
+    p.at(124, [&] {
+        file.open(path);
+        if (csv && file.isOpen())
+            file.write(kCsvHead);
+    });
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results
         // may still be appended, after the ones counted here.
@@ -96,6 +125,12 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         for (int i = 0; i < n; ++i) {
             p.at(130, [&] { platform::yieldToEventLoop(); });
             p.at(132, [&] {
+                if (csv) {
+                    bytes.clear();
+                    appendCsvRow(window.Results(), i, encoded, bytes);
+                    file.write(bytes);
+                    return;
+                }
                 encoded.clear();
                 window.Results().appendSavedBytes(i, encoded, encoding);
                 bytes.clear();

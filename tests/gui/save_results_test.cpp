@@ -67,9 +67,40 @@ TEST_F(SaveResults, ExtractedBytesComeBackAsTheyWere) {
     ASSERT_EQ(dialogs.saveRequests.size(), 2u);
     EXPECT_EQ(dialogs.saveRequests[0].title, "Save");
     EXPECT_EQ(dialogs.saveRequests[0].filters,
+              QStringList({"Text Files (*.txt)", "All Files (*)", "CSV, file and result (*.csv)"}));
+    EXPECT_EQ(dialogs.saveRequests[1].filters,
               QStringList({"Text Files (*.txt)", "All Files (*)"}));
     EXPECT_EQ(dialogs.texts(), QStringList({"Done."})) << "no question, no message";
     EXPECT_EQ(window->MousePointer(), PointerDefault);
+}
+
+TEST_F(SaveResults, CsvKeepsEachResultsFileWhateverTheListShows) {
+    // Two files with the same name part, the five bytes windows-1252 leaves
+    // undefined, and results that need quoting.
+    const QString a = file("a,\"1\".txt", "<k>x,y</k><k>say \"hi\"</k>");
+    const QString b = file("b.txt", "<k>\x81\x8D\x8F\x90\x9D\xE9</k><k>c\r\nd</k><k>x,y</k>");
+    window->FileList().append(a);
+    window->FileList().append(b);
+    setMarkers("<k>", "</k>");
+    setOptions(false, false, true, false);
+    start();
+    setOptions(false, false, true, true);  // the second run lists the files too
+    start();
+    ASSERT_EQ(window->Results().count(), 10);
+    untick(0);  // every row is saved, ticked or not
+
+    const QString path = files.filePath("out.csv");
+    dialogs.saveFilters = {"CSV, file and result (*.csv)"};
+    save(window->PushButton6, path);
+    const QByteArray qa = "\"" + a.toUtf8().replace("\"", "\"\"") + "\"";
+    const QByteArray rowsA = qa + ",\"x,y\"\r\n" + qa + ",\"say \"\"hi\"\"\"\r\n";
+    const QByteArray rowsB = b.toUtf8() + ",\u0081\u008D\u008F\u0090\u009D\u00E9\r\n" + b.toUtf8() +
+                             ",\"c\r\nd\"\r\n" + b.toUtf8() + ",\"x,y\"\r\n";
+    EXPECT_EQ(contentOf(path),
+              "\xEF\xBB\xBF"
+              "file,result\r\n" +
+                  rowsA + rowsB + rowsA + rowsB);
+    EXPECT_EQ(dialogs.texts(), QStringList({"Done.", "Done."}));
 }
 
 TEST_F(SaveResults, EmptyListAndCancel) {

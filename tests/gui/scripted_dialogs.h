@@ -2,6 +2,7 @@
 // The modal-dialog seam for tests: answers come from a queue, and every
 // message shown is recorded.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -44,10 +45,15 @@ class ScriptedDialogs : public platform::Dialogs {
 
     platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest& r) override {
         saveRequests.push_back(r);
-        if (saveAnswers.empty())
-            return {};
-        platform::SaveDialogChoice a = saveAnswers.front();
-        saveAnswers.pop_front();
+        platform::SaveDialogChoice a;
+        if (!saveAnswers.empty()) {
+            a = saveAnswers.front();
+            saveAnswers.pop_front();
+        }
+        if (!saveFilters.empty()) {
+            a.filterIndex = std::max(0, static_cast<int>(r.filters.indexOf(saveFilters.front())));
+            saveFilters.pop_front();
+        }
         return a;
     }
 
@@ -75,6 +81,7 @@ class ScriptedDialogs : public platform::Dialogs {
     std::deque<QString> promptAnswers;  // empty text: cancelled
     std::vector<platform::PromptRequest> prompts;
     std::deque<platform::SaveDialogChoice> saveAnswers;  // a path, or a path and a filter
+    std::deque<QString> saveFilters;  // the filter picked with each answer (none: as answered)
     std::vector<platform::SaveDialogRequest> saveRequests;
     std::deque<QString> folderAnswers;
     std::vector<platform::FolderRequest> folderRequests;
