@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -13,10 +14,12 @@
 
 #include "file_sources.h"
 #include "file_work.h"
+#include "interruption.h"
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
 #include "result_store.h"
+#include "stats.h"
 #include "text_encoding.h"
 
 #ifndef CORVINA_VERSION
@@ -33,13 +36,16 @@ void complain(const std::string& message) {
 
 class Run {
   public:
-    Run(const Options& options, const Markers& markers)
-        : options_(options), markers_(markers), out_(STDOUT_FILENO) {}
+    Run(const Options& options, const Markers& markers, const Interruption& interruption)
+        : options_(options), markers_(markers), interruption_(interruption), out_(STDOUT_FILENO) {}
 
     // Takes one entry of the file list at its turn: reports a failed
     // source, or adds the file's results (searching it here when no worker
-    // has). False once the output has failed, so the run can stop.
+    // has). False once the output has failed or Ctrl+C was pressed, so the
+    // run can stop.
     bool take(FileWork& work) {
+        if (!goOn())
+            return false;
         if (work.walk != heldWalk_) {
             tellHeld();
             heldWalk_ = work.walk;
@@ -51,7 +57,7 @@ class Run {
         }
         const TakeResult add = [&](std::string_view rPrime) {
             addResult(work.name, rPrime);
-            return !out_.failed();
+            return goOn();
         };
         // Read here when no worker came to it first; the encoding is known
         // before any of the file's results is added.
@@ -59,13 +65,20 @@ class Run {
             openFile(markers_, work);
         if (work.encoding)
             warnIfUnheld(*work.encoding);
-        for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
+        const std::size_t printedBefore = stats_.resultsPrinted;
+        for (std::size_t i = 0; i < work.foundCount() && goOn(); ++i)
             addResult(work.name, work.foundAt(i));
-        if (!out_.failed())
+        if (goOn())
             resumeSearch(markers_, work, add);
         if (!work.error.empty())
             fail(work.error);
-        return !out_.failed();
+        if (work.encoding) {
+            ++stats_.filesSearched;
+            stats_.bytesRead += work.bytesRead;
+        }
+        if (stats_.resultsPrinted > printedBefore)
+            ++stats_.filesWithResults;
+        return goOn();
     }
 
     // Ends the output; false when writing failed.
@@ -76,10 +89,13 @@ class Run {
         return out_.flush();
     }
 
-    bool printedAny() const { return printed_ > 0; }
+    bool printedAny() const { return stats_.resultsPrinted > 0; }
     bool failedAny() const { return failed_; }
+    const RunStats& stats() const { return stats_; }
 
   private:
+    bool goOn() const { return !out_.failed() && !interruption_.requested(); }
+
     // A marker a file's encoding cannot hold matches nothing there; say so
     // once for each encoding it happens in, at the turn of the first such file.
     void warnIfUnheld(const FileEncoding& decided) {
@@ -121,19 +137,19 @@ class Run {
                 return;
             seen_.append(item);
         }
-        out_.write(item);
-        ++printed_;
-        out_.write(options_.comma            ? std::string_view(",")
-                   : options_.nullTerminated ? std::string_view("\0", 1)
-                                             : std::string_view("\n"));
+        out_.writeRecord(item, options_.comma            ? std::string_view(",")
+                               : options_.nullTerminated ? std::string_view("\0", 1)
+                                                         : std::string_view("\n"));
+        ++stats_.resultsPrinted;
     }
 
     const Options& options_;
     const Markers& markers_;
+    const Interruption& interruption_;
     Output out_;
     ResultStore seen_, warned_;
     std::string item_;
-    std::size_t printed_ = 0;
+    RunStats stats_;
     bool failed_ = false;
     std::size_t heldWalk_ = 0;
     bool holding_ = false;
@@ -160,19 +176,32 @@ int main(int argc, char** argv) {
         complain(error);
         return 2;
     }
+    const auto began = std::chrono::steady_clock::now();
     const Markers markers(*choice, options.start, options.end,
                           Shape{options.includeStart, options.includeEnd});
-    Run run(options, markers);
+    // Before any thread starts, so that none of them takes the signal.
+    Interruption interruption;
+    Run run(options, markers, interruption);
     {
         Pipeline pipeline(markers, Pipeline::defaultLimits());
+        interruption.whileRunning([&] { pipeline.stop(); });
         pipeline.run(
             [&](const Pipeline::Put& put) {
                 formFileList(options.sources, options.extension, put);
             },
             [&](FileWork& work) { return run.take(work); });
+        interruption.runOver();
     }
-    if (!run.finish()) {
-        complain(std::string("writing the results failed: ") + std::strerror(errno));
+    const bool written = run.finish();
+    const int writeError = errno;
+    if (options.stats) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+        std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
+    }
+    if (interruption.requested())
+        Interruption::endAsInterrupted();
+    if (!written) {
+        complain(std::string("writing the results failed: ") + std::strerror(writeError));
         return 2;
     }
     if (run.failedAny())

@@ -1,10 +1,13 @@
 // "Add All Files In Folder": every file of one extension in a folder and
 // in all folders below it.
 
-#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
+#include "lists/count_text.h"
+#include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -39,9 +42,26 @@ void Form1::PushButton5_Click() {
         return;
     p.at(110, [&] { SettingsStore::write(QStringLiteral("LastFolder"), folder); });
     p.at(112, [&] { setMousePointer(PointerBusy); });
-    p.at(333, [&] {
-        addFolderFiles(*this, folder, QStringLiteral("*.") + extension,
-                       [&](const std::system_error& e) { p.at(334, [&] { throw e; }); });
-    });
+    const int before = FileList().count();
+    auto found = [&] { return countOf(FileList().count() - before, "file", "files"); };
+    CommandProgress progress(*this,
+                             [&] { return QStringLiteral("scanning: ") + found() + " found"; });
+    bool stopped = false;
+    try {
+        p.at(333, [&] {
+            addFolderFiles(*this, folder, QStringLiteral("*.") + extension,
+                           [&](const std::system_error& e) { p.at(334, [&] { throw e; }); });
+        });
+    } catch (const platform::Stopped&) {
+        // Escape: the files listed so far stay.
+        stopped = true;
+    }
+    progress.finish();
+    if (stopped)
+        caption().showBriefly(QStringLiteral("scan stopped: ") + found() + " added");
+    else if (FileList().count() == before)
+        caption().showBriefly((extension == QStringLiteral("*") ? QStringLiteral("no files")
+                                                                : "no ." + extension + " files") +
+                              " found in " + folder);
     p.at(114, [&] { setMousePointer(PointerDefault); });
 }

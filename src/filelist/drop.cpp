@@ -4,9 +4,12 @@
 #include <QUrl>
 
 #include "file_attributes.h"
-#include "lists/file_list_model.h"
 #include "filelist/folder_files.h"
+#include "lists/count_text.h"
+#include "lists/file_list_model.h"
 #include "platform/event_loop.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/form1.h"
 
 namespace {
@@ -46,18 +49,32 @@ void Form1::ListView1_DragDrop(const QMimeData* data) {
 }
 
 void Form1::addDroppedPaths(const QStringList& paths) {
-    for (const QString& path : paths) {
-        const std::string native = nativeBytes(path);
-        // A dropped FIFO, socket or device is no file to read: reading it
-        // could wait for ever, so it is passed over.
-        if (corvina::IsSpecialFile(native))
-            continue;
-        if (!corvina::IsFolder(native)) {
-            FileList().append(path);
-            continue;
+    const int before = FileList().count();
+    auto found = [&] { return countOf(FileList().count() - before, "file", "files"); };
+    CommandProgress progress(*this,
+                             [&] { return QStringLiteral("scanning: ") + found() + " found"; });
+    try {
+        for (const QString& path : paths) {
+            const std::string native = nativeBytes(path);
+            // A dropped FIFO, socket or device is no file to read: reading it
+            // could wait for ever, so it is passed over.
+            if (corvina::IsSpecialFile(native))
+                continue;
+            if (!corvina::IsFolder(native)) {
+                FileList().append(path);
+                continue;
+            }
+            // A folder whose files cannot be listed is passed over: a drop
+            // has no report of its own.
+            addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
         }
-        // A folder whose files cannot be listed is passed over: a drop
-        // has no report of its own.
-        addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
+    } catch (const platform::Stopped&) {
+        // Escape: the files listed so far stay.
+        progress.finish();
+        caption().showBriefly(QStringLiteral("scan stopped: ") + found() + " added");
+        return;
     }
+    progress.finish();
+    if (FileList().count() == before)
+        caption().showBriefly(QStringLiteral("no files found in what was dropped"));
 }

@@ -38,6 +38,7 @@ void ResultList::showNewRows() {
 void ResultList::removeItems(const std::vector<int>& ascending) {
     if (ascending.empty())
         return;
+    remember(ascending);
     // One pass over the store and one signal for the view, however many rows
     // go: a million single removals would each move the rows behind them.
     beginResetModel();
@@ -72,6 +73,7 @@ void ResultList::clear() {
     encodingOf_.clear();
     encodingOf_.shrink_to_fit();
     shown_ = 0;
+    removals_.clear();
     endResetModel();
 }
 

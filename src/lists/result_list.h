@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/removal_history.h"
 #include "platform/list_view.h"
 #include "result_encodings.h"
 #include "result_store.h"
@@ -51,20 +52,41 @@ class ResultList : public platform::TextListModel {
     void showNewRows();
     // Removes the items at these positions (0-based, ascending) in one pass.
     void removeItems(const std::vector<int>& ascending);
+    // Empties the list and forgets what was removed from it.
     void clear();
+    // Empties the list so that undoRemoval() can bring it back ("Clear
+    // Results"); the results are moved aside, not copied.
+    void removeAll();
+    // Takes back the last removal (removeItems, removeAll): the results come
+    // back at the places they had, ticked as they were. False when none is
+    // left.
+    bool undoRemoval();
+    int checkedCount() const;
 
+    // The header's tool tip tells how many entries there are.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
+    struct Removal {
+        corvina::ResultStore rows;
+        std::vector<unsigned char> checked;
+        std::vector<EncodingId> encodingOf;
+        std::vector<int> positions;  // none: the rows were the whole list
+    };
+    void remember(const std::vector<int>& ascending);
+
     corvina::ResultStore store_;
     corvina::ResultEncodings encodings_;
     std::vector<unsigned char> checked_;
     std::vector<EncodingId> encodingOf_;  // per row
     int shown_ = 0;
     std::string scratch_;
+    RemovalHistory<Removal> removals_;
 };
 
 // True when an item of the list has exactly this text (in the kept form:

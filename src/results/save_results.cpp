@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "lists/count_text.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
@@ -23,6 +24,8 @@
 #include "platform/output_file.h"
 #include "result_formats.h"
 #include "results/busy_pointer.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -78,27 +81,39 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     platform::OutputFile file;
     p.at(122, [&] { pointer.show(); });
     p.at(124, [&] { file.open(path); });
+    int i = 0, n = 0;
+    CommandProgress progress(window, [&] { return QStringLiteral("saving: ") + percentOf(i, n); });
+    bool stopped = false;
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results
         // may still be appended, after the ones counted here.
         platform::TextListModel::Walk walk(window.Results());
-        int n = 0;
         p.at(126, [&] { n = window.Results().count(); });
         std::string encoded, bytes;
-        for (int i = 0; i < n; ++i) {
-            p.at(130, [&] { platform::yieldToEventLoop(); });
-            p.at(132, [&] {
-                encoded.clear();
-                appendResultBytes(window.Results(), i, encoded);
-                bytes.clear();
-                corvina::appendSavedResult(bytes, encoded, form);
-                file.write(bytes);
-            });
+        try {
+            for (i = 0; i < n; ++i) {
+                p.at(130, [&] { platform::yieldToEventLoop(); });
+                p.at(132, [&] {
+                    encoded.clear();
+                    appendResultBytes(window.Results(), i, encoded);
+                    bytes.clear();
+                    corvina::appendSavedResult(bytes, encoded, form);
+                    file.write(bytes);
+                });
+            }
+            if (comma)
+                p.at(134, [&] { file.write(corvina::savedEnding(form)); });
+        } catch (const platform::Stopped&) {
+            // Escape: the file is not put in place, so an old one stays as
+            // it was.
+            stopped = true;
         }
-        if (comma)
-            p.at(134, [&] { file.write(corvina::savedEnding(form)); });
     }
-    p.at(comma ? 136 : 134, [&] { file.commit(); });
+    progress.finish();
+    if (stopped)
+        window.caption().showBriefly(QStringLiteral("save stopped: nothing was saved"));
+    else
+        p.at(comma ? 136 : 134, [&] { file.commit(); });
     p.at(comma ? 138 : 136, [&] { pointer.restore(); });
 }
 
