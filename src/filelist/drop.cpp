@@ -76,5 +76,6 @@ void Form1::addDroppedPaths(const QStringList& paths) {
     }
     progress.finish();
     if (FileList().count() == before)
-        caption().showBriefly(QStringLiteral("no files found in what was dropped"));
+        caption().showBriefly(paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
+                                                : QStringLiteral("no files found"));
 }

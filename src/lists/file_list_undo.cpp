@@ -4,7 +4,7 @@
 
 void FileListModel::remember(const std::vector<int>& ascending) {
     Removal removal;
-    removal.positions = removedPositions(ascending, count());
+    removedPositions(ascending, count(), removal.positions);
     removal.rows.reserve(static_cast<qsizetype>(removal.positions.size()));
     for (int p : removal.positions)
         removal.rows << items_.at(p);

@@ -38,9 +38,8 @@ class RemovalHistory {
 // The rows of a list with its removed rows put back, in order: `kept(i)`
 // for the i-th row that stayed, `removed(k)` for the k-th removed row,
 // which goes to place positions[k] (ascending).
-template <class Kept, class Removed>
-void mergeBack(std::size_t keptCount, const std::vector<int>& positions, Kept kept,
-               Removed removed) {
+template <class Positions, class Kept, class Removed>
+void mergeBack(std::size_t keptCount, const Positions& positions, Kept kept, Removed removed) {
     std::size_t i = 0;
     for (std::size_t k = 0; k < positions.size(); ++k) {
         while (i < keptCount && i + k < static_cast<std::size_t>(positions[k]))
@@ -53,12 +52,12 @@ void mergeBack(std::size_t keptCount, const std::vector<int>& positions, Kept ke
 
 // Positions as a removal records them: ascending, each once, all below
 // `count`.
-inline std::vector<int> removedPositions(const std::vector<int>& ascending, int count) {
-    std::vector<int> positions;
+template <class Positions>
+void removedPositions(const std::vector<int>& ascending, int count, Positions& positions) {
+    positions.clear();
     positions.reserve(ascending.size());
     for (int p : ascending) {
         if (p >= 0 && p < count && (positions.empty() || p > positions.back()))
             positions.push_back(p);
     }
-    return positions;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lists/removal_history.h"
+#include "platform/large_pages.h"
 #include "platform/list_view.h"
 #include "result_encodings.h"
 #include "result_store.h"
@@ -51,6 +52,8 @@ class ResultList : public platform::TextListModel {
     // Tells the view about the rows appended since the last call.
     void showNewRows();
     // Removes the items at these positions (0-based, ascending) in one pass.
+    // First they are set aside for undoRemoval(), letting the window breathe
+    // (appending stays allowed meanwhile; see TextListModel::Walk).
     void removeItems(const std::vector<int>& ascending);
     // Empties the list and forgets what was removed from it.
     void clear();
@@ -72,11 +75,21 @@ class ResultList : public platform::TextListModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
+    // What one removal took. A filter's rows are copied out, into memory
+    // that costs little to fill (a million results are tens of megabytes);
+    // a cleared list is moved aside whole.
     struct Removal {
-        corvina::ResultStore rows;
-        std::vector<unsigned char> checked;
-        std::vector<EncodingId> encodingOf;
-        std::vector<int> positions;  // none: the rows were the whole list
+        platform::LargeVector<char> bytes;  // the rows' texts, one after another
+        platform::LargeVector<std::uint64_t> ends;
+        platform::LargeVector<unsigned char> checked;
+        platform::LargeVector<EncodingId> encodingOf;
+        platform::LargeVector<int> positions;
+        bool whole = false;  // the list was cleared: the rest is empty
+        corvina::ResultStore wholeStore;
+        std::vector<unsigned char> wholeChecked;
+        std::vector<EncodingId> wholeEncodingOf;
+
+        std::string_view row(std::size_t k) const;
     };
     void remember(const std::vector<int>& ascending);
 

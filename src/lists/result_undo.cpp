@@ -3,27 +3,51 @@
 #include <algorithm>
 
 #include "lists/result_list.h"
+#include "platform/event_loop.h"
+
+std::string_view ResultList::Removal::row(std::size_t k) const {
+    const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+    return std::string_view(bytes.data() + begin, ends[k] - begin);
+}
 
 void ResultList::remember(const std::vector<int>& ascending) {
     Removal removal;
-    removal.positions = removedPositions(ascending, count());
-    removal.checked.reserve(removal.positions.size());
-    removal.encodingOf.reserve(removal.positions.size());
+    removedPositions(ascending, count(), removal.positions);
+    const std::size_t n = removal.positions.size();
+    if (n == 0)
+        return;
+    // Sized once: the copy goes straight into memory of the right size.
+    std::size_t size = 0;
+    for (int p : removal.positions)
+        size += store_.at(static_cast<std::size_t>(p)).size();
+    removal.bytes.reserve(size);
+    removal.ends.reserve(n);
+    removal.checked.reserve(n);
+    removal.encodingOf.reserve(n);
     for (int p : removal.positions) {
+        // A million rows take a while to set aside: the window breathes
+        // meanwhile, as it did while the filter looked for them.
+        platform::yieldToEventLoop();
         const auto row = static_cast<std::size_t>(p);
-        removal.rows.append(store_.at(row));
+        const std::string_view text = store_.at(row);
+        removal.bytes.insert(removal.bytes.end(), text.begin(), text.end());
+        removal.ends.push_back(removal.bytes.size());
         removal.checked.push_back(checked_[row]);
         removal.encodingOf.push_back(encodingOf_[row]);
     }
-    if (!removal.positions.empty())
-        removals_.push(std::move(removal));
+    removals_.push(std::move(removal));
 }
 
 void ResultList::removeAll() {
     if (store_.empty())
         return;
     beginResetModel();
-    removals_.push(Removal{std::move(store_), std::move(checked_), std::move(encodingOf_), {}});
+    Removal removal;
+    removal.whole = true;
+    removal.wholeStore = std::move(store_);
+    removal.wholeChecked = std::move(checked_);
+    removal.wholeEncodingOf = std::move(encodingOf_);
+    removals_.push(std::move(removal));
     store_ = corvina::ResultStore();
     checked_ = {};
     encodingOf_ = {};
@@ -36,34 +60,35 @@ bool ResultList::undoRemoval() {
         return false;
     Removal removal = removals_.pop();
     beginResetModel();
-    if (removal.positions.empty()) {
+    if (removal.whole) {
         // A cleared list goes back to the top, and whatever was added since
         // goes behind it: only those rows are copied.
         for (std::size_t i = 0; i < store_.size(); ++i)
-            removal.rows.append(store_.at(i));
-        removal.checked.insert(removal.checked.end(), checked_.begin(), checked_.end());
-        removal.encodingOf.insert(removal.encodingOf.end(), encodingOf_.begin(), encodingOf_.end());
-        store_ = std::move(removal.rows);
-        checked_ = std::move(removal.checked);
-        encodingOf_ = std::move(removal.encodingOf);
+            removal.wholeStore.append(store_.at(i));
+        removal.wholeChecked.insert(removal.wholeChecked.end(), checked_.begin(), checked_.end());
+        removal.wholeEncodingOf.insert(removal.wholeEncodingOf.end(), encodingOf_.begin(),
+                                       encodingOf_.end());
+        store_ = std::move(removal.wholeStore);
+        checked_ = std::move(removal.wholeChecked);
+        encodingOf_ = std::move(removal.wholeEncodingOf);
     } else {
         corvina::ResultStore merged;
         std::vector<unsigned char> checked;
         std::vector<EncodingId> encodingOf;
-        const std::size_t all = store_.size() + removal.rows.size();
+        const std::size_t all = store_.size() + removal.positions.size();
         checked.reserve(all);
         encodingOf.reserve(all);
-        auto take = [&](const corvina::ResultStore& from, std::size_t i, unsigned char tick,
-                        EncodingId encoding) {
-            merged.append(from.at(i));
-            checked.push_back(tick);
-            encodingOf.push_back(encoding);
-        };
         mergeBack(
             store_.size(), removal.positions,
-            [&](std::size_t i) { take(store_, i, checked_[i], encodingOf_[i]); },
+            [&](std::size_t i) {
+                merged.append(store_.at(i));
+                checked.push_back(checked_[i]);
+                encodingOf.push_back(encodingOf_[i]);
+            },
             [&](std::size_t k) {
-                take(removal.rows, k, removal.checked[k], removal.encodingOf[k]);
+                merged.append(removal.row(k));
+                checked.push_back(removal.checked[k]);
+                encodingOf.push_back(removal.encodingOf[k]);
             });
         store_ = std::move(merged);
         checked_ = std::move(checked);
