@@ -171,8 +171,8 @@ TEST_F(StopAndProgress, AnAddThatFindsNothingSaysSo) {
     EXPECT_EQ(caption(), "Corvina");
 
     window->addDroppedPaths({files.filePath("empty")});
-    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — no files found in ") +
-                             files.filePath("empty"));
+    EXPECT_EQ(caption(),
+              QString::fromUtf8("Corvina — no files found in ") + files.filePath("empty"));
 
     const QString list = file("list.txt", "");
     dialogs.openResults.push_back({list, 0});
