@@ -62,7 +62,8 @@ void Form1::PushButton4_Click() {
     // The run reads the file list by position while it yields: commands that
     // would remove or move rows leave the list alone until it ends.
     platform::TextListModel::Walk walk(FileList());
-    int n = 0, done = 0;
+    // Files read to their end, and files begun: a stop comes inside a file.
+    int n = 0, done = 0, begun = 0;
     p.at(120, [&] { n = FileList().count(); });
     CommandProgress progress(*this, [&] {
         return groupedNumber(done) + QStringLiteral(" of ") + countOf(n, "file", "files") +
@@ -71,6 +72,7 @@ void Form1::PushButton4_Click() {
     bool stopped = false;
     try {
         for (int i = 1; i <= n; ++i) {
+            begun = i;
             QString name;
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
@@ -96,7 +98,7 @@ void Form1::PushButton4_Click() {
         setMousePointer(PointerDefault);
         progress.finish();
         caption().showNote(countOf(Results().count(), "result", "results") +
-                           QStringLiteral(" from ") + countOf(done, "file", "files"));
+                           QStringLiteral(" from ") + countOf(begun, "file", "files"));
     });
     p.at(180, [&] {
         platform::messageBox(this, stopped ? QStringLiteral("Stopped after ") +

@@ -74,7 +74,8 @@ TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
     EXPECT_EQ(dialogs.texts(), QStringList({"Stopped after 1 of 4 files."}));
     EXPECT_TRUE(captions.contains(QString::fromUtf8("Corvina — 1 of 4 files · 2 results")))
         << captions.join(" | ").toStdString();
-    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — 3 results from 1 file"));
+    // The results came from two files, the second read in part.
+    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — 3 results from 2 files"));
     expectIdle("stopped run");
 
     // The next run starts at once and reads every file; Escape pressed with
