@@ -140,8 +140,11 @@ std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work
         work.encoding = text.encoding();
         return std::make_unique<SourceText>(std::move(text));
     };
-    if (work.name == "-")
-        return keep(SourceText::fromBytes(MappedFile::read(STDIN_FILENO), markers.choice));
+    if (work.name == "-") {
+        MappedFile input = MappedFile::read(STDIN_FILENO);
+        work.bytesRead = input.text().size();
+        return keep(SourceText::fromBytes(std::move(input), markers.choice));
+    }
     Descriptor fd(work.folderFd >= 0
                       ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
                       : ::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
@@ -149,6 +152,7 @@ std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work
         failWith(errno);
     std::string_view bytes;
     if (readSmallFile(fd.get(), work.regularFile, bytes)) {
+        work.bytesRead = bytes.size();
         if (std::optional<FileEncoding> encoding = holdsNoStart(bytes, markers)) {
             work.encoding = encoding;
             return nullptr;
@@ -156,6 +160,9 @@ std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work
         // Read already: the copy is searched, as a full reading would.
         return keep(SourceText::fromBytes(MappedFile::hold(std::string(bytes)), markers.choice));
     }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
+        work.bytesRead = static_cast<std::uint64_t>(info.st_size);
     FileEncoding decided;
     std::optional<SourceText> found =
         SourceText::readIfItHolds(fd.get(), markers.choice, markers.start, &decided);

@@ -6,6 +6,7 @@
 // it as a single thread would, so a huge file costs no more memory here.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,8 +60,9 @@ struct FileWork {
     std::size_t walk = 0;
     bool walkNotice = false;
     bool searched = false;
-    // What the file was read as, once it was read.
+    // What the file was read as, once it was read, and its size then.
     std::optional<FileEncoding> encoding;
+    std::uint64_t bytesRead = 0;
 
     // Results found ahead of their turn: the R' texts one after another,
     // and their places when Markers::places asks for them.

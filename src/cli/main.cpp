@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,11 +17,13 @@
 #include "file_sources.h"
 #include "file_work.h"
 #include "framing.h"
+#include "interruption.h"
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
 #include "record_formats.h"
 #include "result_store.h"
+#include "stats.h"
 #include "text_encoding.h"
 #include "unicode_text.h"
 
@@ -38,9 +41,10 @@ void complain(const std::string& message) {
 
 class Run {
   public:
-    Run(const Options& options, const Markers& markers)
+    Run(const Options& options, const Markers& markers, const Interruption& interruption)
         : options_(options),
           markers_(markers),
+          interruption_(interruption),
           out_(STDOUT_FILENO),
           framed_(!options.framed.empty()),
           ending_(resultEnding(options)) {
@@ -53,8 +57,11 @@ class Run {
 
     // Takes one entry of the file list at its turn: reports a failed
     // source, or adds the file's results (searching it here when no worker
-    // has). False once the output has failed, so the run can stop.
+    // has). False once the output has failed or Ctrl+C was pressed, so the
+    // run can stop.
     bool take(FileWork& work) {
+        if (!goOn())
+            return false;
         if (work.walk != heldWalk_) {
             tellHeld();
             heldWalk_ = work.walk;
@@ -68,7 +75,7 @@ class Run {
         }
         const TakeResult add = [&](std::string_view rPrime, const ResultPlace& place) {
             addResult(work, rPrime, place);
-            return !out_.failed();
+            return goOn();
         };
         fileCount_ = 0;
         recordFor_ = nullptr;  // slots are used again for later files
@@ -78,16 +85,23 @@ class Run {
             openFile(markers_, work);
         if (work.encoding)
             warnIfUnheld(*work.encoding);
-        for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
+        const std::size_t printedBefore = stats_.resultsPrinted;
+        for (std::size_t i = 0; i < work.foundCount() && goOn(); ++i)
             addResult(work, work.foundAt(i), work.foundPlaceAt(i));
-        if (!out_.failed())
+        if (goOn())
             resumeSearch(markers_, work, add);
         // A file that could be read has a count, 0 included.
         if (options_.count && work.encoding)
             writeCount(work.name);
         if (!work.error.empty())
             fail(work.error);
-        return !out_.failed();
+        if (work.encoding) {
+            ++stats_.filesSearched;
+            stats_.bytesRead += work.bytesRead;
+        }
+        if (stats_.resultsPrinted > printedBefore)
+            ++stats_.filesWithResults;
+        return goOn();
     }
 
     // Ends the output; false when writing failed.
@@ -98,10 +112,13 @@ class Run {
         return out_.flush();
     }
 
-    bool printedAny() const { return printed_ > 0; }
+    bool printedAny() const { return stats_.resultsPrinted > 0; }
     bool failedAny() const { return failed_; }
+    const RunStats& stats() const { return stats_; }
 
   private:
+    bool goOn() const { return !out_.failed() && !interruption_.requested(); }
+
     // A marker a file's encoding cannot hold matches nothing there; say so
     // once for each encoding it happens in, at the turn of the first such file.
     void warnIfUnheld(const FileEncoding& decided) {
@@ -148,7 +165,7 @@ class Run {
                 return;
             seen_.append(item);
         }
-        ++printed_;
+        ++stats_.resultsPrinted;
         if (framed_) {
             writeRecord(out_, 'R', item);
             return;
@@ -174,12 +191,13 @@ class Run {
                 writeTo(record_, place.offset);
                 record_ += ':';
             }
-            out_.write(record_);
-            out_.write(rPrime);
+            // One write for the whole result: output cut short (Ctrl+C)
+            // ends after a whole result.
+            record_.append(rPrime);
+            out_.writeRecord(record_, ending_);
         } else {
-            out_.write(item);
+            out_.writeRecord(item, ending_);
         }
-        out_.write(ending_);
     }
 
     void writeFormRecord(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
@@ -250,13 +268,14 @@ class Run {
 
     const Options& options_;
     const Markers& markers_;
+    const Interruption& interruption_;
     Output out_;
     const bool framed_;  // for corvina-cluster (framing.h)
     const std::string_view ending_;
     ResultStore seen_, warned_;
     std::string item_, record_, text_, fileField_;
     const FileWork* recordFor_ = nullptr;  // the file fileField_ was formed for
-    std::size_t printed_ = 0;
+    RunStats stats_;
     std::size_t fileCount_ = 0;  // results of the file being taken
     bool bareCount_ = false;
     bool failed_ = false;
@@ -303,6 +322,7 @@ int main(int argc, char** argv) {
         complain(error);
         return 2;
     }
+    const auto began = std::chrono::steady_clock::now();
     if (options.framed == "list") {
         Output out(STDOUT_FILENO);
         if (writeFileList(options, out))
@@ -315,17 +335,29 @@ int main(int argc, char** argv) {
     Markers markers(*choice, options.start, options.end,
                     Shape{options.includeStart, options.includeEnd});
     markers.places = options.places();
-    Run run(options, markers);
+    // Before any thread starts, so that none of them takes the signal.
+    Interruption interruption;
+    Run run(options, markers, interruption);
     {
         Pipeline pipeline(markers, Pipeline::defaultLimits());
+        interruption.whileRunning([&] { pipeline.stop(); });
         pipeline.run(
             [&](const Pipeline::Put& put) {
                 formFileList(options.sources, options.extension, put);
             },
             [&](FileWork& work) { return run.take(work); });
+        interruption.runOver();
     }
-    if (!run.finish()) {
-        complain(std::string("writing the results failed: ") + std::strerror(errno));
+    const bool written = run.finish();
+    const int writeError = errno;
+    if (options.stats) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+        std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
+    }
+    if (interruption.requested())
+        Interruption::endAsInterrupted();
+    if (!written) {
+        complain(std::string("writing the results failed: ") + std::strerror(writeError));
         return 2;
     }
     if (run.failedAny())

@@ -33,6 +33,7 @@ constexpr Flag kFlags[] = {
     {'\0', "files-from", true},
     {'r', "recursive", true},
     {'\0', "ext", true},
+    {'\0', "stats", false},
     {'h', "help", false},
     {'\0', "version", false},
     {'\0', "framed", true},
@@ -91,6 +92,8 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.sources.push_back({Source::Kind::Folder, std::move(value)});
     if (name == "ext")
         o.extension = std::move(value);
+    if (name == "stats")
+        o.stats = true;
     if (name == "help")
         o.help = true;
     if (name == "version")
@@ -318,6 +321,9 @@ const char* usageText() {
            "      --encoding NAME     how the files are read: auto (the default),\n"
            "                          utf-8, utf-16, windows-1252 or another single-byte\n"
            "                          code page the system knows (ISO-8859-5, CP850...)\n"
+           "      --stats             at the end, tell on standard error the files\n"
+           "                          searched, the files with results, the bytes read,\n"
+           "                          the results printed and the time taken\n"
            "  -h, --help              show this help\n"
            "      --version           show the version\n"
            "\n"
@@ -349,7 +355,8 @@ const char* usageText() {
            "--comma and -0 exclude each other. START and END are read as UTF-8\n"
            "and put into each file's encoding; one a file's code page cannot hold\n"
            "matches nothing in that file.\n"
-           "Exit status: 0 when something was printed, 1 when nothing was, 2 on any error.\n";
+           "Exit status: 0 when something was printed, 1 when nothing was, 2 on any error.\n"
+           "Ctrl+C stops the run after a whole result; what was printed stays.\n";
 }
 
 }  // namespace corvina::cli

@@ -35,6 +35,7 @@ struct Options {
     std::string encoding;
     std::vector<Source> sources;  // standard input when none is given
     std::string extension;        // --ext for the -r folders; empty: every file
+    bool stats = false;           // figures of the run on standard error at its end
     bool help = false;
     bool version = false;
     // For corvina-cluster, which runs this program on every machine: "list"

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+
+#include "interruption.h"
 
 namespace corvina::cli {
 
 bool Output::flush() {
+    std::lock_guard writing(outputWriting());
     std::size_t done = 0;
     while (!failed_ && done < buffer_.size()) {
         ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);

@@ -18,6 +18,14 @@ class Output {
             flush();
         buffer_.append(bytes);
     }
+    // One result and what ends it, never split between two writes: output
+    // cut short (Ctrl+C) ends after a whole result.
+    void writeRecord(std::string_view item, std::string_view end) {
+        if (buffer_.size() + item.size() + end.size() > kSize)
+            flush();
+        buffer_.append(item);
+        buffer_.append(end);
+    }
     // False once a write failed (a closed pipe, a full disk).
     bool flush();
     bool failed() const { return failed_; }

@@ -49,6 +49,9 @@ class Pipeline {
     // returns false the run stops.
     void run(const std::function<void(const Put&)>& produce,
              const std::function<bool(FileWork&)>& consume);
+    // Stops the run from any thread: threads that wait wake up, and no
+    // more files are begun.
+    void stop();
 
   private:
     enum State : int { Waiting, Claimed, Done };
@@ -70,7 +73,6 @@ class Pipeline {
     // Consumer side.
     Slot* waitForHead(std::size_t position);
     void release(Slot& slot);
-    void stop();
 
     Slot& slotAt(std::size_t position) { return ring_[position % ring_.size()]; }
 

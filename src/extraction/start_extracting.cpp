@@ -9,7 +9,8 @@
 //   120 count the files           124 a file's name  126 hourglass  128 read it
 //   130 search it: for each pass  136 yield  134 the next pair (see pair_search.h)
 //                                 148 shape R'  158 the adding rule
-//   178 default pointer           180 "Done."  182 clear the mark
+//   178 default pointer, the counts in the caption
+//   180 "Done." (or, after Escape, how far the run got)   182 clear the mark
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -18,12 +19,15 @@
 
 #include "extraction/read_file.h"
 #include "file_search.h"
+#include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -72,28 +76,50 @@ void Form1::PushButton4_Click() {
     // The run reads the file list by position while it yields: commands that
     // would remove or move rows leave the list alone until it ends.
     platform::TextListModel::Walk walk(FileList());
-    int n = 0;
+    // Files read to their end, and files begun: a stop comes inside a file.
+    int n = 0, done = 0, begun = 0;
     p.at(120, [&] { n = FileList().count(); });
-    for (int i = 1; i <= n; ++i) {
-        QString name;
-        p.at(124, [&] { name = FileList().text(i - 1); });
-        p.at(126, [&] { setMousePointer(PointerBusy); });
-        std::optional<corvina::SourceText> text;
-        p.at(128, [&] { text = ReadFileToStringFSO(this, name, choice); });
-        p.at(130, [&] {
-            if (!text)
-                return;
-            searchFile(p, name, *text);
-            if (text->shrank())
-                throw std::runtime_error(platform::nativePath(name).toStdString() +
-                                         ": The file shrank while it was read; its end was lost");
-        });
+    CommandProgress progress(*this, [&] {
+        return groupedNumber(done) + QStringLiteral(" of ") + countOf(n, "file", "files") +
+               QStringLiteral(" \u00B7 ") + countOf(Results().count(), "result", "results");
+    });
+    bool stopped = false;
+    try {
+        for (int i = 1; i <= n; ++i) {
+            begun = i;
+            QString name;
+            p.at(124, [&] { name = FileList().text(i - 1); });
+            p.at(126, [&] { setMousePointer(PointerBusy); });
+            std::optional<corvina::SourceText> text;
+            p.at(128, [&] { text = ReadFileToStringFSO(this, name, choice); });
+            p.at(130, [&] {
+                if (!text)
+                    return;
+                searchFile(p, name, *text);
+                if (text->shrank())
+                    throw std::runtime_error(
+                        platform::nativePath(name).toStdString() +
+                        ": The file shrank while it was read; its end was lost");
+            });
+            done = i;
+        }
+    } catch (const platform::Stopped&) {
+        // Escape: what was found so far stays, and the run ends as usual.
+        stopped = true;
     }
     p.at(178, [&] {
         Results().showNewRows();
         setMousePointer(PointerDefault);
+        progress.finish();
+        caption().showNote(countOf(Results().count(), "result", "results") +
+                           QStringLiteral(" from ") + countOf(begun, "file", "files"));
     });
-    p.at(180, [&] { platform::messageBox(this, QStringLiteral("Done.")); });
+    p.at(180, [&] {
+        platform::messageBox(this, stopped ? QStringLiteral("Stopped after ") +
+                                                 groupedNumber(done) + QStringLiteral(" of ") +
+                                                 countOf(n, "file", "files") + QLatin1Char('.')
+                                           : QStringLiteral("Done."));
+    });
     p.at(182, [&] { BusyFlag = false; });
 }
 

@@ -3,9 +3,12 @@
 
 #include "filelist/folder_files.h"
 #include "folder_scan.h"
+#include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -41,11 +44,29 @@ void Form1::PushButton5_Click() {
         return;
     p.at(110, [&] { writeSetting("LastFolder", folder); });
     p.at(112, [&] { setMousePointer(PointerBusy); });
-    p.at(333, [&] {
-        const QString pattern =
-            QString::fromStdString(corvina::extensionPattern(extension.toStdString()));
-        addFolderFiles(*this, folder, pattern,
-                       [&](const std::system_error& e) { p.at(334, [&] { throw e; }); });
-    });
+    const QString pattern =
+        QString::fromStdString(corvina::extensionPattern(extension.toStdString()));
+    const int before = FileList().count();
+    auto found = [&] { return countOf(FileList().count() - before, "file", "files"); };
+    CommandProgress progress(*this,
+                             [&] { return QStringLiteral("scanning: ") + found() + " found"; });
+    bool stopped = false;
+    try {
+        p.at(333, [&] {
+            addFolderFiles(*this, folder, pattern,
+                           [&](const std::system_error& e) { p.at(334, [&] { throw e; }); });
+        });
+    } catch (const platform::Stopped&) {
+        // Escape: the files listed so far stay.
+        stopped = true;
+    }
+    progress.finish();
+    if (stopped)
+        caption().showBriefly(QStringLiteral("scan stopped: ") + found() + " added");
+    else if (FileList().count() == before)
+        caption().showBriefly((pattern == QStringLiteral("*.*")
+                                   ? QStringLiteral("no files")
+                                   : "no " + pattern.mid(1) + " files") +
+                              " found in " + folder);
     p.at(114, [&] { setMousePointer(PointerDefault); });
 }

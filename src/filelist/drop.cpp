@@ -6,8 +6,11 @@
 
 #include "file_attributes.h"
 #include "filelist/folder_files.h"
+#include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "platform/event_loop.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/form1.h"
 
 namespace {
@@ -99,18 +102,33 @@ void Form1::ListView1_DragDrop(const QMimeData* data) {
 }
 
 void Form1::addDroppedPaths(const QStringList& paths) {
-    for (const QString& path : paths) {
-        // Anything but a folder is listed as dropped, as a file named on the
-        // command line is: a FIFO, a device or a file gone meanwhile is
-        // reported, naming it, when "Start Extracting" comes to it, which
-        // reads only regular files. Passing it over here would lose it
-        // without a word.
-        if (!corvina::IsFolder(nativeBytes(path))) {
-            FileList().append(path);
-            continue;
+    const int before = FileList().count();
+    auto found = [&] { return countOf(FileList().count() - before, "file", "files"); };
+    CommandProgress progress(*this,
+                             [&] { return QStringLiteral("scanning: ") + found() + " found"; });
+    try {
+        for (const QString& path : paths) {
+            // Anything but a folder is listed as dropped, as a file named on the
+            // command line is: a FIFO, a device or a file gone meanwhile is
+            // reported, naming it, when "Start Extracting" comes to it, which
+            // reads only regular files. Passing it over here would lose it
+            // without a word.
+            if (!corvina::IsFolder(nativeBytes(path))) {
+                FileList().append(path);
+                continue;
+            }
+            // A folder whose files cannot be listed is passed over: a drop
+            // has no report of its own.
+            addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
         }
-        // A folder whose files cannot be listed is passed over: a drop
-        // has no report of its own.
-        addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
+    } catch (const platform::Stopped&) {
+        // Escape: the files listed so far stay.
+        progress.finish();
+        caption().showBriefly(QStringLiteral("scan stopped: ") + found() + " added");
+        return;
     }
+    progress.finish();
+    if (FileList().count() == before)
+        caption().showBriefly(paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
+                                                : QStringLiteral("no files found"));
 }

@@ -4,9 +4,10 @@
 
 #include <QItemSelectionModel>
 
-#include "lists/file_list_model.h"
 #include "filelist/list_pointer.h"
+#include "lists/file_list_model.h"
 #include "platform/list_view.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -87,5 +88,11 @@ void Form1::PushButton7_Click() {
     Procedure p(this, "in Tessel2021/08/31.Form1.PushButton7_Click ");
     if (p.test(100, [&] { return MousePointer() == PointerBusy || FileList().isWalked(); }))
         return;
-    p.at(102, [&] { FileList().clear(); });
+    p.at(102, [&] { FileList().removeAll(); });
+}
+
+void Form1::ListView1_Undo() {
+    if (commandAtWork(*this) || FileList().isWalked())
+        return;
+    FileList().undoRemoval();
 }

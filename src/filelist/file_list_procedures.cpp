@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include "lists/file_list_model.h"
 #include "platform/event_loop.h"
@@ -100,4 +101,7 @@ void Form1::connectFileListProcedures() {
     ListView1->viewport()->setAcceptDrops(true);
     // The list picks a row up when it is pressed, before the first move.
     connect(ListView1, &QAbstractItemView::pressed, this, [this] { ListView1_ItemClick(); });
+    auto* undo = new QShortcut(QKeySequence::Undo, ListView1);
+    undo->setContext(Qt::WidgetShortcut);
+    connect(undo, &QShortcut::activated, this, &Form1::ListView1_Undo);
 }

@@ -6,11 +6,15 @@
 #include "filelist/add_files_dialog.h"
 #include "filelist/folder_files.h"
 #include "list_file.h"
+#include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "mapped_file.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
+#include "platform/event_loop.h"
 #include "platform/file_system.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -25,10 +29,19 @@ void Form1::LoadListFile(FileListModel& list, const QString& path) {
     const corvina::ListText read = corvina::readRegularListFile(native);
     if (read.holdsNul)
         throw std::runtime_error(native + ": " + std::string(corvina::kHoldsNulReason));
+    // Listed in batches, the window breathing between them, so that a list
+    // of a million files shows its progress and Escape can stop it.
+    constexpr qsizetype kBatch = 8192;
+    const std::vector<std::string> lines = corvina::splitListItems(read.text);
     QStringList items;
-    for (const std::string& item : corvina::splitListItems(read.text))
-        items << fromNative(item);
-    list.appendAll(items);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        items << fromNative(lines[i]);
+        if (items.size() == kBatch || i + 1 == lines.size()) {
+            list.appendAll(items);
+            items.clear();
+            platform::yieldToEventLoop();
+        }
+    }
     // What was read before a failed read stays listed; the failure is told.
     if (read.error != 0)
         corvina::failWith(read.error, native);
@@ -53,15 +66,30 @@ void Form1::PushButton21_Click() {
         if (!chosen.fileName.isEmpty())
             parts = chosen.fileName.split(QChar(0));
     });
-    if (p.test(106, [&] { return parts.size() <= 1; })) {
-        if (parts.size() == 1)
-            p.at(108, [&] { LoadListFile(FileList(), parts.at(0)); });
+    const int before = FileList().count();
+    auto listed = [&] { return countOf(FileList().count() - before, "file", "files"); };
+    CommandProgress progress(*this,
+                             [&] { return QStringLiteral("reading the list: ") + listed(); });
+    try {
+        if (p.test(106, [&] { return parts.size() <= 1; })) {
+            if (parts.size() == 1)
+                p.at(108, [&] { LoadListFile(FileList(), parts.at(0)); });
+        } else {
+            for (int k = 1; k < parts.size(); ++k) {
+                p.at(110, [&] {
+                    const std::string joined =
+                        nativeBytes(parts.at(0) + QLatin1Char('/') + parts.at(k));
+                    LoadListFile(FileList(), fromNative(corvina::NormalizePath(joined)));
+                });
+            }
+        }
+    } catch (const platform::Stopped&) {
+        // Escape: the entries listed so far stay.
+        progress.finish();
+        caption().showBriefly(QStringLiteral("list stopped: ") + listed() + " added");
         return;
     }
-    for (int k = 1; k < parts.size(); ++k) {
-        p.at(110, [&] {
-            const std::string joined = nativeBytes(parts.at(0) + QLatin1Char('/') + parts.at(k));
-            LoadListFile(FileList(), fromNative(corvina::NormalizePath(joined)));
-        });
-    }
+    progress.finish();
+    if (!parts.isEmpty() && FileList().count() == before)
+        caption().showBriefly(QStringLiteral("no files added: the list names none"));
 }

@@ -19,12 +19,14 @@ void FileListModel::append(const QString& path) {
 void FileListModel::clear() {
     beginResetModel();
     items_.clear();
+    removals_.clear();
     endResetModel();
 }
 
 void FileListModel::removeAt(int row) {
     if (row < 0 || row >= count())
         return;
+    remember({row});
     beginRemoveRows(QModelIndex(), row, row);
     items_.removeAt(row);
     endRemoveRows();
@@ -47,6 +49,9 @@ void FileListModel::appendAll(const QStringList& paths) {
 }
 
 void FileListModel::removeItems(const std::vector<int>& ascending) {
+    if (ascending.empty())
+        return;
+    remember(ascending);
     removeRowRanges(ascending, count(), [&] {
         // One pass over the paths, however many go.
         qsizetype kept = 0;

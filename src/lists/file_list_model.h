@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "lists/removal_history.h"
 #include "platform/list_view.h"
 
 class FileListModel : public platform::TextListModel {
@@ -17,7 +18,13 @@ class FileListModel : public platform::TextListModel {
     // Throws std::out_of_range for a position that is not listed.
     QString text(int row) const;
     void append(const QString& path);
+    // Empties the list and forgets what was removed from it.
     void clear();
+    // Empties the list so that undoRemoval() can bring it back ("Clear List").
+    void removeAll();
+    // Takes back the last removal (removeAt, removeItems, removeAll): the
+    // entries come back at the places they had. False when none is left.
+    bool undoRemoval();
     // Removes the items at these positions (0-based, ascending) in one pass.
     void removeItems(const std::vector<int>& ascending);
 
@@ -30,9 +37,19 @@ class FileListModel : public platform::TextListModel {
     // Exact, case-sensitive equality with any listed path.
     bool contains(const QString& path) const { return items_.contains(path); }
 
+    // The header's tool tip tells how many entries there are.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   private:
+    struct Removal {
+        QStringList rows;
+        std::vector<int> positions;  // none: the rows were the whole list
+    };
+    void remember(const std::vector<int>& ascending);
+
     QStringList items_;
+    RemovalHistory<Removal> removals_;
 };

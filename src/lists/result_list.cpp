@@ -59,6 +59,7 @@ void ResultList::showNewRows() {
 void ResultList::removeItems(const std::vector<int>& ascending) {
     if (ascending.empty())
         return;
+    remember(ascending);
     removeRowRanges(ascending, shown_, [&] {
         // One pass over the store: a million single removals would each
         // move the rows behind them.
@@ -99,6 +100,7 @@ void ResultList::clear() {
     paths_.clear();
     paths_.shrink_to_fit();
     shown_ = 0;
+    removals_.clear();
     endResetModel();
 }
 

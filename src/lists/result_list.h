@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/removal_history.h"
+#include "platform/large_pages.h"
 #include "platform/list_view.h"
 #include "result_encodings.h"
 #include "result_store.h"
@@ -62,15 +64,49 @@ class ResultList : public platform::TextListModel {
     // Tells the view about the rows appended since the last call.
     void showNewRows();
     // Removes the items at these positions (0-based, ascending) in one pass.
+    // First they are set aside for undoRemoval(), letting the window breathe
+    // (appending stays allowed meanwhile; see TextListModel::Walk).
     void removeItems(const std::vector<int>& ascending);
+    // Empties the list and forgets what was removed from it.
     void clear();
+    // Empties the list so that undoRemoval() can bring it back ("Clear
+    // Results"); the results are moved aside, not copied.
+    void removeAll();
+    // Takes back the last removal (removeItems, removeAll): the results come
+    // back at the places they had, ticked as they were. False when none is
+    // left.
+    bool undoRemoval();
+    int checkedCount() const;
 
+    // The header's tool tip tells how many entries there are.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
+    // What one removal took. A filter's rows are copied out, into memory
+    // that costs little to fill (a million results are tens of megabytes);
+    // a cleared list is moved aside whole.
+    struct Removal {
+        platform::LargeVector<char> bytes;  // the rows' texts, one after another
+        platform::LargeVector<std::uint64_t> ends;
+        platform::LargeVector<unsigned char> checked;
+        platform::LargeVector<EncodingId> encodingOf;
+        platform::LargeVector<std::uint32_t> fileOf;
+        platform::LargeVector<int> positions;
+        bool whole = false;  // the list was cleared: the rest is empty
+        corvina::ResultStore wholeStore;
+        std::vector<unsigned char> wholeChecked;
+        std::vector<EncodingId> wholeEncodingOf;
+        std::vector<std::uint32_t> wholeFileOf;
+
+        std::string_view row(std::size_t k) const;
+    };
+    void remember(const std::vector<int>& ascending);
+
     corvina::ResultStore store_;
     corvina::ResultEncodings encodings_;
     std::vector<unsigned char> checked_;
@@ -82,6 +118,7 @@ class ResultList : public platform::TextListModel {
     static constexpr std::uint32_t kNamed = std::uint32_t{1} << 31;
     int shown_ = 0;
     std::string scratch_;
+    RemovalHistory<Removal> removals_;
 };
 
 // True when an item of the list has exactly this text (in the kept form:

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include "platform/work.h"
+
 namespace platform {
 
 namespace {
@@ -26,6 +28,13 @@ long long nowMs() {
 }
 
 long long lastYield = nowMs();
+// How many yields are under way, one inside the other.
+int depth = 0;
+
+struct Deeper {
+    Deeper() { ++depth; }
+    ~Deeper() { --depth; }
+};
 
 }  // namespace
 
@@ -38,12 +47,20 @@ void yieldToEventLoop() {
         throw ProgramEnding{};
     if (!yieldDue())
         return;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (hook)
-        hook();
+    {
+        Deeper deeper;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (hook)
+            hook();
+    }
     lastYield = nowMs();
     if (ending)
         throw ProgramEnding{};
+    workYielded(depth);
+}
+
+int yieldDepth() {
+    return depth;
 }
 
 void endProgram() {

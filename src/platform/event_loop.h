@@ -12,10 +12,14 @@ struct ProgramEnding {};
 
 // Lets pending events (repaints, clicks, typing) run. Cheap enough to call
 // for every pair found: it only hands control to the event loop when some
-// tens of milliseconds have passed since the last time.
+// tens of milliseconds have passed since the last time. Throws Stopped
+// (platform/work.h) in a command the user asked to stop.
 void yieldToEventLoop();
 // True when the next yieldToEventLoop() will hand control to the event loop.
 bool yieldDue();
+// How many yields are under way: code that runs inside a yield is one deeper
+// than the code that yielded.
+int yieldDepth();
 
 // Ends the program: pending commands stop at their next yield.
 void endProgram();

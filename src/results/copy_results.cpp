@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "lists/count_text.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
 #include "result_formats.h"
 #include "results/list_items.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -40,10 +43,16 @@ void moveSlice(std::string& utf8, QString& text) {
 void Form1::PushButton10_Click() {
     Procedure p(this, "in Tessel2021/08/31.Form1.PushButton10_Click ");
     bool copied = false;
-    p.at(100, [&] {
-        CopyListViewToClipboard(ListView2);
-        copied = true;
-    });
+    try {
+        p.at(100, [&] {
+            CopyListViewToClipboard(ListView2);
+            copied = true;
+        });
+    } catch (const platform::Stopped&) {
+        // Escape: nothing was put on the clipboard, so nothing is confirmed.
+        caption().showBriefly(QStringLiteral("copy stopped: the clipboard was left as it was"));
+        return;
+    }
     if (!copied)
         return;
     p.at(102, [&] {
@@ -61,11 +70,17 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
     // Rows stay where they are while the passes yield; appending goes on.
     platform::TextListModel::Walk walk(items.model());
     const int columns = list->textModel()->columnCount();
+    // Two passes over the rows: the widths, then the text.
+    long long passed = 0;
+    CommandProgress progress(*this, [&] {
+        return QStringLiteral("copying: ") + percentOf(passed, 2LL * items.count());
+    });
     // Widths count every row, ticked or not.
     std::vector<std::size_t> widths;
     for (int k = 0; k < columns; ++k) {
         std::size_t width = 0;
         for (int r = 0; r < items.count(); ++r) {
+            passed += k == 0 ? 1 : 0;
             platform::yieldToEventLoop();
             width = std::max(width, corvina::characterCount(items.text(r, k)));
         }
@@ -79,6 +94,7 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
     std::vector<std::string_view> row(cells.size());
     const int n = items.count();
     for (int r = 0; r < n; ++r) {
+        ++passed;
         platform::yieldToEventLoop();
         if (!items.isChecked(r))
             continue;

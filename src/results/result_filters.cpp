@@ -10,12 +10,14 @@
 
 #include <algorithm>
 
+#include "lists/count_text.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
 #include "results/busy_pointer.h"
 #include "results/list_items.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 #include "text_filter.h"
@@ -42,12 +44,16 @@ void filterCommand(Form1& window, const char* location, platform::ListView* list
             platform::messageBox(&window, QStringLiteral("There are no results to remove."));
         });
     } else {
-        p.at(112, [&] {
-            if (containing)
-                window.RemoveItemsContaining(list, answer);
-            else
-                window.RemoveItemsNotContaining(list, answer);
-        });
+        try {
+            p.at(112, [&] {
+                if (containing)
+                    window.RemoveItemsContaining(list, answer);
+                else
+                    window.RemoveItemsNotContaining(list, answer);
+            });
+        } catch (const platform::Stopped&) {
+            // Escape: the list stays whole.
+        }
     }
     p.at(114, [&] { pointer.restore(); });
 }
@@ -64,14 +70,17 @@ void keepTopRow(platform::ListView* list, int top, const std::vector<int>& remov
 // Scans every entry once, yielding to the window between entries, and
 // removes the entries found in one go at the end, so that the rows left
 // keep their selection and the view stays where it was. A failure in the
-// scan leaves the list whole.
+// scan, or Escape, leaves the list whole.
 void removeItems(Form1& window, platform::ListView* list, const QString& text, bool containing) {
     ListItems items(window, list);
     platform::TextListModel::Walk walk(items.model());
     const corvina::TextFilter filter(text.toStdString());
     std::vector<int> removal;
     const int n = items.count();
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    CommandProgress progress(window,
+                             [&] { return QStringLiteral("filtering: ") + percentOf(i, n); });
+    for (; i < n; ++i) {
         platform::yieldToEventLoop();
         if (filter.foundIn(items.text(i)) == containing)
             removal.push_back(i);
@@ -117,6 +126,12 @@ void Form1::PushButton9_Click() {
     // the rows from under it.
     p.at(100, [&] {
         if (!Results().isWalked())
-            Results().clear();
+            Results().removeAll();
     });
+}
+
+void Form1::ListView2_Undo() {
+    if (commandAtWork(*this) || Results().isWalked())
+        return;
+    Results().undoRemoval();
 }

@@ -1,5 +1,8 @@
 // Event procedures of the result commands: filters, clearing, save, copy.
 
+#include <QShortcut>
+
+#include "platform/list_view.h"
 #include "shell/form1.h"
 
 void Form1::connectResultProcedures() {
@@ -11,4 +14,7 @@ void Form1::connectResultProcedures() {
     onClick(PushButton6, &Form1::PushButton6_Click);
     onClick(PushButton12, &Form1::PushButton12_Click);
     onClick(PushButton10, &Form1::PushButton10_Click);
+    auto* undo = new QShortcut(QKeySequence::Undo, ListView2);
+    undo->setContext(Qt::WidgetShortcut);
+    connect(undo, &QShortcut::activated, this, &Form1::ListView2_Undo);
 }

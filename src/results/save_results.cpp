@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "lists/count_text.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
@@ -29,6 +30,8 @@
 #include "record_formats.h"
 #include "result_formats.h"
 #include "results/busy_pointer.h"
+#include "shell/caption.h"
+#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -107,11 +110,13 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         if (csv && file.isOpen())
             file.write(kCsvHead);
     });
+    int i = 0, n = 0;
+    CommandProgress progress(window, [&] { return QStringLiteral("saving: ") + percentOf(i, n); });
+    bool stopped = false;
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results
         // may still be appended, after the ones counted here.
         platform::TextListModel::Walk walk(window.Results());
-        int n = 0;
         // Each result as the bytes it had in its file, so that a file
         // extracted and saved gives back its own bytes; results from files
         // of different encodings all in UTF-8, so that the saved file is
@@ -122,26 +127,36 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             encoding = window.Results().saveEncoding(n);
         });
         std::string encoded, bytes;
-        for (int i = 0; i < n; ++i) {
-            p.at(130, [&] { platform::yieldToEventLoop(); });
-            p.at(132, [&] {
-                if (csv) {
+        try {
+            for (i = 0; i < n; ++i) {
+                p.at(130, [&] { platform::yieldToEventLoop(); });
+                p.at(132, [&] {
+                    if (csv) {
+                        bytes.clear();
+                        appendCsvRow(window.Results(), i, encoded, bytes);
+                        file.write(bytes);
+                        return;
+                    }
+                    encoded.clear();
+                    window.Results().appendSavedBytes(i, encoded, encoding);
                     bytes.clear();
-                    appendCsvRow(window.Results(), i, encoded, bytes);
+                    corvina::appendSavedResult(bytes, encoded, form);
                     file.write(bytes);
-                    return;
-                }
-                encoded.clear();
-                window.Results().appendSavedBytes(i, encoded, encoding);
-                bytes.clear();
-                corvina::appendSavedResult(bytes, encoded, form);
-                file.write(bytes);
-            });
+                });
+            }
+            if (comma)
+                p.at(134, [&] { file.write(corvina::savedEnding(form)); });
+        } catch (const platform::Stopped&) {
+            // Escape: the file is not put in place, so an old one stays as
+            // it was.
+            stopped = true;
         }
-        if (comma)
-            p.at(134, [&] { file.write(corvina::savedEnding(form)); });
     }
-    p.at(comma ? 136 : 134, [&] { file.commit(); });
+    progress.finish();
+    if (stopped)
+        window.caption().showBriefly(QStringLiteral("save stopped: nothing was saved"));
+    else
+        p.at(comma ? 136 : 134, [&] { file.commit(); });
     p.at(comma ? 138 : 136, [&] { pointer.restore(); });
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "platform/event_loop.h"
+#include "platform/work.h"
 
 class QWidget;
 
@@ -29,6 +30,8 @@ class Procedure {
             step();
         } catch (const platform::ProgramEnding&) {
             throw;
+        } catch (const platform::Stopped&) {
+            throw;  // the command ends as the user asked
         } catch (const std::exception& e) {
             report(QString::fromLocal8Bit(e.what()));
         } catch (...) {

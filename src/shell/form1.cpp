@@ -15,6 +15,8 @@
 #include "lists/result_list.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
+#include "platform/work.h"
+#include "shell/caption.h"
 
 using platform::twips;
 
@@ -152,6 +154,9 @@ Form1::Form1(QWidget* parent)
 
     fileList_ = new FileListModel(this);
     results_ = new ResultList(this);
+    caption_ = new Caption(*this, QStringLiteral("Corvina"));
+    caption_->watch(*fileList_);
+    caption_->watch(*results_);
     createControls();
     connectProcedures();
     Form_Load();
@@ -228,6 +233,9 @@ void Form1::onClick(QPushButton* button, void (Form1::*procedure)()) {
         try {
             (this->*procedure)();
         } catch (const platform::ProgramEnding&) {
+        } catch (const platform::Stopped&) {
+            // Every command that can be stopped ends itself; this only keeps
+            // a stop from running into the event loop.
         }
     });
 }

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class FileListModel;
 class ResultList;
+class Caption;
 
 namespace platform {
 class ListView;
@@ -54,6 +55,8 @@ class Form1 : public QWidget {
 
     FileListModel& FileList() { return *fileList_; }
     ResultList& Results() { return *results_; }
+    // The caption behind the product name: progress, counts, notes.
+    Caption& caption() { return *caption_; }
 
     // True only while "Start Extracting" runs.
     bool BusyFlag = false;
@@ -87,6 +90,12 @@ class Form1 : public QWidget {
     void ListView2_MouseMove();
     // The first action of ListView1's mouse move: the ordinary pointer.
     void pointerOverList();
+    // Escape: the command at work stops at its next yield.
+    void Form_Escape();
+    // Ctrl+Z in a list: its last removal is taken back, unless a command is
+    // at work.
+    void ListView1_Undo();
+    void ListView2_Undo();
 
     // Extraction (extraction/).
     void PushButton4_Click();
@@ -170,6 +179,7 @@ class Form1 : public QWidget {
 
     FileListModel* fileList_ = nullptr;
     ResultList* results_ = nullptr;
+    Caption* caption_ = nullptr;
     int mousePointer_ = PointerDefault;
     QString startText_, endText_;
     // The picture pointer value 99 shows; none: the platform's pointing hand.

@@ -7,9 +7,11 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
+#include "platform/work.h"
 #include "shell/form1.h"
 #include "shell/text_box.h"
 
@@ -35,6 +37,14 @@ void Form1::connectShellProcedures() {
     connect(Check3, &QCheckBox::stateChanged, this, &Form1::Check3_Click);
     connect(Check4, &QCheckBox::stateChanged, this, &Form1::Check4_Click);
     connectPointerProcedures();
+    // Escape anywhere in the window; a message box takes its own Escape.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &Form1::Form_Escape);
+}
+
+void Form1::Form_Escape() {
+    platform::Work::stopInnermost();
 }
 
 void Form1::Text1_Change() {

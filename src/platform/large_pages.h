@@ -1,0 +1,31 @@
+#pragma once
+// Memory for big buffers that are filled in one go (the results a filter
+// removes, kept for Ctrl+Z). It is taken straight from the system, in large
+// pages where the system offers them, so that filling tens of megabytes
+// costs a few dozen page faults rather than thousands. Small buffers come
+// from the ordinary heap.
+
+#include <cstddef>
+#include <vector>
+
+namespace platform {
+
+// Throws std::bad_alloc when the system has no memory to give.
+void* allocateLarge(std::size_t bytes);
+void freeLarge(void* memory, std::size_t bytes);
+
+template <class T>
+struct LargePages {
+    using value_type = T;
+    LargePages() = default;
+    template <class U>
+    LargePages(const LargePages<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
+    void deallocate(T* memory, std::size_t n) { freeLarge(memory, n * sizeof(T)); }
+    friend bool operator==(const LargePages&, const LargePages&) { return true; }
+};
+
+template <class T>
+using LargeVector = std::vector<T, LargePages<T>>;
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/work.h"
+
+#include "platform/event_loop.h"
+
+namespace platform {
+
+namespace {
+Work* innermostWork = nullptr;
+}  // namespace
+
+Work::Work() : outer_(innermostWork), depth_(yieldDepth()) {
+    innermostWork = this;
+}
+
+Work::~Work() {
+    // Works end in the reverse order of their start: each lives on the
+    // stack of a command, and a command that started inside another one's
+    // yield ends before that yield returns.
+    innermostWork = outer_;
+}
+
+Work* Work::innermost() {
+    return innermostWork;
+}
+
+void Work::stopInnermost() {
+    if (innermostWork != nullptr)
+        innermostWork->stopRequested_ = true;
+}
+
+void workYielded(int depth) {
+    Work* work = innermostWork;
+    if (work == nullptr || work->depth_ != depth)
+        return;
+    work->breathed();
+    if (work->stopRequested_)
+        throw Stopped{};
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// A long command at work. A command that walks many files or rows and lets
+// the window breathe meanwhile holds a Work for as long as it runs: Escape
+// asks the innermost one to stop, and its own next yield then throws
+// Stopped. The window's caption follows it through breathed().
+//
+// Commands nest: another command may start while one yields. A yield made
+// by code that started inside another command's yield belongs to that code,
+// so a stop asked of the outer command waits for the inner one to end.
+
+namespace platform {
+
+// Thrown out of yieldToEventLoop() in a command that was asked to stop.
+// The command catches it, keeps or drops what it has done so far, and ends
+// as it always ends (pointer, flags and guards as after a normal end).
+struct Stopped {};
+
+class Work {
+  public:
+    Work();
+    virtual ~Work();
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+
+    // The command at work that started last; nullptr when none is.
+    static Work* innermost();
+    // Escape: the innermost command stops at its next yield. Asking again
+    // before it got there changes nothing.
+    static void stopInnermost();
+
+    bool stopRequested() const { return stopRequested_; }
+    Work* outer() const { return outer_; }
+
+  protected:
+    // Called after the window had its turn in one of this command's yields.
+    virtual void breathed() {}
+
+  private:
+    friend void workYielded(int depth);
+
+    Work* outer_;
+    int depth_;
+    bool stopRequested_ = false;
+};
+
+// Called by the yield after the window had its turn, at `depth` yields
+// deep: the innermost command learns of it, and throws Stopped when it was
+// asked to stop and the yield is its own.
+void workYielded(int depth);
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+// Long commands as the caption shows them, stopped with Escape.
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "result_test_fixture.h"
+#include "shell/command_progress.h"
+
+namespace {
+
+class StopAndProgress : public ResultTest {
+  protected:
+    void SetUp() override {
+        ResultTest::SetUp();
+        // Progress shows at every yield, so that a short test sees it.
+        CommandProgress::setPace(0, 0);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        CommandProgress::setPace(500, 250);
+        ResultTest::TearDown();
+    }
+
+    // Twice: a second Escape while the first is honoured changes nothing.
+    void escape() {
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    }
+    // Escape inside the first yield at which `when` holds.
+    void escapeWhen(std::function<bool()> when) {
+        platform::setYieldHook([this, when, pressed = false]() mutable {
+            if (pressed || !when())
+                return;
+            pressed = true;
+            escape();
+        });
+    }
+    // Four files with two pairs each: f1-1 f1-2 f2-1 ...
+    void fourFiles() {
+        for (int f = 1; f <= 4; ++f) {
+            const QByteArray n = QByteArray::number(f);
+            addFiles({file("f" + QString::number(f) + ".txt",
+                           "<k>f" + n + "-1</k> <k>f" + n + "-2</k>")});
+        }
+        setMarkers("<k>", "</k>");
+        setOptions(false, false, false, false);
+    }
+    // Every command ends as at a normal end: nothing holds the window.
+    void expectIdle(const char* what) {
+        EXPECT_EQ(window->MousePointer(), PointerDefault) << what;
+        EXPECT_FALSE(window->BusyFlag) << what;
+        EXPECT_FALSE(window->FileList().isWalked()) << what;
+        EXPECT_FALSE(window->Results().isWalked()) << what;
+        EXPECT_EQ(platform::Work::innermost(), nullptr) << what;
+    }
+    QString caption() const { return window->windowTitle(); }
+};
+
+TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
+    fourFiles();
+    QStringList captions;
+    platform::setYieldHook([&, pressed = false]() mutable {
+        captions << caption();
+        // In the second file, after its first result.
+        if (!pressed && window->Results().count() == 3) {
+            pressed = true;
+            escape();
+        }
+    });
+    start();
+    platform::setYieldHook(nullptr);
+    EXPECT_EQ(results(), QStringList({"f1-1", "f1-2", "f2-1"}));
+    EXPECT_EQ(dialogs.texts(), QStringList({"Stopped after 1 of 4 files."}));
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Corvina — 1 of 4 files · 2 results")))
+        << captions.join(" | ").toStdString();
+    // The results came from two files, the second read in part.
+    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — 3 results from 2 files"));
+    expectIdle("stopped run");
+
+    // The next run starts at once and reads every file; Escape pressed with
+    // nothing at work does nothing.
+    escape();
+    dialogs.shown.clear();
+    start();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Done."}));
+    EXPECT_EQ(results().size(), 8);
+    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — 8 results from 4 files"));
+    // The counts stay until a list changes.
+    click(window->PushButton9);
+    EXPECT_EQ(caption(), "Corvina");
+    expectIdle("second run");
+}
+
+TEST_F(StopAndProgress, StoppedSaveKeepsTheOldFile) {
+    for (bool comma : {false, true}) {
+        const QString path = file("old.txt", "old");
+        addResults({"a", "b", "c"});
+        dialogs.answers = {platform::Answer::Yes};
+        dialogs.saveAnswers = {path};
+        QString during;
+        // At the third row: the caption has told of the first.
+        platform::setYieldHook([&, yields = 0]() mutable {
+            if (++yields != 3)
+                return;
+            during = caption();
+            escape();
+        });
+        click(comma ? window->PushButton12 : window->PushButton6);
+        platform::setYieldHook(nullptr);
+        EXPECT_EQ(contentOf(path), "old") << comma;
+        EXPECT_EQ(during, QString::fromUtf8("Corvina — saving: 33%")) << comma;
+        EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden), QStringList({"old.txt"}));
+        EXPECT_TRUE(reports().empty());
+        expectIdle("stopped save");
+        // Saving again is not refused.
+        dialogs.answers = {platform::Answer::Yes};
+        dialogs.saveAnswers = {path};
+        click(window->PushButton6);
+        EXPECT_EQ(contentOf(path), "a\r\nb\r\nc\r\n") << comma;
+        window->Results().clear();
+    }
+}
+
+TEST_F(StopAndProgress, StoppedCopyAndFilterChangeNothing) {
+    addResults({"a1", "b2", "a3"});
+    QGuiApplication::clipboard()->setText("before");
+    escapeWhen([] { return true; });
+    click(window->PushButton10);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_TRUE(dialogs.shown.empty());
+    expectIdle("stopped copy");
+
+    dialogs.promptAnswers = {"a"};
+    escapeWhen([] { return true; });
+    click(window->PushButton19);
+    EXPECT_EQ(results(), QStringList({"a1", "b2", "a3"}));
+    expectIdle("stopped filter");
+    platform::setYieldHook(nullptr);
+}
+
+TEST_F(StopAndProgress, StoppedScanKeepsTheFilesListed) {
+    // One file per folder, three levels: each level is listed before the
+    // window's turn comes.
+    files.mkpath("tree/a/b/c");
+    for (const char* f : {"tree/1.txt", "tree/a/2.txt", "tree/a/b/3.txt", "tree/a/b/c/4.txt"})
+        file(f, "x");
+    escapeWhen([this] { return window->FileList().count() > 0; });
+    dialogs.promptAnswers = {"txt"};
+    dialogs.folderAnswers = {files.filePath("tree")};
+    click(window->PushButton5);
+    platform::setYieldHook(nullptr);
+    const int listed = window->FileList().count();
+    EXPECT_GE(listed, 1);
+    EXPECT_LT(listed, 4);
+    EXPECT_EQ(window->FileList().text(0), files.filePath("tree/1.txt"));
+    EXPECT_TRUE(caption().startsWith(QString::fromUtf8("Corvina — scan stopped: ")))
+        << caption().toStdString();
+    expectIdle("stopped scan");
+}
+
+TEST_F(StopAndProgress, AnAddThatFindsNothingSaysSo) {
+    files.mkpath("empty");
+    dialogs.promptAnswers = {"txt"};
+    dialogs.folderAnswers = {files.filePath("empty")};
+    click(window->PushButton5);
+    EXPECT_EQ(caption(),
+              QString::fromUtf8("Corvina — no .txt files found in ") + files.filePath("empty"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    // Gone as soon as the list changes.
+    addFiles({"/a"});
+    EXPECT_EQ(caption(), "Corvina");
+
+    window->addDroppedPaths({files.filePath("empty")});
+    EXPECT_EQ(caption(),
+              QString::fromUtf8("Corvina — no files found in ") + files.filePath("empty"));
+
+    const QString list = file("list.txt", "");
+    dialogs.openResults.push_back({list, 0});
+    click(window->PushButton21);
+    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — no files added: the list names none"));
+}
+
+TEST_F(StopAndProgress, HeadersCountTheRows) {
+    addResults({"a", "b", "c"});
+    untick(1);
+    addFiles({"/one"});
+    auto tip = [](QAbstractItemModel& list) {
+        return list.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString();
+    };
+    EXPECT_EQ(tip(window->Results()), "3 results, 2 ticked");
+    EXPECT_EQ(tip(window->FileList()), "1 file");
+    // Header texts stay as they are.
+    EXPECT_EQ(window->Results().headerData(0, Qt::Horizontal).toString(), "Results");
+}
+
+}  // namespace
