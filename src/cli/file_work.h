@@ -16,6 +16,7 @@
 #include "file_search.h"
 #include "folded_finder.h"
 #include "pair_search.h"
+#include "result_place.h"
 #include "result_store.h"
 #include "text_encoding.h"
 #include "unicode_finder.h"
@@ -34,6 +35,8 @@ struct Markers {
     // the character search of UTF-8 text looks for it.
     std::optional<FoldedFinder> pageStart;
     UnicodeFinder unicodeStart;
+    // Count where each result lies in its file (ResultPlace).
+    bool places = false;
 };
 
 // One entry of the ordered file list and what searching it gave.
@@ -58,26 +61,34 @@ struct FileWork {
     // What the file was read as, once it was read.
     std::optional<FileEncoding> encoding;
 
-    // Results found ahead of their turn: the R' texts one after another.
+    // Results found ahead of their turn: the R' texts one after another,
+    // and their places when Markers::places asks for them.
     std::string found;
     std::vector<std::size_t> foundEnds;
-    // A search that stopped early goes on from here (the search points into
-    // the text, so both are held where they do not move).
-    std::unique_ptr<SourceText> text;
-    std::unique_ptr<TextSearch> rest;
-    std::string printedStart, printedEnd;  // x and y as printed beside this file's results
+    std::vector<ResultPlace> foundPlaces;
+    // A search that stopped early goes on from here.
+    std::unique_ptr<FileSearch> rest;
+    // x and y as printed beside this file's results, for the encoding it
+    // was last read as.
+    std::string printedStart, printedEnd;
+    std::optional<FileEncoding> printedFor;
 
     std::string error;  // the file's failure, reported after its results
 
     std::size_t foundCount() const { return foundEnds.size(); }
     std::string_view foundAt(std::size_t i) const;
-    // Keeps one R'; false once the kept texts reach `limit` bytes.
-    bool keep(std::string_view rPrime, std::size_t limit);
+    ResultPlace foundPlaceAt(std::size_t i) const {
+        return i < foundPlaces.size() ? foundPlaces[i] : ResultPlace{};
+    }
+    // Keeps one R' (and its place, when places are counted); false once the
+    // kept texts reach `limit` bytes.
+    bool keep(std::string_view rPrime, const ResultPlace& place, bool withPlace, std::size_t limit);
 };
 
-// Receives each R' in turn; returning false stops the search, which
-// `resumeSearch` can take up again.
-using TakeResult = std::function<bool(std::string_view rPrime)>;
+// Receives each R' in turn, with where it lies in its file (when
+// Markers::places asks for it: of x when x is put in front, else of M);
+// returning false stops the search, which `resumeSearch` can take up again.
+using TakeResult = std::function<bool(std::string_view rPrime, const ResultPlace& place)>;
 
 // Reads work.name and decides its encoding, ready for `resumeSearch`. A
 // failure is put into work.error with the file's name in front

@@ -49,20 +49,20 @@ class Run {
             fail(work.notice);
             return true;
         }
-        const TakeResult add = [&](std::string_view rPrime) {
-            addResult(work.name, rPrime);
+        const TakeResult add = [&](std::string_view rPrime, const ResultPlace& place) {
+            addResult(work.name, rPrime, place);
             return !out_.failed();
         };
-        // Read here when no worker came to it first; the encoding is known
-        // before any of the file's results is added.
+        // Read here when no worker came to it first.
         if (!work.searched)
             openFile(markers_, work);
-        if (work.encoding)
-            warnIfUnheld(*work.encoding);
         for (std::size_t i = 0; i < work.foundCount() && !out_.failed(); ++i)
-            addResult(work.name, work.foundAt(i));
+            addResult(work.name, work.foundAt(i), work.foundPlaceAt(i));
         if (!out_.failed())
             resumeSearch(markers_, work, add);
+        // What a file is read as may be known only once it is read to its end.
+        if (work.encoding)
+            warnIfUnheld(*work.encoding);
         if (!work.error.empty())
             fail(work.error);
         return !out_.failed();
@@ -114,7 +114,10 @@ class Run {
         held_.clear();
     }
 
-    void addResult(std::string_view name, std::string_view rPrime) {
+    // `place` tells where the result lies in its file when Markers::places
+    // asks for it; the plain forms print none.
+    void addResult(std::string_view name, std::string_view rPrime, const ResultPlace& place) {
+        (void)place;
         std::string_view item = formItem(item_, rPrime, name, options_.withFileName);
         if (!options_.keepDuplicates) {
             if (seen_.contains(item))

@@ -49,6 +49,10 @@ void setReadFunction(ReadFunction read) {
     readBlock = read != nullptr ? read : systemRead;
 }
 
+long readSome(int fd, void* buffer, unsigned long size) {
+    return readBlock(fd, buffer, size);
+}
+
 MappedFile MappedFile::open(const std::string& path) {
     Descriptor fd = openForReading(path);
     return read(fd.get());

@@ -25,6 +25,12 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    // Hands the descriptor over: it is no longer closed here.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
   private:
     int fd_;
@@ -80,5 +86,7 @@ class MappedFile {
 // replaced), so that a read can be made to fail partway; nullptr restores it.
 using ReadFunction = long (*)(int fd, void* buffer, unsigned long size);
 void setReadFunction(ReadFunction read);
+// One read through that call.
+long readSome(int fd, void* buffer, unsigned long size);
 
 }  // namespace corvina

@@ -13,13 +13,17 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
 #include "extraction/read_file.h"
-#include "lists/result_list.h"
 #include "file_search.h"
 #include "lists/file_list_model.h"
+#include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
@@ -64,16 +68,17 @@ void Form1::PushButton4_Click() {
         QString name;
         p.at(124, [&] { name = FileList().text(i - 1); });
         p.at(126, [&] { setMousePointer(PointerBusy); });
-        std::optional<corvina::SourceText> text;
-        p.at(128, [&] { text = ReadFileToStringFSO(this, name, choice); });
+        std::unique_ptr<corvina::FileSearch> search;
+        p.at(128, [&] { search = ReadFileToStringFSO(this, name, choice); });
         p.at(130, [&] {
-            if (!text)
+            if (!search)
                 return;
-            searchFile(p, name, *text);
-            if (text->shrank())
+            searchFile(p, name, *search);
+            if (search->shrank())
                 throw std::runtime_error(name.toStdString() +
                                          ": The file shrank while it was read; its end was lost");
         });
+        closeReadFile(this, name, search);
     }
     p.at(178, [&] {
         Results().showNewRows();
@@ -83,10 +88,10 @@ void Form1::PushButton4_Click() {
     p.at(182, [&] { BusyFlag = false; });
 }
 
-void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceText& text) {
-    corvina::TextSearch search(text);
+void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& search) {
     const std::string nameUtf8 = name.toStdString();
-    const ResultList::EncodingId encoding = Results().encodingId(search.encoding());
+    // What the file is read as is settled by the time its first pair comes.
+    std::optional<ResultList::EncodingId> encoding;
     // The markers are taken from their boxes before every pass; the search
     // puts them into the file's encoding again only when they changed.
     QString typedX, typedY;
@@ -100,7 +105,7 @@ void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceT
             Results().showNewRows();
             platform::yieldToEventLoop();
         });
-        std::string_view m;
+        corvina::FoundPair pair;
         corvina::SearchStep step = corvina::SearchStep::Finished;
         p.at(134, [&] {
             if (startText() != typedX || endText() != typedY) {
@@ -110,12 +115,20 @@ void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceT
                 typedYUtf8 = typedY.toStdString();
             }
             // A marker with a character the file's encoding lacks matches nothing.
-            step = search.next(typedXUtf8, typedYUtf8, m, kScanSlice);
+            try {
+                step = search.next(typedXUtf8, typedYUtf8, pair, kScanSlice);
+            } catch (const std::bad_alloc&) {
+                // That file's failure: reported with its name, and the run goes on.
+                throw std::runtime_error(nameUtf8 + ": " + std::strerror(ENOMEM));
+            }
         });
         if (step == corvina::SearchStep::Finished)
             return;
         if (step == corvina::SearchStep::Busy)
             continue;
+        const std::string_view m = pair.m;
+        if (!encoding)
+            encoding = Results().encodingId(search.encoding());
         p.at(148, [&] {
             rPrime.clear();
             if (Check1->isChecked())
@@ -126,14 +139,14 @@ void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceT
             if (search.encoding().unicode())
                 rPrime.append(m);
             else
-                search.appendUtf8(m, rPrime);
+                search.form().appendUtf8(m, rPrime);
             if (Check2->isChecked())
                 rPrime += typedYUtf8;
         });
         p.at(158, [&] {
             Results().offer(rPrime, nameUtf8,
                             corvina::AddingRule{Check3->isChecked(), Check4->isChecked()},
-                            encoding);
+                            *encoding);
         });
     }
 }

@@ -1,6 +1,6 @@
 // Reading a file in the encoding its choice decides: the "auto" rule, and
-// large files, which are read through a small buffer first and kept only
-// when the start text turns up, against the same bytes searched in memory.
+// files read front to back through a buffer, against the same bytes
+// searched in memory.
 
 #include "file_search.h"
 
@@ -125,17 +125,17 @@ class LargeFile : public ::testing::Test {
     }
     void TearDown() override { std::remove(path_.c_str()); }
 
+    // Read front to back through the streamed search.
     Outcome fromFile(const std::string& bytes, const char* encoding, const std::string& x,
-                     const std::string& y) {
+                     const std::string& y, FileSearch::Options options = {}) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
         Descriptor fd = openForReading(path_);
-        FileEncoding decided;
-        std::optional<SourceText> text =
-            SourceText::readIfItHolds(fd.get(), choice(encoding), x, &decided);
-        if (!text)
-            return {decided.kind, {}};
-        EXPECT_EQ(text->encoding().kind, decided.kind);
-        return {text->encoding().kind, search(*text, x, y)};
+        FileSearch search(fd.release(), true, choice(encoding), options);
+        std::vector<std::string> found;
+        FoundPair pair;
+        while (search.next(x, y, pair) == SearchStep::Pair)
+            found.push_back(search.form().extracted(pair.m).bytes);
+        return {search.encoding().kind, found};
     }
 
     std::string path_;
