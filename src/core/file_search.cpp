@@ -416,9 +416,10 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
         typedX_ = x;
         typedY_ = y;
         begin();
-    } else if (x != typedX_) {
+    } else if (x != typedX_ || (y != typedY_ && heldNext_ < heldPairs_.size())) {
         // A new x applies to the whole text that is left, also in front of
-        // the place reached: only a copy in memory can give that again.
+        // the place reached, and new markers to the pairs found ahead that
+        // were not handed out yet: only a copy in memory can give that.
         moveToMemory();
         return nextInMemory(x, y, out, budget);
     } else if (y != typedY_) {
@@ -507,14 +508,11 @@ void FileSearch::moveToMemory() {
     memoryText_ = std::make_unique<SourceText>(
         SourceText::fromBytes(MappedFile::hold(std::move(bytes)), choice_));
     memorySearch_ = std::make_unique<TextSearch>(*memoryText_);
-    // The pairs found so far are found again, and so is the place reached.
-    const bool sameReading = !undecided_ || memoryText_->encoding().unicode();
-    if (!sameReading) {
-        held_.clear();
-        heldPairs_.clear();
-        heldNext_ = 0;
-    }
-    std::uint64_t again = sameReading ? released_ + (heldPairs_.size() - heldNext_) : released_;
+    // The pairs handed out so far are found again; those found ahead go.
+    held_.clear();
+    heldPairs_.clear();
+    heldNext_ = 0;
+    std::uint64_t again = released_;
     std::string_view m;
     for (const Run& run : runs_) {
         for (std::uint64_t i = 0; i < run.count && again > 0; ++i, --again)

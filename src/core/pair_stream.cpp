@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "code_page.h"
 #include "unicode_case.h"
@@ -68,6 +69,31 @@ StreamPairSearch<Finder>::StreamPairSearch(TextFeed& feed, const Folding& fold, 
 }
 
 template <class Finder>
+std::uint64_t StreamPairSearch<Finder>::unitStart(std::uint64_t position) const {
+    if constexpr (std::is_same_v<Finder, UnicodeFinder>) {
+        auto continuation = [&](std::uint64_t at) {
+            return (static_cast<unsigned char>(buf_[at - base_]) & 0xC0) == 0x80;
+        };
+        if (position < end()) {
+            while (position > base_ && continuation(position))
+                --position;
+            return position;
+        }
+        // At the end of what was read: the last unit may still be incomplete.
+        std::uint64_t lead = position;
+        while (lead > base_ && position - lead < 4 && continuation(lead - 1))
+            --lead;
+        if (lead == base_)
+            return position;
+        const auto b = static_cast<unsigned char>(buf_[lead - 1 - base_]);
+        const std::uint64_t size = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return lead - 1 + size > position ? lead - 1 : position;
+    } else {
+        return position;
+    }
+}
+
+template <class Finder>
 std::uint64_t StreamPairSearch<Finder>::freshStart() const {
     return !haveX_ && kept_.empty() ? tail_ : kNone;
 }
@@ -126,6 +152,9 @@ void StreamPairSearch<Finder>::keep(std::uint64_t from, std::uint64_t to) {
     std::size_t i = piece.size();
     while (i > 0 && inX_[static_cast<unsigned char>(piece[i - 1])])
         --i;
+    // Whole characters only, so that places are counted unit by unit.
+    if (i < piece.size())
+        i = static_cast<std::size_t>(std::max(unitStart(from + i), from) - from);
     if (i > 0) {
         // A byte no match of x can hold: nothing in front of it is reachable.
         kept_.clear();
@@ -212,7 +241,8 @@ SearchStep StreamPairSearch<Finder>::next(std::string_view y, StreamPair& out, s
             break;
         }
         // An x may still begin in the last reachX_ bytes and end in bytes to come.
-        scanFrom_ = std::max(scanFrom_, end() > reachX_ ? end() - reachX_ : 0);
+        // Kept on a character's first byte, where the text is passed on.
+        scanFrom_ = std::max(scanFrom_, unitStart(end() > reachX_ ? end() - reachX_ : 0));
         keep(tail_, scanFrom_);
         tail_ = scanFrom_;
         if (spent >= budget)

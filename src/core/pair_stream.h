@@ -92,6 +92,9 @@ class StreamPairSearch {
         return std::string_view(buf_.get() + (from - base_), to - from);
     }
     bool more(std::uint64_t keepFrom, std::size_t& spent);
+    // The first byte of the character `position` falls in (a UnicodeFinder's
+    // text); `position` itself for bytes.
+    std::uint64_t unitStart(std::uint64_t position) const;
     ResultPlace placeAt(std::uint64_t position);
     void keep(std::uint64_t from, std::uint64_t to);
     bool findXAcrossJoin(std::size_t& spent);

@@ -37,30 +37,23 @@ std::size_t countLineFeeds(std::string_view bytes) {
 
 namespace {
 
-// Bytes on disk for the internal form in `bytes`, which begins at a unit.
+// Bytes on disk for the internal form in `bytes`, which begins and ends
+// between units: each unit is counted at its first byte.
 std::uint64_t sourceSize(std::string_view bytes, PlaceCounter::Form form) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    const bool utf16 = form == PlaceCounter::Form::Utf16Internal;
     std::uint64_t size = 0;
-    if (form == PlaceCounter::Form::Utf8Internal) {
-        // A byte that was no character is one unit F4 90 xx xx: one byte on disk.
-        size = n;
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            if (p[i] == 0xF4 && p[i + 1] >= 0x90)
-                size -= 3;
-        }
-        return size;
-    }
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char b = p[i];
         if ((b & 0xC0) == 0x80)
             continue;  // inside a unit
-        if (b < 0xF0)
-            size += 2;  // one UTF-16 unit, a lone surrogate too
-        else if (b == 0xF4 && i + 1 < n && p[i + 1] >= 0x90)
-            size += 1;  // the odd last byte
+        if (b == 0xF4 && i + 1 < n && p[i + 1] >= 0x90)
+            size += 1;  // a byte that was no character: F4 90 xx xx
+        else if (utf16)
+            size += b < 0xF0 ? 2 : 4;  // one UTF-16 unit (a lone surrogate too), or a pair
         else
-            size += 4;  // a surrogate pair
+            size += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
     }
     return size;
 }
