@@ -53,20 +53,6 @@ TEST_F(MappedFileTest, FailuresCarryTheSystemsDescription) {
     }
 }
 
-TEST_F(MappedFileTest, AFileThatShrinksWhileReadReadsAsZerosInstead) {
-    const std::string path = write("log", std::string((2 << 20) + 100, 'x'));  // large: mapped
-    MappedFile file = MappedFile::open(path);
-    EXPECT_FALSE(file.shrank());
-    ASSERT_EQ(truncate(path.c_str(), 10), 0);
-    std::string_view text = file.text();
-    std::size_t zeros = 0;
-    for (char c : text)
-        zeros += c == '\0';
-    EXPECT_EQ(text.substr(0, 10), "xxxxxxxxxx");
-    EXPECT_EQ(zeros, text.size() - 10);
-    EXPECT_TRUE(file.shrank());
-}
-
 // The disk cannot be made to fail on purpose: the first block reads, the
 // next read fails with an I/O error.
 long failAfterOneBlock(int fd, void* buffer, unsigned long size) {

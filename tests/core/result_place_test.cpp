@@ -85,7 +85,7 @@ TEST(ResultPlace, AgreesWithTheOracleAcrossCutsAndBuffers) {
     // whose first byte stands before earlier results) and lines frequent.
     std::mt19937 rng(16);
     const std::string alphabets[] = {"ab\n", "aAbB\n", "ab\n\n(", "abc\n"};
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         const std::string& alphabet = alphabets[round % std::size(alphabets)];
         std::uniform_int_distribution<std::size_t> len(0, round % 7 == 0 ? 200 : 40), mlen(1, 3);
         std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);

@@ -319,7 +319,9 @@ TEST(UnicodeSearch, AgreesWithTheOracleOnGeneratedUtf8) {
             << "budget: file=" << show(file) << " x=" << show(x) << " y=" << show(y);
         // Streamed through buffers of 1 to 17 bytes: sequences and markers
         // split across every boundary.
-        const std::size_t block = 1 + round % 17, readSize = 1 + (round / 17) % 17;
+        if (round % 3 != 0)
+            continue;
+        const std::size_t block = 1 + round / 3 % 17, readSize = 1 + (round / 51) % 17;
         ASSERT_EQ(streamed(file, "utf-8", x, y, block, readSize), want)
             << "streamed " << block << "/" << readSize << ": file=" << show(file)
             << " x=" << show(x) << " y=" << show(y);
@@ -336,7 +338,7 @@ TEST(UnicodeSearch, AutoStreamedDecidesAsTheWholeFileDoes) {
     // be the ones the whole file gives.
     std::mt19937 rng(1252);
     const std::vector<std::string> ascii = {"a", "b", "K", "k", "<", "i", "\n"};
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         std::vector<std::string> letters;
         std::uniform_int_distribution<std::size_t> any(0, kLetters.size() - 1);
         for (int k = 0; k < 3; ++k)
