@@ -71,18 +71,42 @@ bool ByteSource::seek(std::uint64_t offset) {
 
 // ---------------------------------------------------------------- raw bytes
 
-RawFeed::RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy)
+RawFeed::RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
+                 std::string copied, std::uint64_t copyStart)
     : source_(&source),
       readSize_(std::max<std::size_t>(readSize, 1)),
       first_(std::move(first)),
       checking_(check),
-      copying_(copy) {}
+      copying_(copy),
+      copy_(std::move(copied)),
+      copyStart_(copyStart) {}
+
+namespace {
+
+bool allAscii(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    // Eight bytes at a time, or-ed together: the compiler makes it a vector loop.
+    std::uint64_t any = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= p[i];
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
 
 std::size_t RawFeed::fill(char* to, std::size_t room) {
-    if (ended_ || (checking_ && !check_.valid()))
+    if (ended_ || stoppedAtNonAscii_ || (checking_ && !check_.valid()))
         return 0;
     std::size_t n = 0;
-    if (firstAt_ < first_.size()) {
+    const bool fromSource = firstAt_ >= first_.size();
+    if (!fromSource) {
         n = first_.copy(to, std::min(room, readSize_), firstAt_);
         firstAt_ += n;
     } else {
@@ -93,8 +117,12 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
         return 0;
     }
     const std::string_view got(to, n);
-    if (copying_)
+    if (copying_ && fromSource)
         copy_.append(got);
+    if (asciiOnly_ && !allAscii(got)) {
+        stoppedAtNonAscii_ = true;
+        return 0;
+    }
     if (checking_) {
         check_.feed(got);
         if (!check_.valid())

@@ -64,8 +64,16 @@ class ByteSource {
 // that cannot be read again).
 class RawFeed : public TextFeed {
   public:
-    RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy);
+    // With `copy`, what the source gives is kept from position `copyStart`
+    // on, after `copied` (a copy kept so far).
+    RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
+            std::string copied = std::string(), std::uint64_t copyStart = 0);
     std::size_t fill(char* to, std::size_t room) override;
+
+    // Ends the text at the first piece holding a byte beyond ASCII, which is
+    // kept for the copy but not handed out (nor checked).
+    void stopAtNonAscii() { asciiOnly_ = true; }
+    bool stoppedAtNonAscii() const { return stoppedAtNonAscii_; }
 
     bool ended() const { return ended_; }
     bool invalid() const { return !check_.valid(); }
@@ -91,11 +99,13 @@ class RawFeed : public TextFeed {
     std::size_t firstAt_ = 0;
     bool checking_;
     bool copying_;
+    bool asciiOnly_ = false;
+    bool stoppedAtNonAscii_ = false;
     Utf8Check check_;
     bool ended_ = false;
     std::uint64_t handedOut_ = 0;  // position after the last byte handed out
     std::string copy_;
-    std::uint64_t copyStart_ = 0;  // position of copy_[0]
+    std::uint64_t copyStart_;  // position of copy_[0]
 };
 
 // The internal form of unicode_text.h, made a piece at a time from UTF-8

@@ -204,8 +204,11 @@ void FileSearch::begin() {
         // "auto" without a mark: UTF-8 until a byte says otherwise.
         undecided_ = true;
         form_ = SearchForm(choice_.decideWithoutMark(true), false);
-        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, true,
-                                         !source_->seekable());
+        asciiEngine_ = asciiLowered(typedX_) && asciiLowered(typedY_);
+        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, !asciiEngine_,
+                                         !source_->seekable(), head, 0);
+        if (asciiEngine_)
+            raw_->stopAtNonAscii();
     } else if (!marked->unicode()) {
         form_ = SearchForm(*marked, false);
         raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, false, false);
@@ -223,7 +226,8 @@ void FileSearch::begin() {
 
 // True when x can match in this file at all; usable_ when y can too.
 bool FileSearch::convertMarkers() {
-    std::optional<std::string> sx = form_.searchMarker(typedX_), sy = form_.searchMarker(typedY_);
+    std::optional<std::string> sx = form_.searchMarker(typedX_, asciiEngine_),
+                               sy = form_.searchMarker(typedY_, asciiEngine_);
     x_ = sx.value_or(std::string());
     y_ = sy.value_or(std::string());
     usable_ = !x_.empty() && !y_.empty();
@@ -239,7 +243,10 @@ void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
     const PlaceCounter counter(placeForm_, start, place);
     const PlaceCounter* places = options_.places ? &counter : nullptr;
     TextFeed& feed = raw_ ? static_cast<TextFeed&>(*raw_) : static_cast<TextFeed&>(*unicode_);
-    if (form_.encoding().unicode()) {
+    if (asciiEngine_) {
+        byteEngine_ =
+            std::make_unique<StreamSearch>(feed, asciiFold(), x_, options_.block, start, places);
+    } else if (form_.encoding().unicode()) {
         unicodeEngine_ = std::make_unique<UnicodeStreamSearch>(feed, unicodeCase, x_,
                                                                options_.block, start, places);
     } else {
@@ -301,11 +308,16 @@ ResultPlace FileSearch::engineFreshPlace() {
 }
 
 void FileSearch::noteCheckpoint() {
+    const std::uint64_t at = skip_ > 0 ? StreamSearch::kNone : engineFreshStart();
+    if (at == StreamSearch::kNone)
+        return;
+    if (asciiEngine_) {
+        unicodeAt_ = at;
+        unicodePlace_ = engineFreshPlace();
+        foundAtUnicode_ = released_ + (heldPairs_.size() - heldNext_);
+    }
     // Pairs that wait must be found again from there.
     if (!undecided_ || !asciiSafe_ || !raw_->ascii() || !heldPairs_.empty())
-        return;
-    const std::uint64_t at = engineFreshStart();
-    if (at == StreamSearch::kNone)
         return;
     restartAt_ = at;
     restartPlace_ = engineFreshPlace();
@@ -348,8 +360,25 @@ void FileSearch::settleUtf8() {
     raw_->stopChecking();
 }
 
+void FileSearch::restartAsUnicode() {
+    asciiEngine_ = false;
+    skip_ = released_ + (heldPairs_.size() - heldNext_) - foundAtUnicode_;
+    std::string first, copied;
+    const bool copying = !source_->seekable();
+    if (copying) {
+        first = raw_->copyFrom(unicodeAt_);
+        copied = raw_->copyFrom(restartAt_);
+    } else {
+        source_->seek(unicodeAt_);
+    }
+    raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first), undecided_,
+                                     copying, std::move(copied), restartAt_);
+    startEngine(unicodeAt_, unicodePlace_);
+}
+
 void FileSearch::restartAsCodePage() {
     undecided_ = false;
+    asciiEngine_ = false;
     checking_ = false;
     form_ = SearchForm(choice_.decideWithoutMark(false), false);
     // The pairs waiting were found in text that is not UTF-8 after all.
@@ -424,6 +453,11 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
         return nextInMemory(x, y, out, budget);
     } else if (y != typedY_) {
         typedY_ = y;
+        if (asciiEngine_ && !asciiLowered(y)) {
+            // The byte engine cannot look for it.
+            moveToMemory();
+            return nextInMemory(x, y, out, budget);
+        }
         convertMarkers();
     }
     for (;;) {
@@ -450,6 +484,10 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
         }
         StreamPair pair;
         const SearchStep step = engineNext(pair, budget);
+        if (asciiEngine_ && step == SearchStep::Finished && raw_->stoppedAtNonAscii()) {
+            restartAsUnicode();
+            continue;
+        }
         if (undecided_ && raw_->invalid()) {
             restartAsCodePage();
             continue;
@@ -475,6 +513,7 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
         }
         if (undecided_ && !(options_.earlyAscii && asciiSafe_ && raw_->ascii())) {
             hold(pair);
+            noteCheckpoint();
             if (held_.size() > kMostHeld && source_->seekable()) {
                 checking_ = true;
                 comeBack_ = true;

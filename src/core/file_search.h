@@ -218,6 +218,7 @@ class FileSearch {
     ResultPlace engineFreshPlace();
     void noteCheckpoint();
     void restartAsCodePage();
+    void restartAsUnicode();
     void settleUtf8();
     SearchStep checkAhead(std::size_t budget);
     void notePair(std::uint64_t count);
@@ -235,6 +236,9 @@ class FileSearch {
     std::size_t markSize_ = 0;
     PlaceCounter::Form placeForm_ = PlaceCounter::Form::Bytes;
     bool undecided_ = false;  // "auto" has not yet seen the whole file
+    // While all of such a file read so far is ASCII, the byte engine finds
+    // what the character engine would, at the speed of a code page.
+    bool asciiEngine_ = false;
     std::unique_ptr<RawFeed> raw_;
     std::unique_ptr<UnicodeFeed> unicode_;
     std::unique_ptr<StreamSearch> byteEngine_;
@@ -257,7 +261,12 @@ class FileSearch {
     std::uint64_t restartAt_ = 0;
     ResultPlace restartPlace_;
     std::uint64_t releasedAtRestart_ = 0;
-    std::uint64_t skip_ = 0;  // pairs handed out already, to be found again
+    // ... and one from which the character engine takes over from the byte
+    // engine (the pairs found since, handed out or waiting, are kept).
+    std::uint64_t unicodeAt_ = 0;
+    ResultPlace unicodePlace_;
+    std::uint64_t foundAtUnicode_ = 0;
+    std::uint64_t skip_ = 0;  // pairs found already, to be found again
 
     bool checking_ = false;  // checking the rest of the file ahead
     bool comeBack_ = false;  // ... and then going on with the search
