@@ -167,7 +167,7 @@ namespace {
 
 // Pairs kept waiting for the "auto" rule before the rest of the file is
 // checked ahead of the search.
-constexpr std::size_t kMostHeld = std::size_t{8} << 20;
+constexpr std::size_t kMostHeld = std::size_t{16} << 10;
 
 }  // namespace
 
@@ -307,7 +307,11 @@ ResultPlace FileSearch::engineFreshPlace() {
     return ResultPlace{};
 }
 
-void FileSearch::noteCheckpoint() {
+void FileSearch::noteCheckpoint(bool now) {
+    // Only "auto" starts again, and a place every so many pairs is enough.
+    if ((!undecided_ && !asciiEngine_) || (!now && ++sinceCheckpoint_ < 64))
+        return;
+    sinceCheckpoint_ = 0;
     const std::uint64_t at = skip_ > 0 ? StreamSearch::kNone : engineFreshStart();
     if (at == StreamSearch::kNone)
         return;
@@ -493,7 +497,7 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
             continue;
         }
         if (step == SearchStep::Busy) {
-            noteCheckpoint();
+            noteCheckpoint(true);
             return SearchStep::Busy;
         }
         if (step == SearchStep::Finished) {

@@ -164,8 +164,10 @@ class UnicodeFeed;
 class FileSearch {
   public:
     static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
-    // Read at a time, and asked of the reader at a time (bench/: measured).
-    static constexpr std::size_t kBlock = std::size_t{128} << 10;
+    // Read at a time, and asked of the reader at a time: on the machine
+    // measured, 1 MiB took a fifth less time than 64 KiB (fewer calls into
+    // the system) and no more than 2 MiB.
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
 
     struct Options {
         bool places = false;         // count each pair's ResultPlace
@@ -216,7 +218,7 @@ class FileSearch {
     SearchStep engineNext(StreamPair& pair, std::size_t budget);
     std::uint64_t engineFreshStart() const;
     ResultPlace engineFreshPlace();
-    void noteCheckpoint();
+    void noteCheckpoint(bool now = false);
     void restartAsCodePage();
     void restartAsUnicode();
     void settleUtf8();
@@ -267,6 +269,7 @@ class FileSearch {
     ResultPlace unicodePlace_;
     std::uint64_t foundAtUnicode_ = 0;
     std::uint64_t skip_ = 0;  // pairs found already, to be found again
+    int sinceCheckpoint_ = 0;
 
     bool checking_ = false;  // checking the rest of the file ahead
     bool comeBack_ = false;  // ... and then going on with the search
