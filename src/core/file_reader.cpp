@@ -188,13 +188,13 @@ UnicodeFeed::UnicodeFeed(ByteSource& source, std::size_t readSize, std::string f
       in_(std::move(first)) {}
 
 bool UnicodeFeed::convertMore() {
-    if (ended_)
+    if (ended_ && in_.empty())
         return false;
     out_.clear();
     outAt_ = 0;
     const std::size_t kept = in_.size();
     in_.resize(kept + readSize_);
-    const std::size_t got = source_->read(in_.data() + kept, readSize_);
+    const std::size_t got = ended_ ? 0 : source_->read(in_.data() + kept, readSize_);
     in_.resize(kept + got);
     if (got == 0) {
         // The end: what waited is converted as it is (the odd last byte of
@@ -211,6 +211,31 @@ bool UnicodeFeed::convertMore() {
 }
 
 std::size_t UnicodeFeed::fill(char* to, std::size_t room) {
+    const bool utf16 = form_ != UnicodeForm::Utf8;
+    // UTF-16 with room enough is written straight where it is asked for.
+    while (outAt_ == out_.size() && utf16 && !ended_ && room >= utf16InternalRoom(64)) {
+        const std::size_t want = std::min(readSize_, (room - utf16InternalRoom(0)) / 3 * 2);
+        const std::size_t kept = in_.size();
+        in_.resize(kept + want);
+        const std::size_t got = source_->read(in_.data() + kept, want);
+        in_.resize(kept + got);
+        if (got == 0) {
+            ended_ = true;
+            if (in_.empty())
+                return 0;
+            if (utf16InternalRoom(in_.size()) > room)
+                break;  // through the staged way below
+            const std::size_t n = utf16IntoInternal(in_, form_ == UnicodeForm::Utf16BE, to);
+            in_.clear();
+            return n;
+        }
+        const std::size_t wait = heldBack(in_, form_);
+        const std::size_t n = utf16IntoInternal(std::string_view(in_).substr(0, in_.size() - wait),
+                                                form_ == UnicodeForm::Utf16BE, to);
+        in_.erase(0, in_.size() - wait);
+        if (n > 0)
+            return n;
+    }
     while (outAt_ == out_.size()) {
         if (!convertMore())
             return 0;

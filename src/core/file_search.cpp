@@ -167,7 +167,7 @@ namespace {
 
 // Pairs kept waiting for the "auto" rule before the rest of the file is
 // checked ahead of the search.
-constexpr std::size_t kMostHeld = std::size_t{16} << 10;
+constexpr std::size_t kMostHeld = std::size_t{256} << 10;
 
 }  // namespace
 
