@@ -427,6 +427,9 @@ TEST(UnicodeSearch, AgreesWithTheOracleOnGeneratedUtf16) {
         const std::size_t block = 1 + round % 17, readSize = 1 + (round / 17) % 17;
         ASSERT_EQ(streamed(mark + body, "auto", x, y, block, readSize), want)
             << "streamed " << block << "/" << readSize << ": file=" << show(body);
+        // A buffer large enough to be written into directly, small reads.
+        ASSERT_EQ(streamed(mark + body, "auto", x, y, 150 + round % 100, 2 * readSize), want)
+            << "streamed directly, read " << 2 * readSize << ": file=" << show(body);
     }
 }
 
