@@ -284,10 +284,9 @@ def main():
     lines_cv, sha_cv = output_digest(cv_dense)
     lines_rg, sha_rg = output_digest(rg_dense)
 
-    # 2. No result at all: the scan for x alone. Both tools map the file, so
-    # on some machines (virtual ones especially) the first touch of each mapped
-    # page costs more than the search; how the file's pages sit in the page
-    # cache then moves both figures.
+    # 2. No result at all: the scan for x alone. rg maps the file by default;
+    # on some machines (virtual ones especially) the first touch of each
+    # mapped page costs more than the search, so rg reading it is timed too.
     sparse = files["sparse", big]
     cv_sparse = [tool, "-x", "start", "-y", "end", sparse]
     rg_sparse = ["rg", "-c", "-i", "-F", "start", sparse]
@@ -317,8 +316,8 @@ def main():
         say("linear %s: timing ..." % kind)
         # Time fresh copies written the same way at the same moment: how a
         # file's pages happen to sit in the page cache changes the cost of
-        # mapping them by up to a fifth on some machines, and the two sizes
-        # should differ in size only.
+        # reading them on some machines, and the two sizes should differ in
+        # size only.
         copies = [os.path.join(CORPUS, "%s-%dM.copy" % (kind, mib)) for mib in (half, big)]
         try:
             for mib, copy in zip((half, big), copies):
