@@ -4,10 +4,14 @@ figures against Corvina's performance goals. Started by bench/run.sh.
 
 The checks, each printed with PASS or MISS:
   dense   200 MB, about 1.3 million <k>...</k> pairs: corvina-extract -d at
-          least 5x faster than rg -o -i -r '$1' '<k>(.*?)</k>'; both must
+          least 12x faster than rg -o -i -r '$1' '<k>(.*?)</k>'; both must
           print the same lines (the count and any difference are shown).
   sparse  200 MB of prose without the start text: corvina-extract at least
-          as fast as rg -c -i -F start.
+          as fast as rg -c -i -F start, and as rg --no-mmap -c -i -F start
+          (rg reading the file as corvina does, through a buffer), and within
+          1.3x of wc -l, the floor of reading the file at all. rg mapping the
+          file against rg reading it is the measurement behind reading
+          rather than mapping.
   linear  dense, joins (every cut forms a new x) and pipes (x = y = "|") at
           100 and 200 MB: twice the input takes twice the time, +-15%.
   memory  peak RssAnon, polled from /proc/PID/status, on the sparse corpus
@@ -32,11 +36,17 @@ The checks, each printed with PASS or MISS:
           auto (the default) against --encoding windows-1252 on the dense
           and sparse corpora: at least 0.9x its speed. A 200 MB UTF-8 corpus
           of German, Greek and Russian prose: corvina-extract -d with
-          <Größe>/</Größe> at least 5x faster than rg -o -i -r '$1'
+          <Größe>/</Größe> at least 12x faster than rg -o -i -r '$1'
           '<Größe>(.*?)</Größe>', with the same output. A 200 MB UTF-16 file:
-          at most 3x the time for the same text in UTF-8, peak resident
+          at most 2x the time for the same text in UTF-8, peak resident
           memory at most 2x the file's size, and no growth of RssAnon from
-          a 20 MB part of it to the whole when nothing is found.
+          a 20 MB part of it to the whole when nothing is found. The sparse
+          corpus with one invalid byte near its end, read as --encoding
+          utf-8: no growth of RssAnon from 200 MB to 2 GB.
+  big window
+          the real window over a 4 GB file (the sparse corpus 20 times) with
+          a handful of pairs: peak resident memory under 250 MiB, and the
+          window answers throughout (longest silence under 250 ms).
   forms   --json and --csv on the dense corpus at most 1.5x the time of the
           plain output, -n at most 1.2x; the window's CSV save of a million
           results under 1 s (with the other saves, under window).
@@ -275,24 +285,30 @@ def main():
     say("dense: timing ...")
     t_cv, t_rg = best_times([cv_dense, rg_dense], args.runs)
     ratio = t_rg / t_cv
-    rows.append(("dense %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 5.00x", ratio >= 5.0))
+    rows.append(("dense %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 12.00x", ratio >= 12.0))
     lines_cv, sha_cv = output_digest(cv_dense)
     lines_rg, sha_rg = output_digest(rg_dense)
 
-    # 2. No result at all: the scan for x alone. Both tools map the file, so
-    # on some machines (virtual ones especially) the first touch of each mapped
-    # page costs more than the search; how the file's pages sit in the page
-    # cache then moves both figures.
+    # 2. No result at all: the scan for x alone. rg maps the file by default;
+    # on some machines (virtual ones especially) the first touch of each
+    # mapped page costs more than the search, so rg reading it is timed too.
     sparse = files["sparse", big]
     cv_sparse = [tool, "-x", "start", "-y", "end", sparse]
     rg_sparse = ["rg", "-c", "-i", "-F", "start", sparse]
     say("sparse: timing ...")
-    # For reference only: rg reading the file instead of mapping it.
+    # rg reading the file through a buffer, as corvina does, and wc -l: the
+    # floor of reading a file at all.
     rg_sparse_read = ["rg", "--no-mmap", "-c", "-i", "-F", "start", sparse]
-    t_cv, t_rg, t_rg_read = best_times([cv_sparse, rg_sparse, rg_sparse_read], args.runs)
+    wc_sparse = ["wc", "-l", sparse]
+    t_cv, t_rg, t_rg_read, t_wc = best_times([cv_sparse, rg_sparse, rg_sparse_read, wc_sparse],
+                                             args.runs)
     sparse_found = output_digest(cv_sparse)[0] + output_digest(rg_sparse)[0]
     ratio = t_rg / t_cv
     rows.append(("sparse %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 1.00x", ratio >= 1.0))
+    ratio = t_rg_read / t_cv
+    rows.append(("  rg --no-mmap", t_cv, t_rg_read, "%.2fx" % ratio, ">= 1.00x", ratio >= 1.0))
+    ratio = t_wc / t_cv
+    rows.append(("  wc -l", t_cv, t_wc, "%.2fx" % ratio, ">= 0.77x", ratio >= 1 / 1.3))
 
     # 3. Linear time: twice the input, twice the time.
     linear = []
@@ -305,8 +321,8 @@ def main():
         say("linear %s: timing ..." % kind)
         # Time fresh copies written the same way at the same moment: how a
         # file's pages happen to sit in the page cache changes the cost of
-        # mapping them by up to a fifth on some machines, and the two sizes
-        # should differ in size only.
+        # reading them on some machines, and the two sizes should differ in
+        # size only.
         copies = [os.path.join(CORPUS, "%s-%dM.copy" % (kind, mib)) for mib in (half, big)]
         try:
             for mib, copy in zip((half, big), copies):
@@ -362,7 +378,7 @@ def main():
     rg_u8 = ["rg", "-o", "-i", "-r", "$1", "<Größe>(.*?)</Größe>", utf8]
     t_cv, t_rg = best_times([cv_u8, rg_u8], args.runs)
     ratio = t_rg / t_cv
-    encodings.append(("utf8 %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 5.00x", ratio >= 5.0))
+    encodings.append(("utf8 %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 12.00x", ratio >= 12.0))
     u8_lines_cv, u8_sha_cv = output_digest(cv_u8)
     u8_lines_rg, u8_sha_rg = output_digest(rg_u8)
     utf16 = corpus("utf16", big)
@@ -370,8 +386,8 @@ def main():
     t16, t8 = best_times([[tool] + uni_args + [utf16], [tool] + uni_args + [same_text]],
                          args.runs)
     slower = t16 / t8
-    encodings.append(("utf16 %d MB" % big, t16, t8, "%.2fx" % slower, "<= 3.00x",
-                      slower <= 3.0))
+    encodings.append(("utf16 %d MB" % big, t16, t8, "%.2fx" % slower, "<= 2.00x",
+                      slower <= 2.0))
     u16_same = output_digest([tool] + uni_args + [utf16]) == output_digest(
         [tool] + uni_args + [same_text])
     u16_peak = max(peak_rss([tool] + uni_args + [utf16])[0] for _ in range(3))
@@ -385,6 +401,21 @@ def main():
         anon_whole = peak_over_runs([tool] + nothing + [utf16])[0]
     finally:
         os.remove(part16)
+    # --encoding utf-8 over a file with a byte that is not UTF-8: its text is
+    # put into the internal form a piece at a time, never whole.
+    invalid_anon = {}
+    if not args.no_big:
+        for times in (1, 10):
+            path = os.path.join(CORPUS, "invalid-x%d.txt" % times)
+            try:
+                concatenated(sparse, times, path)
+                with open(path, "r+b") as f:
+                    f.seek(-100, 2)
+                    f.write(b"\xff")
+                invalid_anon[times] = peak_over_runs(
+                    [tool, "--encoding", "utf-8"] + sparse_args + [path])[0]
+            finally:
+                os.remove(path)
 
     # 6. Record forms and places: against plain output, in the same run.
     say("forms: timing ...")
@@ -408,8 +439,10 @@ def main():
     say("                   rg -c -i -F start FILE")
     if sparse_found:
         say("  WARNING: the sparse corpus is meant to hold no 'start', yet output came")
-    say("  for reference, rg --no-mmap on the sparse file: %.3f s (rg/corvina %.2fx)"
-        % (t_rg_read, t_rg_read / t_cv))
+    say("  peers: rg --no-mmap -c -i -F start FILE; wc -l FILE (goal: corvina within 1.3x)")
+    say("  rg mapping the file %.3f s, reading it %.3f s: reading is %.2fx the speed here,"
+        % (t_rg, t_rg_read, t_rg / t_rg_read))
+    say("  so corvina reads every file through a buffer and maps none")
     say()
     say("%-16s %-22s %9s %9s %9s %9s  %s"
         % ("linear", "options", "results", "%d MB" % half, "%d MB" % big, "ratio", "result"))
@@ -449,6 +482,12 @@ def main():
     say("  utf16 without results, peak RssAnon: 20 MB %s, %d MB %s, growth %+d KiB (goal: < %d KiB)  %s"
         % (kib(anon_part), big, kib(anon_whole), grew16 // 1024, MEMORY_SLACK // 1024,
            verdict(grew16 < MEMORY_SLACK)))
+    if invalid_anon:
+        grew8 = invalid_anon[10] - invalid_anon[1]
+        say("  utf-8 named, one invalid byte, peak RssAnon: %d MB %s, %d MB %s, growth %+d KiB"
+            " (goal: < %d KiB)  %s"
+            % (big, kib(invalid_anon[1]), 10 * big, kib(invalid_anon[10]), grew8 // 1024,
+               MEMORY_SLACK // 1024, verdict(grew8 < MEMORY_SLACK)))
     say()
     say("%-16s %10s %10s %11s %9s  %s" % ("forms", "corvina", "plain", "ratio", "goal", "result"))
     for (extra, goal), seconds in zip(FORMS, form_times[1:]):
@@ -460,6 +499,8 @@ def main():
     say("  ratio = time with the option / time of the plain output")
     tree_report(tree_check(tool, tree_path, args.runs))
     window_check(args.build, corpus("dense", big), args.runs)
+    if not args.no_big:
+        big_window_check(args.build, sparse)
     result_commands_check(args.build, args.runs)
     settings_check(args.build)
     say("=" * 78)
@@ -526,6 +567,45 @@ def window_check(build, dense, runs):
     say("  peak resident     %.1f MiB, mapped file pages included (goal: < %d MiB)  %s"
         % (peak, WINDOW_MIB, verdict(peak < WINDOW_MIB)))
     say("  window answering  %s" % fields["heartbeats"])
+
+
+BIG_WINDOW_MIB = 250  # peak resident memory over a 4 GB file with a handful of pairs
+BIG_WINDOW_GAP_MS = 250.0  # longest time the window does not answer meanwhile
+
+
+def big_window_check(build, sparse):
+    """The real window over a 4 GB file: memory stays small, the window answers."""
+    gui = os.path.join(build, "bench", "gui_bench")
+    if not os.access(gui, os.X_OK):
+        return
+    path = os.path.join(CORPUS, "big-window.txt")
+    pairs = b"<k>one</k> <k>two</k>\n"
+    try:
+        with open(path, "wb") as out:
+            for i in range(20):
+                with open(sparse, "rb") as src:
+                    shutil.copyfileobj(src, out, MiB)
+                if i in (0, 9, 19):
+                    out.write(pairs)
+        size = os.path.getsize(path)
+        out = subprocess.run([gui, path], capture_output=True, text=True, check=True).stdout
+    finally:
+        if os.path.exists(path):
+            os.remove(path)
+    fields = {}
+    for line in out.splitlines():
+        key, _, value = line.partition("  ")
+        fields[key.strip()] = value.strip()
+    peak = float(fields["peak RSS"].split()[0])
+    gap = float(fields["heartbeats"].split("longest gap")[1].split()[0])
+    say()
+    say("window: 'Start Extracting' over a %.1f GB file with 6 pairs (the sparse corpus 20 times)"
+        % (size / 1e9))
+    say("  results           %s; click to Done. %s" % (fields["results"], fields["click->Done"]))
+    say("  peak resident     %.1f MiB (goal: < %d MiB)  %s"
+        % (peak, BIG_WINDOW_MIB, verdict(peak < BIG_WINDOW_MIB)))
+    say("  window answering  %s (goal: longest gap < %.0f ms)  %s"
+        % (fields["heartbeats"], BIG_WINDOW_GAP_MS, verdict(gap < BIG_WINDOW_GAP_MS)))
 
 
 RESULTS = 1000000

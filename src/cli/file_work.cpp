@@ -8,6 +8,8 @@
 #include <cstring>
 #include <system_error>
 
+#include <new>
+
 #include "mapped_file.h"
 #include "unicode_text.h"
 
@@ -31,10 +33,10 @@ std::string_view FileWork::foundAt(std::size_t i) const {
 
 bool FileWork::keep(std::string_view rPrime, const ResultPlace& place, bool withPlace,
                     std::size_t limit) {
-    if (withPlace)
-        foundPlaces.push_back(place);
     found.append(rPrime);
     foundEnds.push_back(found.size());
+    if (withPlace)
+        foundPlaces.push_back(place);
     return found.size() < limit;
 }
 
@@ -133,43 +135,47 @@ bool readSmallFile(int fd, bool regularFile, std::string_view& bytes) {
     return true;
 }
 
-// The file's text when it can hold a pair at all; work.encoding gets what
-// it was read as.
-std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work) {
-    auto keep = [&](SourceText text) {
-        work.encoding = text.encoding();
-        return std::make_unique<SourceText>(std::move(text));
-    };
-    if (work.name == "-") {
-        MappedFile input = MappedFile::read(STDIN_FILENO);
-        work.bytesRead = input.text().size();
-        return keep(SourceText::fromBytes(std::move(input), markers.choice));
-    }
-    Descriptor fd(work.folderFd >= 0
-                      ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
-                      : ::open(work.name.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+FileSearch::Options searchOptions(const Markers& markers) {
+    FileSearch::Options options;
+    options.places = markers.places;
+    // Printed bytes of ASCII text are the same whichever way the file is read.
+    options.earlyAscii = true;
+    return options;
+}
+
+// The file's search when it can hold a pair at all; work.encoding gets
+// what it was read as when that is known already.
+std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work) {
+    if (work.name == "-")
+        return std::make_unique<FileSearch>(STDIN_FILENO, false, markers.choice,
+                                            searchOptions(markers));
+    const int fd = work.folderFd >= 0
+                       ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
+                       : ::open(work.name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         failWith(errno);
+    Descriptor owned(fd);
     std::string_view bytes;
-    if (readSmallFile(fd.get(), work.regularFile, bytes)) {
+    if (readSmallFile(fd, work.regularFile, bytes)) {
         work.bytesRead = bytes.size();
         if (std::optional<FileEncoding> encoding = holdsNoStart(bytes, markers)) {
             work.encoding = encoding;
             return nullptr;
         }
         // Read already: the copy is searched, as a full reading would.
-        return keep(SourceText::fromBytes(MappedFile::hold(std::string(bytes)), markers.choice));
+        return std::make_unique<FileSearch>(std::string(bytes), markers.choice,
+                                            searchOptions(markers));
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         work.bytesRead = static_cast<std::uint64_t>(info.st_size);
-    FileEncoding decided;
-    std::optional<SourceText> found =
-        SourceText::readIfItHolds(fd.get(), markers.choice, markers.start, &decided);
-    work.encoding = decided;
-    if (!found)
-        return nullptr;
-    return std::make_unique<SourceText>(std::move(*found));
+    auto search = std::make_unique<FileSearch>(fd, true, markers.choice, searchOptions(markers));
+    owned.release();
+    return search;
+}
+
+std::string failure(const std::string& name, int error) {
+    return shownName(name) + ": " + std::strerror(error);
 }
 
 }  // namespace
@@ -177,45 +183,64 @@ std::unique_ptr<SourceText> readForSearch(const Markers& markers, FileWork& work
 void openFile(const Markers& markers, FileWork& work) {
     work.searched = true;
     try {
-        work.text = readForSearch(markers, work);
+        work.rest = readForSearch(markers, work);
     } catch (const std::system_error& e) {
-        work.error = shownName(work.name) + ": " + std::strerror(e.code().value());
-        return;
+        work.error = failure(work.name, e.code().value());
+    } catch (const std::bad_alloc&) {
+        work.error = failure(work.name, ENOMEM);
     }
-    if (!work.text)
-        return;
-    work.rest = std::make_unique<TextSearch>(*work.text);
-    if (markers.places)
-        work.places = std::make_unique<PairPlaces>(*work.text, *work.rest);
-    // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
-    work.printedStart = work.rest->printedMarker(markers.start);
-    work.printedEnd = work.rest->printedMarker(markers.end);
 }
+
+namespace {
+
+// Goes through the file's pairs until `take` says stop; true at the end.
+bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take) {
+    thread_local std::string shaped, printed;
+    FileSearch& search = *work.rest;
+    FoundPair pair;
+    while (search.next(markers.start, markers.end, pair) == SearchStep::Pair) {
+        const SearchForm& form = search.form();
+        std::string_view m = pair.m;
+        if (!form.printsAsFound()) {
+            printed.clear();
+            form.appendPrinted(m, printed);
+            m = printed;
+        }
+        // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
+        if (!work.printedFor || work.printedFor->kind != form.encoding().kind ||
+            work.printedFor->page != form.encoding().page) {
+            work.printedFor = form.encoding();
+            work.printedStart = form.printedMarker(markers.start);
+            work.printedEnd = form.printedMarker(markers.end);
+        }
+        shapeResult(shaped, work.printedStart, m, work.printedEnd, markers.shape);
+        const ResultPlace& place = markers.shape.includeStart ? pair.xPlace : pair.place;
+        if (!shaped.empty() && !take(shaped, place))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take) {
     if (!work.rest)
         return;
-    thread_local std::string shaped, printed;
-    std::string_view m;
-    while (work.rest->next(markers.start, markers.end, m) == SearchStep::Pair) {
-        if (!work.rest->printsAsFound()) {
-            printed.clear();
-            work.rest->appendPrinted(m, printed);
-            m = printed;
-        }
-        shapeResult(shaped, work.printedStart, m, work.printedEnd, markers.shape);
-        if (shaped.empty())
-            continue;
-        const ResultPlace place =
-            work.places ? work.places->lastPair(markers.shape.includeStart) : ResultPlace{};
-        if (!take(shaped, place))
+    try {
+        if (!searchOn(markers, work, take))
             return;
+    } catch (const std::bad_alloc&) {
+        // One file's failure: the other files are still searched.
+        work.error = failure(work.name, ENOMEM);
+        work.rest.reset();
+        return;
     }
-    if (work.text->shrank())
+    work.encoding = work.rest->encoding();
+    if (work.rest->readError() != 0)
+        work.error = failure(work.name, work.rest->readError());
+    else if (work.rest->shrank())
         work.error = work.name + ": the file shrank while it was read; its end was not searched";
-    work.places.reset();
     work.rest.reset();
-    work.text.reset();
 }
 
 void searchFile(const Markers& markers, FileWork& work, const TakeResult& take) {

@@ -16,7 +16,6 @@
 
 #include "file_search.h"
 #include "folded_finder.h"
-#include "pair_places.h"
 #include "pair_search.h"
 #include "result_place.h"
 #include "result_store.h"
@@ -69,12 +68,12 @@ struct FileWork {
     std::string found;
     std::vector<std::size_t> foundEnds;
     std::vector<ResultPlace> foundPlaces;
-    // A search that stopped early goes on from here (the search points into
-    // the text, so both are held where they do not move).
-    std::unique_ptr<SourceText> text;
-    std::unique_ptr<TextSearch> rest;
-    std::unique_ptr<PairPlaces> places;
-    std::string printedStart, printedEnd;  // x and y as printed beside this file's results
+    // A search that stopped early goes on from here.
+    std::unique_ptr<FileSearch> rest;
+    // x and y as printed beside this file's results, for the encoding it
+    // was last read as.
+    std::string printedStart, printedEnd;
+    std::optional<FileEncoding> printedFor;
 
     std::string error;  // the file's failure, reported after its results
 

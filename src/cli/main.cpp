@@ -79,17 +79,17 @@ class Run {
         };
         fileCount_ = 0;
         recordFor_ = nullptr;  // slots are used again for later files
-        // Read here when no worker came to it first; the encoding is known
-        // before any of the file's results is added.
+        // Read here when no worker came to it first.
         if (!work.searched)
             openFile(markers_, work);
-        if (work.encoding)
-            warnIfUnheld(*work.encoding);
         const std::size_t printedBefore = stats_.resultsPrinted;
         for (std::size_t i = 0; i < work.foundCount() && goOn(); ++i)
             addResult(work, work.foundAt(i), work.foundPlaceAt(i));
         if (goOn())
             resumeSearch(markers_, work, add);
+        // What a file is read as may be known only once it is read to its end.
+        if (work.encoding)
+            warnIfUnheld(*work.encoding);
         // A file that could be read has a count, 0 included.
         if (options_.count && work.encoding)
             writeCount(work.name);
@@ -218,8 +218,11 @@ class Run {
                 fileField_.append(",\"line\":");
             }
         }
-        // Text from UTF-8 and UTF-16 files is printed as UTF-8 already.
-        const FileEncoding encoding = work.encoding.value_or(FileEncoding{});
+        // Text from UTF-8 and UTF-16 files is printed as UTF-8 already. The
+        // encoding is the one the result was found in (the file's as far as
+        // it had been read).
+        const FileEncoding encoding =
+            work.printedFor ? *work.printedFor : work.encoding.value_or(FileEncoding{});
         std::string_view text = rPrime;
         if (!encoding.unicode()) {
             text_.clear();

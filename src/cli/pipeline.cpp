@@ -161,9 +161,10 @@ void Pipeline::work() {
             Slot& slot = slotAt(i);
             if (slot.work.notice.empty() && !stopping_) {
                 const std::size_t limit = limits_.keptPerFile;
+                const bool places = markers_.places;
                 searchFile(markers_, slot.work,
                            [&](std::string_view rPrime, const ResultPlace& place) {
-                               return slot.work.keep(rPrime, place, markers_.places, limit);
+                               return slot.work.keep(rPrime, place, places, limit);
                            });
             }
             finished(slot);

@@ -1,207 +1,15 @@
 #include "file_search.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
-#include "quick_scan.h"
+#include "file_reader.h"
 #include "unicode_case.h"
 
 namespace corvina {
 
 namespace {
-
-constexpr std::size_t kBlock = std::size_t{1} << 20;
-// Transcoding reads smaller blocks, so that the block read and its internal
-// form both stay in the processor's cache.
-constexpr std::size_t kTranscodeBlock = std::size_t{256} << 10;
 constexpr std::size_t npos = std::string_view::npos;
-
-std::size_t readAt(int fd, char* buffer, std::size_t size, std::size_t offset) {
-    for (;;) {
-        ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
-        if (got >= 0)
-            return static_cast<std::size_t>(got);
-        if (errno != EINTR)
-            failWith(errno);
-    }
-}
-
-char* scratch(std::size_t size) {
-    // One buffer for every file: many small files must not each pay for it.
-    thread_local std::unique_ptr<char[]> storage;
-    thread_local std::size_t capacity = 0;
-    if (capacity < size) {
-        capacity = size;
-        storage.reset(new char[capacity]);
-    }
-    return storage.get();
-}
-
-// How many bytes at the end of `bytes` may still join bytes that follow,
-// and so must wait for the next block before they are transcoded.
-std::size_t heldBack(std::string_view bytes, UnicodeForm form) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    if (form == UnicodeForm::Utf8) {
-        for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
-            const unsigned char b = p[n - k];
-            if ((b & 0xC0) == 0x80)
-                continue;
-            const std::size_t wants = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            return wants > k ? k : 0;
-        }
-        return 0;
-    }
-    std::size_t keep = n % 2;
-    if (n - keep >= 2) {
-        const std::size_t at = n - keep - 2;
-        const unsigned high = form == UnicodeForm::Utf16BE ? p[at] : p[at + 1];
-        if (high >= 0xD8 && high <= 0xDB)
-            keep += 2;  // a high surrogate whose partner may follow
-    }
-    return keep;
-}
-
-// Reads the file from `offset` to its end and hands each stretch of it to
-// `take`, cut where no character is split, which returns false to stop
-// early. The stretches' internal forms join up to exactly the internal form
-// of the whole text.
-template <class Take>
-void transcodeBlocks(int fd, std::size_t offset, UnicodeForm form, Take take) {
-    char* buffer = scratch(kTranscodeBlock + 8);
-    std::size_t pending = 0;  // bytes held back at the front of buffer
-    for (;;) {
-        const std::size_t got = readAt(fd, buffer + pending, kTranscodeBlock, offset);
-        offset += got;
-        const std::size_t filled = pending + got;
-        std::string_view bytes(buffer, filled);
-        const std::size_t keep = got == 0 ? 0 : heldBack(bytes, form);
-        if (!take(bytes.substr(0, filled - keep)) || got == 0)
-            return;
-        std::memmove(buffer, buffer + filled - keep, keep);
-        pending = keep;
-    }
-}
-
-// The first match of `finder` in the internal form of the file's text from
-// `offset` on, transcoded one block at a time; npos when there is none.
-std::size_t findTranscoded(int fd, std::size_t offset, UnicodeForm form,
-                           const UnicodeFinder& finder) {
-    std::string window;
-    std::size_t windowStart = 0;  // position of window[0] in the whole internal text
-    std::size_t found = npos;
-    const std::size_t overlap = finder.maxSize() == 0 ? 0 : finder.maxSize() - 1;
-    transcodeBlocks(fd, offset, form, [&](std::string_view bytes) {
-        appendInternal(bytes, form, window);
-        std::size_t end = 0;
-        std::size_t at = finder.find(window, 0, window.size(), end);
-        if (at != npos) {
-            found = windowStart + at;
-            return false;
-        }
-        const std::size_t carry = std::min(overlap, window.size());
-        windowStart += window.size() - carry;
-        window.erase(0, window.size() - carry);
-        return true;
-    });
-    return found;
-}
-
-// `file` keeps the mapping, so that a file that shrank meanwhile can be told.
-std::string readTranscoded(int fd, std::size_t offset, UnicodeForm form, std::size_t fileSize,
-                           MappedFile& file) {
-    std::string text;
-    // UTF-16 takes at most three bytes of UTF-8 for two of its own; reserving
-    // touches no memory, and the text never has to move while it grows.
-    if (form != UnicodeForm::Utf8)
-        text.reserve(fileSize + fileSize / 2 + 8);
-    // Mapped, and let go of a stretch once it is transcoded, so that the
-    // file's pages and its internal form are not both held at the end.
-    file = MappedFile::read(fd);
-    std::string_view raw = file.text().substr(std::min(offset, file.text().size()));
-    constexpr std::size_t kStretch = std::size_t{8} << 20;
-    std::size_t at = 0;
-    while (at < raw.size()) {
-        std::size_t end = std::min(raw.size(), at + kStretch);
-        if (end < raw.size())
-            end -= heldBack(raw.substr(at, end - at), form);
-        appendInternal(raw.substr(at, end - at), form, text);
-        file.release(at + offset, end + offset);
-        at = end;
-    }
-    return text;
-}
-
-// What a plain read of a UTF-8 (or maybe UTF-8) file from `offset` found: the
-// first match in its own bytes, and whether it was valid UTF-8 so far. Stops
-// where the first match turns up (the rest is checked where it is mapped),
-// and at the first invalid byte when `stopWhenInvalid`.
-struct Utf8Scan {
-    std::size_t firstAt = npos;
-    bool valid = true;          // no invalid byte up to checkedTo
-    bool open = false;          // a sequence begun before checkedTo is still open there
-    std::size_t checkedTo = 0;  // text bytes read and checked
-    bool ascii = true;          // nothing but ASCII up to checkedTo
-};
-// `mapped` is the whole file when it is mapped (its blocks are then read
-// in place), or empty when it must be read through a buffer.
-Utf8Scan scanUtf8(int fd, std::string_view mapped, std::size_t offset, const UnicodeFinder& finder,
-                  bool stopWhenInvalid) {
-    const std::size_t overlap = finder.maxSize() == 0 ? 0 : finder.maxSize() - 1;
-    char* const buffer = mapped.data() != nullptr ? nullptr : scratch(overlap + kBlock);
-    Utf8Check check;
-    Utf8Scan scan;
-    std::size_t kept = 0;      // bytes carried over from the previous block
-    std::size_t position = 0;  // text position of the block's first new byte
-    for (;;) {
-        std::string_view window;  // the carried bytes, then the new ones
-        std::size_t got = 0;
-        if (buffer == nullptr) {
-            const std::size_t from = std::min(mapped.size(), offset + position);
-            got = std::min(kBlock, mapped.size() - from);
-            window = mapped.substr(from - kept, kept + got);
-        } else {
-            got = readAt(fd, buffer + kept, kBlock, offset + position);
-            window = std::string_view(buffer, kept + got);
-        }
-        if (got == 0)
-            break;
-        const std::size_t filled = kept + got;
-        std::size_t end = 0;
-        bool ascii = false;
-        std::size_t at = finder.findNoting(window, end, ascii);
-        // A block of ASCII alone, as the scan saw on its way, needs no check
-        // of its own, unless a sequence of the block before is still open.
-        if (!ascii || !check.finish())
-            check.feed(window.substr(kept));
-        if (!check.valid() && stopWhenInvalid) {
-            scan.valid = false;
-            return scan;
-        }
-        position += got;
-        if (at != npos) {
-            scan.firstAt = position - filled + at;
-            scan.checkedTo = position;
-            scan.valid = check.valid();
-            scan.open = !check.finish() && check.valid();
-            scan.ascii = check.ascii();
-            return scan;
-        }
-        const std::size_t carry = std::min(overlap, filled);
-        if (buffer != nullptr)
-            std::memmove(buffer, buffer + filled - carry, carry);
-        kept = carry;
-    }
-    scan.valid = check.finish();
-    scan.checkedTo = position;
-    scan.ascii = check.ascii();
-    return scan;
-}
-
 }  // namespace
 
 void SourceText::settle(FileEncoding encoding, bool plainUtf8) {
@@ -229,131 +37,6 @@ SourceText SourceText::fromBytes(MappedFile file, const EncodingChoice& choice) 
     t.settle(marked ? *marked : choice.decideWithoutMark(verdict.valid), verdict.valid);
     t.ascii_ = t.encoding_.unicode() && verdict.valid && verdict.ascii;
     return t;
-}
-
-namespace {
-
-std::size_t firstIn(std::string_view text, const FileEncoding& encoding, std::string_view start) {
-    std::size_t end = 0;
-    if (encoding.unicode())
-        return UnicodeFinder(start, unicodeCase).find(text, 0, text.size(), end);
-    std::optional<std::string> x = encoding.page->encode(start);
-    if (!x || x->empty())
-        return npos;
-    return FoldedFinder(*x, encoding.page->fold()).find(text);
-}
-
-}  // namespace
-
-std::optional<SourceText> SourceText::readIfItHolds(int fd, const EncodingChoice& choice,
-                                                    std::string_view start, FileEncoding* decided) {
-    FileEncoding ignored;
-    if (decided == nullptr)
-        decided = &ignored;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        failWith(errno);
-    const auto size = static_cast<std::size_t>(info.st_size);
-    auto found = [&](SourceText t, std::size_t at) -> std::optional<SourceText> {
-        if (at == npos)
-            return std::nullopt;
-        t.firstStart_ = at;
-        t.firstStartFor_ = start;
-        return t;
-    };
-    if (!S_ISREG(info.st_mode) || size <= kBlock) {
-        SourceText t = fromBytes(MappedFile::read(fd), choice);
-        *decided = t.encoding();
-        const std::size_t at = firstIn(t.searchText(), t.encoding(), start);
-        return found(std::move(t), at);
-    }
-
-    // A large file: searched where it lies until it is known to hold the
-    // start text, and kept (mapped or transcoded) only then.
-    char head[4] = {};
-    const std::size_t headSize = readAt(fd, head, sizeof head, 0);
-    std::optional<FileEncoding> marked = choice.byMark(std::string_view(head, headSize));
-    // Mapped when it can be: a mapping of cached pages costs less than
-    // copying them out through a buffer, and the pages are the page cache's,
-    // not the program's own. Read through one small buffer otherwise.
-    MappedFile mapping = MappedFile::mapOnly(fd);
-    auto keptText = [&] { return mapping.mapped() ? std::move(mapping) : MappedFile::read(fd); };
-    auto asCodePage = [&](const CodePage& page) -> std::optional<SourceText> {
-        FileEncoding encoding;
-        encoding.page = &page;
-        *decided = encoding;
-        std::optional<std::string> x = page.encode(start);
-        if (!x || x->empty())
-            return std::nullopt;
-        const FoldedFinder finder(*x, page.fold());
-        const std::size_t at =
-            mapping.mapped() ? finder.find(mapping.text()) : findFirstInFile(fd, finder);
-        if (at == npos)
-            return std::nullopt;
-        SourceText t;
-        t.file_ = keptText();
-        t.settle(encoding, false);
-        return found(std::move(t), at);
-    };
-    if (marked && !marked->unicode())
-        return asCodePage(*marked->page);
-
-    const UnicodeFinder finder(start, unicodeCase);
-    if (marked && marked->kind != FileEncoding::Kind::Utf8) {
-        *decided = *marked;
-        const std::size_t at = findTranscoded(fd, marked->markSize, marked->form(), finder);
-        if (at == npos)
-            return std::nullopt;
-        SourceText t;
-        t.encoding_ = *marked;
-        t.internal_ = readTranscoded(fd, marked->markSize, marked->form(), size, t.file_);
-        t.transcoded_ = true;
-        return found(std::move(t), at);
-    }
-
-    const std::size_t markSize = marked ? marked->markSize : 0;
-    const std::string_view mapped = mapping.mapped() ? mapping.text() : std::string_view();
-    const Utf8Scan scan = scanUtf8(fd, mapped, markSize, finder, !marked);
-    if (!marked && !scan.valid)
-        return asCodePage(choice.page());
-    FileEncoding encoding = marked ? *marked : choice.decideWithoutMark(true);
-    *decided = encoding;
-    if (scan.firstAt == npos)
-        return std::nullopt;
-    SourceText t;
-    t.encoding_ = encoding;
-    if (scan.valid || scan.open) {
-        // The rest is checked in the mapping, whose pages the search reads next.
-        t.file_ = keptText();
-        const std::string_view raw = t.file_.text();
-        t.offset_ = std::min(markSize, raw.size());
-        const std::size_t from = std::min(raw.size(), markSize + scan.checkedTo);
-        std::size_t back = 0;  // an open sequence: check it again from its beginning
-        if (scan.open) {
-            while (back < 3 && from - back > t.offset_ &&
-                   (static_cast<unsigned char>(raw[from - back - 1]) & 0xC0) == 0x80) {
-                ++back;
-            }
-            if (from - back > t.offset_)
-                ++back;
-        }
-        const Utf8Verdict rest = checkUtf8Text(raw.substr(from - back));
-        if (rest.valid) {
-            t.ascii_ = scan.ascii && rest.ascii;
-            return found(std::move(t), scan.firstAt);
-        }
-        if (!marked) {
-            // Invalid after all: windows-1252 (or the page named), searched
-            // from its start.
-            t.encoding_ = choice.decideWithoutMark(false);
-            *decided = t.encoding_;
-            return found(std::move(t), firstIn(t.searchText(), t.encoding_, start));
-        }
-    }
-    // Invalid bytes: the internal form, where the first start lies elsewhere.
-    t.internal_ = readTranscoded(fd, markSize, UnicodeForm::Utf8, size, t.file_);
-    t.transcoded_ = true;
-    return found(std::move(t), firstIn(t.searchText(), encoding, start));
 }
 
 // ---------------------------------------------------------------- the search
@@ -403,13 +86,10 @@ Engines engineFor(const SourceText& text) {
 }  // namespace
 
 TextSearch::TextSearch(const SourceText& text)
-    : text_(&text), asciiText_(text.asciiOnly()), search_(engineFor(text)) {
-    plainSource_ = !text.transcoded();
-    if (text.firstStart() != npos) {
-        const std::string x = searchMarker(text.firstStartFor()).value_or(std::string());
-        std::visit([&](auto& s) { s.firstStartAt(x, text.firstStart()); }, search_);
-    }
-}
+    : text_(&text),
+      form_(text.encoding(), text.transcoded()),
+      asciiText_(text.asciiOnly()),
+      search_(engineFor(text)) {}
 
 bool encodingCanHold(const FileEncoding& encoding, std::string_view typed) {
     if (encoding.unicode())
@@ -418,22 +98,18 @@ bool encodingCanHold(const FileEncoding& encoding, std::string_view typed) {
     return page.encode(typed).has_value();
 }
 
-bool TextSearch::canHold(std::string_view typed) const {
-    return encodingCanHold(encoding(), typed);
-}
-
-std::optional<std::string> TextSearch::searchMarker(std::string_view typed) const {
-    if (asciiText_)
+std::optional<std::string> SearchForm::searchMarker(std::string_view typed, bool asciiText) const {
+    if (asciiText)
         return asciiLowered(typed);
     if (!canHold(typed))
         return std::nullopt;
     return printedMarker(typed);
 }
 
-std::string TextSearch::printedMarker(std::string_view typed) const {
-    if (encoding().unicode())
+std::string SearchForm::printedMarker(std::string_view typed) const {
+    if (encoding_.unicode())
         return std::string(typed);
-    return encoding().page->encode(typed).value_or(std::string());
+    return encoding_.page->encode(typed).value_or(std::string());
 }
 
 SearchStep TextSearch::next(std::string_view x, std::string_view y, std::string_view& m,
@@ -442,7 +118,8 @@ SearchStep TextSearch::next(std::string_view x, std::string_view y, std::string_
         converted_ = true;
         typedX_ = x;
         typedY_ = y;
-        std::optional<std::string> sx = searchMarker(x), sy = searchMarker(y);
+        std::optional<std::string> sx = form_.searchMarker(x, asciiText_),
+                                   sy = form_.searchMarker(y, asciiText_);
         usable_ = sx && sy;
         x_ = sx.value_or(std::string());
         y_ = sy.value_or(std::string());
@@ -452,44 +129,452 @@ SearchStep TextSearch::next(std::string_view x, std::string_view y, std::string_
     return std::visit([&](auto& s) { return s.next(x_, y_, m, budget); }, search_);
 }
 
-void TextSearch::appendSourceBytes(std::string_view m, std::string& out) const {
-    if (plainSource_)
+void SearchForm::appendSourceBytes(std::string_view m, std::string& out) const {
+    if (!transcoded_)
         out.append(m);
     else
-        corvina::appendSourceBytes(m, encoding().form(), out);
+        corvina::appendSourceBytes(m, encoding_.form(), out);
 }
 
-Extracted TextSearch::extracted(std::string_view m) const {
+Extracted SearchForm::extracted(std::string_view m) const {
     Extracted e;
-    e.encoding = encoding();
+    e.encoding = encoding_;
     appendSourceBytes(m, e.bytes);
     return e;
 }
 
-void TextSearch::appendUtf8(std::string_view m, std::string& out) const {
-    if (!encoding().unicode())
-        encoding().page->decodeAppend(m, out);
-    else if (plainSource_)
+void SearchForm::appendUtf8(std::string_view m, std::string& out) const {
+    if (!encoding_.unicode())
+        encoding_.page->decodeAppend(m, out);
+    else if (!transcoded_)
         out.append(m);
     else
         appendDisplayUtf8(m, out);
 }
 
-void TextSearch::appendPrinted(std::string_view m, std::string& out) const {
-    if (encoding().kind == FileEncoding::Kind::Utf16LE ||
-        encoding().kind == FileEncoding::Kind::Utf16BE) {
+void SearchForm::appendPrinted(std::string_view m, std::string& out) const {
+    if (encoding_.kind == FileEncoding::Kind::Utf16LE ||
+        encoding_.kind == FileEncoding::Kind::Utf16BE) {
         appendDisplayUtf8(m, out);
     } else {
         appendSourceBytes(m, out);
     }
 }
 
-std::size_t TextSearch::pairXAt() const {
-    return std::visit([](const auto& s) { return s.pairXAt(); }, search_);
+// ---------------------------------------------------------------- a file, streamed
+
+namespace {
+
+// Pairs kept waiting for the "auto" rule before the rest of the file is
+// checked ahead of the search.
+constexpr std::size_t kMostHeld = std::size_t{256} << 10;
+
+}  // namespace
+
+FileSearch::FileSearch(int fd, bool own, const EncodingChoice& choice, Options options)
+    : source_(std::make_unique<ByteSource>(fd, own)), choice_(choice), options_(options) {}
+
+FileSearch::FileSearch(std::string bytes, const EncodingChoice& choice, Options options)
+    : source_(std::make_unique<ByteSource>(std::move(bytes))), choice_(choice), options_(options) {}
+
+FileSearch::~FileSearch() = default;
+
+int FileSearch::readError() const {
+    return source_->error();
 }
 
-std::size_t TextSearch::pairMAt() const {
-    return std::visit([](const auto& s) { return s.pairMAt(); }, search_);
+bool FileSearch::shrank() const {
+    return source_->shrank();
+}
+
+void FileSearch::begin() {
+    begun_ = true;
+    // The head, to look for a byte-order mark.
+    std::string head(3, '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const std::size_t n = source_->read(head.data() + got, head.size() - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    head.resize(got);
+    const std::optional<FileEncoding> marked = choice_.byMark(head);
+    if (!marked) {
+        // "auto" without a mark: UTF-8 until a byte says otherwise.
+        undecided_ = true;
+        form_ = SearchForm(choice_.decideWithoutMark(true), false);
+        asciiEngine_ = asciiLowered(typedX_) && asciiLowered(typedY_);
+        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, !asciiEngine_,
+                                         !source_->seekable(), head, 0);
+        if (asciiEngine_)
+            raw_->stopAtNonAscii();
+    } else if (!marked->unicode()) {
+        form_ = SearchForm(*marked, false);
+        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, false, false);
+    } else {
+        form_ = SearchForm(*marked, true);
+        markSize_ = std::min(marked->markSize, head.size());
+        placeForm_ = marked->kind == FileEncoding::Kind::Utf8 ? PlaceCounter::Form::Utf8Internal
+                                                              : PlaceCounter::Form::Utf16Internal;
+        unicode_ = std::make_unique<UnicodeFeed>(*source_, options_.readSize,
+                                                 head.substr(markSize_), marked->form());
+    }
+    restartPlace_.offset = markSize_;
+    startEngine(0, restartPlace_);
+}
+
+// True when x can match in this file at all; usable_ when y can too.
+bool FileSearch::convertMarkers() {
+    std::optional<std::string> sx = form_.searchMarker(typedX_, asciiEngine_),
+                               sy = form_.searchMarker(typedY_, asciiEngine_);
+    x_ = sx.value_or(std::string());
+    y_ = sy.value_or(std::string());
+    usable_ = !x_.empty() && !y_.empty();
+    asciiSafe_ = markersAsciiSafe();
+    return !x_.empty();
+}
+
+void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
+    byteEngine_.reset();
+    unicodeEngine_.reset();
+    if (!convertMarkers())
+        return;
+    const PlaceCounter counter(placeForm_, start, place);
+    const PlaceCounter* places = options_.places ? &counter : nullptr;
+    TextFeed& feed = raw_ ? static_cast<TextFeed&>(*raw_) : static_cast<TextFeed&>(*unicode_);
+    if (asciiEngine_) {
+        byteEngine_ =
+            std::make_unique<StreamSearch>(feed, asciiFold(), x_, options_.block, start, places);
+    } else if (form_.encoding().unicode()) {
+        unicodeEngine_ = std::make_unique<UnicodeStreamSearch>(feed, unicodeCase, x_,
+                                                               options_.block, start, places);
+    } else {
+        byteEngine_ = std::make_unique<StreamSearch>(feed, form_.encoding().page->fold(), x_,
+                                                     options_.block, start, places);
+    }
+}
+
+// True when, over text of ASCII alone, the markers find in UTF-8 exactly
+// what they find in the code page "auto" falls back on: each character is
+// ASCII, or can match no ASCII letter either way (the case key of the
+// Kelvin sign is k; no letter of a code page folds to ASCII).
+bool FileSearch::markersAsciiSafe() const {
+    const CodePage& page = choice_.page();
+    for (std::string_view typed : {std::string_view(typedX_), std::string_view(typedY_)}) {
+        std::size_t pos = 0;
+        while (pos < typed.size()) {
+            const std::optional<char32_t> c = nextUtf8(typed, pos);
+            if (!c)
+                return false;
+            if (*c < 0x80)
+                continue;
+            if (caseKey(*c) < 0x80)
+                return false;
+            std::string one;
+            appendUtf8(*c, one);
+            const std::optional<std::string> inPage = page.encode(one);
+            if (inPage && inPage->size() == 1 &&
+                page.fold()[static_cast<unsigned char>((*inPage)[0])] < 0x80) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+SearchStep FileSearch::engineNext(StreamPair& pair, std::size_t budget) {
+    if (byteEngine_)
+        return byteEngine_->next(y_, pair, budget);
+    if (unicodeEngine_)
+        return unicodeEngine_->next(y_, pair, budget);
+    return SearchStep::Finished;
+}
+
+std::uint64_t FileSearch::engineFreshStart() const {
+    if (byteEngine_)
+        return byteEngine_->freshStart();
+    if (unicodeEngine_)
+        return unicodeEngine_->freshStart();
+    return StreamSearch::kNone;
+}
+
+ResultPlace FileSearch::engineFreshPlace() {
+    if (byteEngine_)
+        return byteEngine_->freshPlace();
+    if (unicodeEngine_)
+        return unicodeEngine_->freshPlace();
+    return ResultPlace{};
+}
+
+void FileSearch::noteCheckpoint(bool now) {
+    // Only "auto" starts again, and a place every so many pairs is enough.
+    if ((!undecided_ && !asciiEngine_) || (!now && ++sinceCheckpoint_ < 64))
+        return;
+    sinceCheckpoint_ = 0;
+    const std::uint64_t at = skip_ > 0 ? StreamSearch::kNone : engineFreshStart();
+    if (at == StreamSearch::kNone)
+        return;
+    if (asciiEngine_) {
+        unicodeAt_ = at;
+        unicodePlace_ = engineFreshPlace();
+        foundAtUnicode_ = released_ + (heldPairs_.size() - heldNext_);
+    }
+    // Pairs that wait must be found again from there.
+    if (!undecided_ || !asciiSafe_ || !raw_->ascii() || !heldPairs_.empty())
+        return;
+    restartAt_ = at;
+    restartPlace_ = engineFreshPlace();
+    releasedAtRestart_ = released_;
+    raw_->dropCopyBefore(at);
+}
+
+void FileSearch::notePair(std::uint64_t count) {
+    if (!runs_.empty() && runs_.back().y == typedY_)
+        runs_.back().count += count;
+    else
+        runs_.push_back({typedY_, count});
+}
+
+void FileSearch::hold(const StreamPair& pair) {
+    held_.append(pair.m);
+    heldPairs_.push_back({held_.size(), pair.mPlace, pair.xPlace});
+    notePair(1);
+}
+
+bool FileSearch::releaseHeld(FoundPair& out) {
+    if (heldNext_ >= heldPairs_.size()) {
+        held_.clear();
+        heldPairs_.clear();
+        heldNext_ = 0;
+        return false;
+    }
+    const Held& h = heldPairs_[heldNext_];
+    const std::size_t begin = heldNext_ == 0 ? 0 : heldPairs_[heldNext_ - 1].end;
+    out.m = std::string_view(held_).substr(begin, h.end - begin);
+    out.place = h.place;
+    out.xPlace = h.xPlace;
+    ++heldNext_;
+    ++released_;
+    return true;
+}
+
+void FileSearch::settleUtf8() {
+    undecided_ = false;
+    raw_->stopChecking();
+}
+
+void FileSearch::restartAsUnicode() {
+    asciiEngine_ = false;
+    skip_ = released_ + (heldPairs_.size() - heldNext_) - foundAtUnicode_;
+    std::string first, copied;
+    const bool copying = !source_->seekable();
+    if (copying) {
+        first = raw_->copyFrom(unicodeAt_);
+        copied = raw_->copyFrom(restartAt_);
+    } else {
+        source_->seek(unicodeAt_);
+    }
+    raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first), undecided_,
+                                     copying, std::move(copied), restartAt_);
+    startEngine(unicodeAt_, unicodePlace_);
+}
+
+void FileSearch::restartAsCodePage() {
+    undecided_ = false;
+    asciiEngine_ = false;
+    checking_ = false;
+    form_ = SearchForm(choice_.decideWithoutMark(false), false);
+    // The pairs waiting were found in text that is not UTF-8 after all.
+    held_.clear();
+    heldPairs_.clear();
+    heldNext_ = 0;
+    std::uint64_t keep = released_;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (keep <= runs_[i].count) {
+            runs_[i].count = keep;
+            runs_.resize(keep == 0 ? i : i + 1);
+            break;
+        }
+        keep -= runs_[i].count;
+    }
+    skip_ = released_ - releasedAtRestart_;
+    std::string first;
+    if (!source_->seek(restartAt_))
+        first = raw_->copyFrom(restartAt_);
+    raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first), false, false);
+    startEngine(restartAt_, restartPlace_);
+}
+
+// Reads the rest of the file ahead of the search to learn whether it is
+// UTF-8 to its end; then the pairs waiting go out, or the search starts
+// again as the code page. Without comeBack_ the search had ended already.
+SearchStep FileSearch::checkAhead(std::size_t budget) {
+    std::size_t spent = 0;
+    ahead_.resize(std::max<std::size_t>(options_.readSize, 1));
+    for (;;) {
+        const std::size_t n = source_->read(ahead_.data(), ahead_.size());
+        if (n == 0)
+            break;
+        raw_->checkAhead(std::string_view(ahead_.data(), n));
+        if (raw_->invalid())
+            break;
+        spent += n;
+        if (spent >= budget)
+            return SearchStep::Busy;
+    }
+    checking_ = false;
+    ahead_ = std::string();
+    if (!raw_->validToEnd()) {
+        restartAsCodePage();
+        return SearchStep::Pair;  // go on
+    }
+    settleUtf8();
+    if (comeBack_) {
+        // Only as far as it was checked: a file that grows meanwhile is
+        // searched as far as it was found to be UTF-8.
+        source_->stopAt(source_->offset());
+        source_->seek(resumeAt_);
+    } else {
+        done_ = true;
+    }
+    return SearchStep::Pair;
+}
+
+SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& out,
+                            std::size_t budget) {
+    if (memorySearch_)
+        return nextInMemory(x, y, out, budget);
+    if (!begun_) {
+        typedX_ = x;
+        typedY_ = y;
+        begin();
+    } else if (x != typedX_ || (y != typedY_ && heldNext_ < heldPairs_.size())) {
+        // A new x applies to the whole text that is left, also in front of
+        // the place reached, and new markers to the pairs found ahead that
+        // were not handed out yet: only a copy in memory can give that.
+        moveToMemory();
+        return nextInMemory(x, y, out, budget);
+    } else if (y != typedY_) {
+        typedY_ = y;
+        if (asciiEngine_ && !asciiLowered(y)) {
+            // The byte engine cannot look for it.
+            moveToMemory();
+            return nextInMemory(x, y, out, budget);
+        }
+        convertMarkers();
+    }
+    for (;;) {
+        if (!undecided_ && releaseHeld(out))
+            return SearchStep::Pair;
+        if (done_)
+            return SearchStep::Finished;
+        if (checking_) {
+            if (checkAhead(budget) == SearchStep::Busy)
+                return SearchStep::Busy;
+            continue;
+        }
+        if (!usable_ || (!byteEngine_ && !unicodeEngine_)) {
+            // Nothing to find; "auto" still learns what the file is.
+            if (!undecided_) {
+                done_ = true;
+            } else if (!raw_->ended()) {
+                checking_ = true;
+                comeBack_ = false;
+            } else {
+                raw_->validToEnd() ? settleUtf8() : restartAsCodePage();
+            }
+            continue;
+        }
+        StreamPair pair;
+        const SearchStep step = engineNext(pair, budget);
+        if (asciiEngine_ && step == SearchStep::Finished && raw_->stoppedAtNonAscii()) {
+            restartAsUnicode();
+            continue;
+        }
+        if (undecided_ && raw_->invalid()) {
+            restartAsCodePage();
+            continue;
+        }
+        if (step == SearchStep::Busy) {
+            noteCheckpoint(true);
+            return SearchStep::Busy;
+        }
+        if (step == SearchStep::Finished) {
+            if (!undecided_) {
+                done_ = true;
+            } else if (raw_->ended()) {
+                raw_->validToEnd() ? settleUtf8() : restartAsCodePage();
+            } else {
+                checking_ = true;  // the search ended early: x or y can match nothing
+                comeBack_ = false;
+            }
+            continue;
+        }
+        if (skip_ > 0) {
+            --skip_;
+            continue;
+        }
+        if (undecided_ && !(options_.earlyAscii && asciiSafe_ && raw_->ascii())) {
+            hold(pair);
+            noteCheckpoint();
+            if (held_.size() > kMostHeld && source_->seekable()) {
+                checking_ = true;
+                comeBack_ = true;
+                resumeAt_ = source_->offset();
+            }
+            continue;
+        }
+        notePair(1);
+        ++released_;
+        noteCheckpoint();
+        out.m = pair.m;
+        out.place = pair.mPlace;
+        out.xPlace = pair.xPlace;
+        return SearchStep::Pair;
+    }
+}
+
+// ---------------------------------------------------------------- in memory
+
+void FileSearch::moveToMemory() {
+    std::string bytes;
+    if (source_->seek(0)) {
+        std::string block(std::size_t{1} << 20, '\0');
+        for (;;) {
+            const std::size_t n = source_->read(block.data(), block.size());
+            if (n == 0)
+                break;
+            bytes.append(block.data(), n);
+        }
+    }
+    memoryText_ = std::make_unique<SourceText>(
+        SourceText::fromBytes(MappedFile::hold(std::move(bytes)), choice_));
+    memorySearch_ = std::make_unique<TextSearch>(*memoryText_);
+    // The pairs handed out so far are found again; those found ahead go.
+    held_.clear();
+    heldPairs_.clear();
+    heldNext_ = 0;
+    std::uint64_t again = released_;
+    std::string_view m;
+    for (const Run& run : runs_) {
+        for (std::uint64_t i = 0; i < run.count && again > 0; ++i, --again)
+            memorySearch_->next(typedX_, run.y, m);
+    }
+    undecided_ = false;
+    form_ = memorySearch_->form();
+    byteEngine_.reset();
+    unicodeEngine_.reset();
+}
+
+SearchStep FileSearch::nextInMemory(std::string_view x, std::string_view y, FoundPair& out,
+                                    std::size_t budget) {
+    if (releaseHeld(out))
+        return SearchStep::Pair;
+    std::string_view m;
+    const SearchStep step = memorySearch_->next(x, y, m, budget);
+    out.m = m;
+    return step;
 }
 
 }  // namespace corvina

@@ -4,12 +4,16 @@
 // (UTF-8) are put into that encoding, and each M found can be had as the
 // bytes it has in the file or as UTF-8 text.
 //
-// Files read in a single-byte code page go through the byte engine
-// (PairSearch over the code page's fold table) exactly as before; UTF-8 and
-// UTF-16 files through the character engine (UnicodePairSearch over the
-// internal form of unicode_text.h).
+// Files read in a single-byte code page go through the byte engine (over
+// the code page's fold table); UTF-8 and UTF-16 files through the character
+// engine (over the internal form of unicode_text.h).
+//
+// A file is read front to back once, through one buffer (FileSearch); a
+// text already in memory is searched where it lies (TextSearch).
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,39 +21,27 @@
 
 #include "mapped_file.h"
 #include "pair_search.h"
+#include "pair_stream.h"
+#include "result_place.h"
 #include "text_encoding.h"
 
 namespace corvina {
 
+// A whole text in memory, read as the encoding its choice decides.
 class SourceText {
   public:
-    // The whole content of an already read file.
     static SourceText fromBytes(MappedFile file, const EncodingChoice& choice);
-    // Reads the file open on `fd` when the start text (typed, UTF-8) can occur
-    // in it at all; nullopt when it cannot, in which case a large file was
-    // only read through a small buffer, never kept. Throws std::system_error
-    // when reading fails.
-    // `decided`, when given, gets the encoding the file was found to be in.
-    static std::optional<SourceText> readIfItHolds(int fd, const EncodingChoice& choice,
-                                                   std::string_view start,
-                                                   FileEncoding* decided = nullptr);
 
     const FileEncoding& encoding() const { return encoding_; }
     // What the search runs over: the code page's bytes, or the internal form.
     std::string_view searchText() const {
         return (transcoded_ ? std::string_view(internal_) : file_.text()).substr(offset_);
     }
-    // Where a first reading found the first start text in searchText(), and
-    // for which start text; npos when it was not looked for.
-    std::size_t firstStart() const { return firstStart_; }
-    const std::string& firstStartFor() const { return firstStartFor_; }
     // True when the search text is an internal form made from the file's bytes.
     bool transcoded() const { return transcoded_; }
     // True when the file is UTF-8 holding nothing but ASCII: every letter is
     // then one byte, and the byte engine finds what the character engine would.
     bool asciiOnly() const { return ascii_; }
-    // True when a mapped file shrank while it was read (see MappedFile).
-    bool shrank() const { return file_.shrank(); }
 
   private:
     SourceText() = default;
@@ -63,8 +55,6 @@ class SourceText {
     bool ascii_ = false;
     std::size_t offset_ = 0;  // the byte-order mark, in the file's own bytes
     FileEncoding encoding_;
-    std::size_t firstStart_ = std::string_view::npos;
-    std::string firstStartFor_;
 };
 
 // M as found: its bytes in the file and the file's encoding, which is what
@@ -79,6 +69,45 @@ struct Extracted {
 // every character.
 bool encodingCanHold(const FileEncoding& encoding, std::string_view typed);
 
+// What the search form of a file is, and how M in it becomes the file's
+// bytes or text.
+class SearchForm {
+  public:
+    SearchForm() = default;
+    SearchForm(const FileEncoding& encoding, bool transcoded)
+        : encoding_(encoding), transcoded_(transcoded) {}
+
+    const FileEncoding& encoding() const { return encoding_; }
+    // True when m's search form is the very bytes of the file.
+    bool isSource() const { return !transcoded_; }
+    // True when appendPrinted() would give m itself.
+    bool printsAsFound() const {
+        return !transcoded_ && encoding_.kind != FileEncoding::Kind::Utf16LE &&
+               encoding_.kind != FileEncoding::Kind::Utf16BE;
+    }
+    void appendSourceBytes(std::string_view m, std::string& out) const;
+    Extracted extracted(std::string_view m) const;
+    // M as UTF-8 text: decoded from the code page, or with U+FFFD for each
+    // unit that is not a character.
+    void appendUtf8(std::string_view m, std::string& out) const;
+    // What corvina-extract prints for M: the file's own bytes for code pages
+    // and UTF-8, the UTF-8 text for UTF-16 (the terminal's encoding).
+    void appendPrinted(std::string_view m, std::string& out) const;
+    // A typed marker as it is printed next to M from this file: in the code
+    // page for code pages (empty when the page cannot hold it), else as typed.
+    std::string printedMarker(std::string_view typed) const;
+    // True when `typed` (UTF-8) can be put into the file's encoding.
+    bool canHold(std::string_view typed) const { return encodingCanHold(encoding_, typed); }
+    // The marker as the engine looks for it; nullopt when it can match
+    // nothing. `asciiText`: the byte engine searches a text of ASCII alone.
+    std::optional<std::string> searchMarker(std::string_view typed, bool asciiText = false) const;
+
+  private:
+    FileEncoding encoding_;
+    bool transcoded_ = false;
+};
+
+// The search of a whole text in memory.
 class TextSearch {
   public:
     static constexpr std::size_t kNoBudget = PairSearch::kNoBudget;
@@ -93,45 +122,162 @@ class TextSearch {
     SearchStep next(std::string_view x, std::string_view y, std::string_view& m,
                     std::size_t budget = kNoBudget);
 
-    const FileEncoding& encoding() const { return text_->encoding(); }
-    // True when `typed` (UTF-8) can be put into the file's encoding.
-    bool canHold(std::string_view typed) const;
-
-    // True when m's search form is the very bytes of the file.
-    bool searchFormIsSource() const { return plainSource_; }
-    // True when appendPrinted() would give m itself.
-    bool printsAsFound() const {
-        return plainSource_ && encoding().kind != FileEncoding::Kind::Utf16LE &&
-               encoding().kind != FileEncoding::Kind::Utf16BE;
-    }
-    void appendSourceBytes(std::string_view m, std::string& out) const;
-    Extracted extracted(std::string_view m) const;
-    // M as UTF-8 text: decoded from the code page, or with U+FFFD for each
-    // unit that is not a character.
-    void appendUtf8(std::string_view m, std::string& out) const;
-    // What corvina-extract prints for M: the file's own bytes for code pages
-    // and UTF-8, the UTF-8 text for UTF-16 (the terminal's encoding).
-    void appendPrinted(std::string_view m, std::string& out) const;
-    // A typed marker as it is printed next to M from this file: in the code
-    // page for code pages (empty when the page cannot hold it), else as typed.
-    std::string printedMarker(std::string_view typed) const;
-
-    // Where the last pair's x and M begin in the search text (see
-    // BasicPairSearch::pairXAt); PairPlaces turns them into places in the file.
-    std::size_t pairXAt() const;
-    std::size_t pairMAt() const;
+    const FileEncoding& encoding() const { return form_.encoding(); }
+    const SearchForm& form() const { return form_; }
+    Extracted extracted(std::string_view m) const { return form_.extracted(m); }
 
   private:
-    // The marker as the engine looks for it; nullopt when it can match nothing.
-    std::optional<std::string> searchMarker(std::string_view typed) const;
-
     const SourceText* text_;
+    SearchForm form_;
     bool asciiText_ = false;
     std::variant<PairSearch, UnicodePairSearch> search_;
-    bool plainSource_ = false;
     std::string typedX_, typedY_, x_, y_;
     bool usable_ = false;
     bool converted_ = false;
+};
+
+// One pair as a file's search hands it out.
+struct FoundPair {
+    std::string_view m;  // in the search form; valid until the next call
+    // With places asked for: where M begins, and where its x begins (the
+    // place of a result that puts x in front). See result_place.h.
+    ResultPlace place;
+    ResultPlace xPlace;
+};
+
+class ByteSource;
+class RawFeed;
+class UnicodeFeed;
+
+// One file's search, read front to back once through a reused buffer: the
+// search works across refills, so memory depends neither on the file's
+// size nor on the number of its pairs (see pair_stream.h).
+//
+// "auto" decides UTF-8 only for a file that is valid UTF-8 to its last byte.
+// The search starts as UTF-8 and checks every byte on its way; the pairs it
+// finds wait until the file is known to be UTF-8, and a file that turns out
+// not to be is searched again as the code page, from the last place where
+// all had been ASCII. Pairs from text of ASCII alone may go out at once
+// (Options::earlyAscii) when the markers find the same there either way.
+// When many pairs wait, the rest of the file is checked first (read once
+// more, ahead of the search), so that they need not wait for its end.
+class FileSearch {
+  public:
+    static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
+    // Read at a time, and asked of the reader at a time: on the machine
+    // measured, 1 MiB took a fifth less time than 64 KiB (fewer calls into
+    // the system) and no more than 2 MiB.
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+    struct Options {
+        bool places = false;         // count each pair's ResultPlace
+        bool earlyAscii = false;     // see above; the encoding() is then settled later
+        std::size_t block = kBlock;  // tests make these tiny
+        std::size_t readSize = kBlock;
+    };
+
+    // The file open on `fd`, from where it stands; closed at the end when owned.
+    FileSearch(int fd, bool own, const EncodingChoice& choice, Options options);
+    // Bytes in memory, as a file holding them.
+    FileSearch(std::string bytes, const EncodingChoice& choice, Options options);
+    ~FileSearch();
+    FileSearch(const FileSearch&) = delete;
+    FileSearch& operator=(const FileSearch&) = delete;
+
+    // The next pair for the markers as typed (UTF-8); they may change from
+    // one call to the next, as for PairSearch. A marker the file's encoding
+    // cannot hold matches nothing, so the file is then finished. At most
+    // about `budget` bytes are read before Busy is returned.
+    SearchStep next(std::string_view x, std::string_view y, FoundPair& out,
+                    std::size_t budget = kNoBudget);
+
+    // What the file is read as. Final once a pair has been handed out (but
+    // see Options::earlyAscii) or the search has finished.
+    const FileEncoding& encoding() const { return form_.encoding(); }
+    const SearchForm& form() const { return form_; }
+    // The error number of a read that failed partway (what was read before
+    // it was searched); 0 when none did.
+    int readError() const;
+    // True when the file ended before the size it had when it was opened.
+    bool shrank() const;
+
+  private:
+    struct Held {
+        std::size_t end;  // in held_
+        ResultPlace place, xPlace;
+    };
+    struct Run {
+        std::string y;
+        std::uint64_t count;
+    };
+
+    void begin();
+    void startEngine(std::uint64_t start, const ResultPlace& place);
+    bool convertMarkers();
+    bool markersAsciiSafe() const;
+    SearchStep engineNext(StreamPair& pair, std::size_t budget);
+    std::uint64_t engineFreshStart() const;
+    ResultPlace engineFreshPlace();
+    void noteCheckpoint(bool now = false);
+    void restartAsCodePage();
+    void restartAsUnicode();
+    void settleUtf8();
+    SearchStep checkAhead(std::size_t budget);
+    void notePair(std::uint64_t count);
+    void hold(const StreamPair& pair);
+    bool releaseHeld(FoundPair& out);
+    SearchStep nextInMemory(std::string_view x, std::string_view y, FoundPair& out,
+                            std::size_t budget);
+    void moveToMemory();
+
+    std::unique_ptr<ByteSource> source_;
+    EncodingChoice choice_;
+    Options options_;
+    bool begun_ = false, done_ = false;
+    SearchForm form_;
+    std::size_t markSize_ = 0;
+    PlaceCounter::Form placeForm_ = PlaceCounter::Form::Bytes;
+    bool undecided_ = false;  // "auto" has not yet seen the whole file
+    // While all of such a file read so far is ASCII, the byte engine finds
+    // what the character engine would, at the speed of a code page.
+    bool asciiEngine_ = false;
+    std::unique_ptr<RawFeed> raw_;
+    std::unique_ptr<UnicodeFeed> unicode_;
+    std::unique_ptr<StreamSearch> byteEngine_;
+    std::unique_ptr<UnicodeStreamSearch> unicodeEngine_;
+
+    std::string typedX_, typedY_, x_, y_;
+    bool usable_ = false;
+    bool asciiSafe_ = false;
+
+    // The pairs found so far, in order, by the y each was found with (the
+    // x is typedX_): enough to find them again in a copy held in memory.
+    std::vector<Run> runs_;
+    std::uint64_t released_ = 0;
+
+    std::string held_;
+    std::vector<Held> heldPairs_;
+    std::size_t heldNext_ = 0;
+
+    // A place from which the search can start again as a code page.
+    std::uint64_t restartAt_ = 0;
+    ResultPlace restartPlace_;
+    std::uint64_t releasedAtRestart_ = 0;
+    // ... and one from which the character engine takes over from the byte
+    // engine (the pairs found since, handed out or waiting, are kept).
+    std::uint64_t unicodeAt_ = 0;
+    ResultPlace unicodePlace_;
+    std::uint64_t foundAtUnicode_ = 0;
+    std::uint64_t skip_ = 0;  // pairs found already, to be found again
+    int sinceCheckpoint_ = 0;
+
+    bool checking_ = false;  // checking the rest of the file ahead
+    bool comeBack_ = false;  // ... and then going on with the search
+    std::uint64_t resumeAt_ = 0;
+    std::string ahead_;
+
+    std::unique_ptr<SourceText> memoryText_;
+    std::unique_ptr<TextSearch> memorySearch_;
 };
 
 }  // namespace corvina

@@ -1,15 +1,11 @@
 #include "mapped_file.h"
 
-#include "shrink_guard.h"
-
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
-#include <utility>
 
 namespace corvina {
 
@@ -71,27 +67,6 @@ MappedFile MappedFile::readKeeping(int fd, int& error) {
     return fromDescriptor(fd, error);
 }
 
-MappedFile MappedFile::mapOnly(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        failWith(errno);
-    MappedFile file;
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-        mapInto(fd, static_cast<std::size_t>(info.st_size), file);
-    return file;
-}
-
-bool MappedFile::mapInto(int fd, std::size_t size, MappedFile& file) {
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED)
-        return false;
-    ::madvise(map, size, MADV_SEQUENTIAL);
-    file.map_ = static_cast<char*>(map);
-    file.size_ = size;
-    file.watchSlot_ = shrink_guard::watch(map, size);
-    return true;
-}
-
 MappedFile MappedFile::hold(std::string bytes) {
     MappedFile file;
     file.read_ = std::move(bytes);
@@ -105,15 +80,10 @@ MappedFile MappedFile::fromDescriptor(int fd, int& error) {
     if (S_ISDIR(info.st_mode))
         failWith(EISDIR);
     MappedFile file;
-    // Small files are read rather than mapped: mapping costs more than it
-    // saves below a megabyte or so.
-    constexpr off_t kMapFrom = off_t{1} << 20;
-    if (S_ISREG(info.st_mode) && info.st_size > kMapFrom &&
-        mapInto(fd, static_cast<std::size_t>(info.st_size), file)) {
-        return file;
-    }
-    // Small files, pipes, devices, files that report no size and files that
-    // cannot be mapped: read what there is.
+    // Read, never mapped: on the machines measured (bench/: rg mapping the
+    // sparse corpus against rg reading it) copying cached pages through a
+    // buffer costs less than mapping them. Pipes, devices and files that
+    // report no size are read to their end alike.
     if (S_ISREG(info.st_mode))
         file.read_.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
@@ -132,50 +102,6 @@ MappedFile MappedFile::fromDescriptor(int fd, int& error) {
         file.read_.append(buffer, static_cast<std::size_t>(got));
     }
     return file;
-}
-
-MappedFile::MappedFile(MappedFile&& other) noexcept
-    : map_(std::exchange(other.map_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      watchSlot_(std::exchange(other.watchSlot_, -1)),
-      read_(std::move(other.read_)) {}
-
-MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
-    if (this != &other) {
-        release();
-        map_ = std::exchange(other.map_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        watchSlot_ = std::exchange(other.watchSlot_, -1);
-        read_ = std::move(other.read_);
-    }
-    return *this;
-}
-
-MappedFile::~MappedFile() {
-    release();
-}
-
-void MappedFile::release(std::size_t from, std::size_t to) const {
-    if (map_ == nullptr)
-        return;
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t first = (from + page - 1) / page * page;
-    const std::size_t last = std::min(to, size_) / page * page;
-    if (first < last)
-        ::madvise(map_ + first, last - first, MADV_DONTNEED);
-}
-
-bool MappedFile::shrank() const {
-    return shrink_guard::shrank(watchSlot_);
-}
-
-void MappedFile::release() {
-    shrink_guard::unwatch(watchSlot_);
-    watchSlot_ = -1;
-    if (map_ != nullptr)
-        ::munmap(map_, size_);
-    map_ = nullptr;
-    size_ = 0;
 }
 
 }  // namespace corvina

@@ -1,7 +1,7 @@
 #pragma once
-// A file's whole content as one read-only byte range. Large regular files
-// are memory-mapped, so even a very large file costs no memory of the
-// program's own; small files, pipes and devices are read to their end.
+// A file's whole content, read into memory: for the small texts read whole
+// (list files, settings). Files searched for pairs are never held whole;
+// they are read front to back through one buffer (file_reader.h).
 
 #include <string>
 #include <string_view>
@@ -25,6 +25,12 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    // Hands the descriptor over: it is no longer closed here.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
 
   private:
     int fd_;
@@ -43,36 +49,16 @@ class MappedFile {
     // The same, but a read that fails partway stops there and keeps what was
     // read: `error` gets the error number (0 when all went well).
     static MappedFile readKeeping(int fd, int& error);
-    // The regular file open on `fd` mapped, or an empty MappedFile (mapped()
-    // false) when it cannot be: never read into memory of the program's own.
-    static MappedFile mapOnly(int fd);
     // Bytes already in memory, held as a file's content.
     static MappedFile hold(std::string bytes);
 
     MappedFile() = default;
-    MappedFile(MappedFile&& other) noexcept;
-    MappedFile& operator=(MappedFile&& other) noexcept;
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile();
 
-    std::string_view text() const { return map_ ? std::string_view(map_, size_) : read_; }
-    bool mapped() const { return map_ != nullptr; }
-    // Tells the system the bytes [from, to) will not be read again, so that
-    // their pages need not stay in memory (a mapped file only).
-    void release(std::size_t from, std::size_t to) const;
-    // True when the file shrank while it was read: the missing end of it
-    // read as zeros.
-    bool shrank() const;
+    std::string_view text() const { return read_; }
 
   private:
     static MappedFile fromDescriptor(int fd, int& error);
-    static bool mapInto(int fd, std::size_t size, MappedFile& file);
-    void release();
 
-    char* map_ = nullptr;
-    std::size_t size_ = 0;
-    int watchSlot_ = -1;
     std::string read_;
 };
 

@@ -63,18 +63,6 @@ std::string BasicPairSearch<Finder>::keptTail(std::size_t count) const {
 }
 
 template <class Finder>
-std::size_t BasicPairSearch<Finder>::keptPosition(std::size_t working) const {
-    // Walked from the back: an x across the join begins in the last few bytes.
-    std::size_t back = keptSize_ - working;
-    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-        if (back <= it->size)
-            return it->begin + it->size - back;
-        back -= it->size;
-    }
-    return 0;
-}
-
-template <class Finder>
 void BasicPairSearch<Finder>::truncateKept(std::size_t size) {
     while (keptSize_ > size) {
         Range& last = kept_.back();
@@ -104,7 +92,6 @@ bool BasicPairSearch<Finder>::findXAcrossJoin() {
         return false;
     haveX_ = true;
     xBegin_ = keptSize_ - before + at;
-    xAt_ = keptPosition(xBegin_);
     xEnd_ = tail_ + (end - before);
     yScan_ = xEnd_;
     return true;
@@ -126,7 +113,6 @@ typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::findX(std::size_
     }
     haveX_ = true;
     xBegin_ = keptSize_ + (at - tail_);
-    xAt_ = at;
     xEnd_ = end;
     yScan_ = xEnd_;
     return Step::Pair;
@@ -145,8 +131,6 @@ typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::findY(std::strin
         return Step::Busy;
     }
     m = text_.substr(xEnd_, at - xEnd_);
-    pairXAt_ = xAt_;
-    pairMAt_ = xEnd_;
     cutOut(end);
     return Step::Pair;
 }

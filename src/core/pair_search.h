@@ -52,12 +52,6 @@ class BasicPairSearch {
     // file found out; the search then starts there.
     void firstStartAt(std::string_view x, std::size_t at);
 
-    // Where the last pair's x and M begin in the text given to the search.
-    // An x formed across a cut begins in the kept text in front of it. Good
-    // while the markers stay the same: a change of x searches a rebuilt text.
-    std::size_t pairXAt() const { return pairXAt_; }
-    std::size_t pairMAt() const { return pairMAt_; }
-
   private:
     struct Range {
         std::size_t begin;
@@ -72,7 +66,6 @@ class BasicPairSearch {
     void cutOut(std::size_t yEnd);
     void truncateKept(std::size_t size);
     std::string keptTail(std::size_t count) const;
-    std::size_t keptPosition(std::size_t working) const;
 
     std::string_view text_;
     std::string rebuilt_;  // the shortened text, once a change of x made it necessary
@@ -95,9 +88,6 @@ class BasicPairSearch {
     std::size_t xBegin_ = 0;
     std::size_t xEnd_ = 0;
     std::size_t yScan_ = 0;
-    std::size_t xAt_ = 0;  // where the x begins in text_
-    std::size_t pairXAt_ = 0;
-    std::size_t pairMAt_ = 0;
 };
 
 using PairSearch = BasicPairSearch<FoldedFinder>;

@@ -386,15 +386,53 @@ __attribute__((target("ssse3"))) std::size_t packSmallUnits(const unsigned char*
     }
     return k;
 }
+
+// The same, sixteen units a step: each half of the register packs its eight
+// with the table as above.
+__attribute__((target("avx2"))) std::size_t packSmallUnitsWide(const unsigned char* p,
+                                                               std::size_t units, bool bigEndian,
+                                                               char*& out) {
+    std::size_t k = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    for (; k + 16 <= units; k += 16) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * k));
+        if (bigEndian)
+            v = _mm256_or_si256(_mm256_slli_epi16(v, 8), _mm256_srli_epi16(v, 8));
+        const __m256i large = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800)));
+        if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(large, zero))) !=
+            0xFFFFFFFFu) {
+            break;
+        }
+        const __m256i ascii = _mm256_cmpeq_epi16(
+            _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+        const __m256i lead = _mm256_or_si256(_mm256_srli_epi16(v, 6), _mm256_set1_epi16(0xC0));
+        const __m256i trail = _mm256_slli_epi16(
+            _mm256_or_si256(_mm256_and_si256(v, _mm256_set1_epi16(0x3F)), _mm256_set1_epi16(0x80)),
+            8);
+        const __m256i two = _mm256_or_si256(lead, trail);
+        const __m256i lanes =
+            _mm256_or_si256(_mm256_and_si256(ascii, v), _mm256_andnot_si256(ascii, two));
+        const auto wide = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_packs_epi16(_mm256_xor_si256(ascii, _mm256_set1_epi16(-1)), zero)));
+        const unsigned low = wide & 0xFF, high = (wide >> 16) & 0xFF;
+        const __m256i shuffle =
+            _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[high])),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[low])));
+        const __m256i packed = _mm256_shuffle_epi8(lanes, shuffle);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+        out += kPack.size[low];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_extracti128_si256(packed, 1));
+        out += kPack.size[high];
+    }
+    return k;
+}
 #endif
 
-void appendUtf16AsInternal(std::string_view bytes, bool bigEndian, std::string& text) {
+// Writes the internal form of UTF-16 `bytes` at `out`, which has room for
+// internalRoom(bytes.size()) bytes; returns where it ends.
+char* utf16ToInternalAt(std::string_view bytes, bool bigEndian, char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t units = bytes.size() / 2;
-    // At most three bytes for each unit, four for the odd byte at the end.
-    const std::size_t start = text.size();
-    text.resize(start + units * 3 + 4);
-    char* out = text.data() + start;
     auto unit = [&](std::size_t k) -> char32_t {
         return bigEndian ? (char32_t{p[2 * k]} << 8) | p[2 * k + 1]
                          : (char32_t{p[2 * k + 1]} << 8) | p[2 * k];
@@ -402,6 +440,11 @@ void appendUtf16AsInternal(std::string_view bytes, bool bigEndian, std::string& 
     std::size_t k = 0;
     while (k < units) {
 #if defined(__x86_64__)
+        if (kHaveAvx2 && k + 16 <= units) {
+            k += packSmallUnitsWide(p + 2 * k, units - k, bigEndian, out);
+            if (k >= units)
+                break;
+        }
         if (kHaveSsse3 && k + 8 <= units) {
             k += packSmallUnits(p + 2 * k, units - k, bigEndian, out);
             if (k >= units)
@@ -451,7 +494,14 @@ void appendUtf16AsInternal(std::string_view bytes, bool bigEndian, std::string& 
     }
     if (bytes.size() % 2 != 0)
         out = writeUtf8(kByteUnit + p[bytes.size() - 1], out);
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    return out;
+}
+
+void appendUtf16AsInternal(std::string_view bytes, bool bigEndian, std::string& text) {
+    const std::size_t start = text.size();
+    text.resize(start + utf16InternalRoom(bytes.size()));
+    char* end = utf16ToInternalAt(bytes, bigEndian, text.data() + start);
+    text.resize(static_cast<std::size_t>(end - text.data()));
 }
 
 std::string utf16ToInternal(std::string_view bytes, bool bigEndian) {
@@ -558,6 +608,10 @@ std::string toInternal(std::string_view bytes, UnicodeForm form) {
             return utf16ToInternal(bytes, true);
     }
     return {};
+}
+
+std::size_t utf16IntoInternal(std::string_view bytes, bool bigEndian, char* out) {
+    return static_cast<std::size_t>(utf16ToInternalAt(bytes, bigEndian, out) - out);
 }
 
 void appendInternal(std::string_view bytes, UnicodeForm form, std::string& text) {

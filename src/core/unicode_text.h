@@ -57,6 +57,15 @@ class Utf8Check {
 std::string toInternal(std::string_view bytes, UnicodeForm form);
 // The same, appended to `text` (a file transcoded block by block).
 void appendInternal(std::string_view bytes, UnicodeForm form, std::string& text);
+// The room the internal form of `size` bytes of UTF-16 may take while it is
+// written (three bytes a unit, four for an odd last byte, and what the
+// vector steps store past the end).
+constexpr std::size_t utf16InternalRoom(std::size_t size) {
+    return size / 2 * 3 + 4 + 32;
+}
+// Writes the internal form of UTF-16 `bytes` at `out` (with
+// utf16InternalRoom(bytes.size()) bytes of room); returns its size.
+std::size_t utf16IntoInternal(std::string_view bytes, bool bigEndian, char* out);
 // Appends `internal` as the bytes it came from in a file of the given form.
 void appendSourceBytes(std::string_view internal, UnicodeForm form, std::string& out);
 // Appends `internal` as UTF-8 text to show or print: what is not a

@@ -10,15 +10,19 @@
 #include "platform/file_system.h"
 #include "shell/error_report.h"
 
-std::optional<corvina::SourceText> ReadFileToStringFSO(QWidget* window, const QString& path,
-                                                       const corvina::EncodingChoice& choice) {
-    Procedure p(window, "in Tessel2021/08/31.Main.ReadFileToStringFSO ");
+namespace {
+const char kWhere[] = "in Tessel2021/08/31.Main.ReadFileToStringFSO ";
+}  // namespace
+
+std::unique_ptr<corvina::FileSearch> ReadFileToStringFSO(QWidget* window, const QString& path,
+                                                         const corvina::EncodingChoice& choice) {
+    Procedure p(window, kWhere);
     const QByteArray native = platform::nativePath(path);
     // Every failure names the file first: with many files listed, the
     // report must say which one it is about.
     const std::string named = native.toStdString();
     int fd = -1;
-    std::optional<corvina::SourceText> text;
+    std::unique_ptr<corvina::FileSearch> search;
 
     p.at(100, [] {});
     p.at(102, [&] {
@@ -51,23 +55,35 @@ std::optional<corvina::SourceText> ReadFileToStringFSO(QWidget* window, const QS
             return info.st_size == 0;
         })) {
         p.at(110, [] {});
-        p.at(112, [&] { text.reset(); });
+        p.at(112, [&] { search.reset(); });
     } else {
-        // The whole file at once, as one text: a pair is found wherever it
-        // lies. A read that fails stops the reading; what was read is kept
-        // and searched.
+        // Read front to back by the search, one buffer at a time: a pair is
+        // found wherever it lies, and the file is never held whole.
         p.at(114, [&] {
-            int error = 0;
-            text =
-                corvina::SourceText::fromBytes(corvina::MappedFile::readKeeping(fd, error), choice);
-            if (error != 0)
-                corvina::failWith(error, named);
+            search = std::make_unique<corvina::FileSearch>(fd, true, choice,
+                                                           corvina::FileSearch::Options{});
+            fd = -1;
         });
     }
-    p.at(122, [&] {
-        if (::close(fd) != 0)
-            corvina::failWith(errno, named);
-    });
+    if (!search) {  // else the search closes it once it is through
+        p.at(122, [&] {
+            if (::close(fd) != 0)
+                corvina::failWith(errno, named);
+        });
+    }
     p.at(124, [] {});
-    return text;
+    return search;
+}
+
+void closeReadFile(QWidget* window, const QString& path,
+                   std::unique_ptr<corvina::FileSearch>& search) {
+    if (!search)
+        return;
+    Procedure p(window, kWhere);
+    const std::string named = platform::nativePath(path).toStdString();
+    p.at(114, [&] {
+        if (search->readError() != 0)
+            corvina::failWith(search->readError(), named);
+    });
+    p.at(122, [&] { search.reset(); });
 }

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <memory>
 
 #include "file_search.h"
 
 class QWidget;
 
-// Reads a whole file as text in the encoding `choice` decides for it, CR and
-// LF kept, as corvina-extract reads its standard input. A failing step is
-// shown as the standard error report and reading goes on with the next
-// step; a read that fails partway keeps what was read. Gives nothing when
-// there is nothing to search: the file is empty or could not be read.
-std::optional<corvina::SourceText> ReadFileToStringFSO(QWidget* window, const QString& path,
-                                                       const corvina::EncodingChoice& choice);
+// Opens a file to be read as text in the encoding `choice` decides for it,
+// CR and LF kept, as corvina-extract reads its standard input. A failing
+// step is shown as the standard error report and reading goes on with the
+// next step. Gives nothing when there is nothing to search: the file is
+// empty or could not be opened. The search then reads the file front to
+// back through one buffer (the read loop, lines 114 to 120).
+std::unique_ptr<corvina::FileSearch> ReadFileToStringFSO(QWidget* window, const QString& path,
+                                                         const corvina::EncodingChoice& choice);
+
+// The end of that reading, once the search is through: a read that failed
+// partway is reported (line 114; what was read before it was searched) and
+// the file is closed (line 122).
+void closeReadFile(QWidget* window, const QString& path,
+                   std::unique_ptr<corvina::FileSearch>& search);

@@ -14,6 +14,10 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -90,17 +94,18 @@ void Form1::PushButton4_Click() {
             QString name;
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
-            std::optional<corvina::SourceText> text;
-            p.at(128, [&] { text = ReadFileToStringFSO(this, name, choice); });
+            std::unique_ptr<corvina::FileSearch> search;
+            p.at(128, [&] { search = ReadFileToStringFSO(this, name, choice); });
             p.at(130, [&] {
-                if (!text)
+                if (!search)
                     return;
-                searchFile(p, name, *text);
-                if (text->shrank())
+                searchFile(p, name, *search);
+                if (search->shrank())
                     throw std::runtime_error(
                         platform::nativePath(name).toStdString() +
                         ": The file shrank while it was read; its end was lost");
             });
+            closeReadFile(this, name, search);
             done = i;
         }
     } catch (const platform::Stopped&) {
@@ -123,10 +128,11 @@ void Form1::PushButton4_Click() {
     p.at(182, [&] { BusyFlag = false; });
 }
 
-void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceText& text) {
-    corvina::TextSearch search(text);
-    const std::string nameUtf8 = nameForResults(name, search.encoding());
-    const ResultList::EncodingId encoding = Results().encodingId(search.encoding());
+void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& search) {
+    // What the file is read as is settled by the time its first pair comes,
+    // and with it the form of the path put in front of its results.
+    std::optional<ResultList::EncodingId> encoding;
+    std::string nameUtf8;
     // The markers are taken from their boxes before every pass; the search
     // puts them into the file's encoding again only when they changed.
     QString typedX, typedY;
@@ -140,7 +146,7 @@ void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceT
             Results().showNewRows();
             platform::yieldToEventLoop();
         });
-        std::string_view m;
+        corvina::FoundPair pair;
         corvina::SearchStep step = corvina::SearchStep::Finished;
         p.at(134, [&] {
             if (startText() != typedX || endText() != typedY) {
@@ -150,12 +156,23 @@ void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceT
                 typedYUtf8 = typedY.toStdString();
             }
             // A marker with a character the file's encoding lacks matches nothing.
-            step = search.next(typedXUtf8, typedYUtf8, m, kScanSlice);
+            try {
+                step = search.next(typedXUtf8, typedYUtf8, pair, kScanSlice);
+            } catch (const std::bad_alloc&) {
+                // That file's failure: reported with its name, and the run goes on.
+                throw std::runtime_error(platform::nativePath(name).toStdString() + ": " +
+                                         std::strerror(ENOMEM));
+            }
         });
         if (step == corvina::SearchStep::Finished)
             return;
         if (step == corvina::SearchStep::Busy)
             continue;
+        const std::string_view m = pair.m;
+        if (!encoding) {
+            encoding = Results().encodingId(search.encoding());
+            nameUtf8 = nameForResults(name, search.encoding());
+        }
         p.at(148, [&] {
             rPrime.clear();
             if (Check1->isChecked())
@@ -166,14 +183,14 @@ void Form1::searchFile(Procedure& p, const QString& name, const corvina::SourceT
             if (search.encoding().unicode())
                 rPrime.append(m);
             else
-                search.appendUtf8(m, rPrime);
+                search.form().appendUtf8(m, rPrime);
             if (Check2->isChecked())
                 rPrime += typedYUtf8;
         });
         p.at(158, [&] {
             Results().offer(rPrime, nameUtf8,
                             corvina::AddingRule{Check3->isChecked(), Check4->isChecked()},
-                            encoding);
+                            *encoding);
         });
     }
 }

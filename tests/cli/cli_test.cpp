@@ -86,6 +86,21 @@ TEST_F(Cli, BadFilesAreReportedAndTheRestIsRead) {
     EXPECT_EQ(o.status, 2);
 }
 
+TEST_F(Cli, AFileThatRunsOutOfMemoryIsReportedAndTheRestIsRead) {
+    // An x whose y never comes: what follows it is held until y turns up,
+    // here 3 GiB of a file without blocks on disk, more than the limit.
+    const std::string one = file("one.txt", "a1b"), two = file("two.txt", "a2b");
+    const std::string big = file("big.bin", "a");
+    ASSERT_EQ(::truncate(big.c_str(), off_t{3} << 30), 0);
+    const std::string cmd = "ulimit -v 500000; " + quote(CORVINA_EXTRACT_PLAIN) + " -x a -y b " +
+                            quote(one) + " " + quote(big) + " " + quote(two) + " > " +
+                            quote(dir_ + "/.out") + " 2> " + quote(dir_ + "/.err");
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(slurp(dir_ + "/.out"), "1\n2\n");
+    EXPECT_EQ(slurp(dir_ + "/.err"), "corvina-extract: " + big + ": Cannot allocate memory\n");
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
 TEST_F(Cli, ExitStatusAndStandardInput) {
     struct Case {
         std::vector<std::string> args;

@@ -1,11 +1,12 @@
 // Reading a file in the encoding its choice decides: the "auto" rule, and
-// large files, which are read through a small buffer first and kept only
-// when the start text turns up, against the same bytes searched in memory.
+// files read front to back through a buffer, against the same bytes
+// searched in memory.
 
 #include "file_search.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unicode/uchar.h>
 #include <unistd.h>
 
@@ -126,17 +127,17 @@ class LargeFile : public ::testing::Test {
     }
     void TearDown() override { std::remove(path_.c_str()); }
 
+    // Read front to back through the streamed search.
     Outcome fromFile(const std::string& bytes, const char* encoding, const std::string& x,
-                     const std::string& y) {
+                     const std::string& y, FileSearch::Options options = {}) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
         Descriptor fd = openForReading(path_);
-        FileEncoding decided;
-        std::optional<SourceText> text =
-            SourceText::readIfItHolds(fd.get(), choice(encoding), x, &decided);
-        if (!text)
-            return {decided.kind, {}};
-        EXPECT_EQ(text->encoding().kind, decided.kind);
-        return {text->encoding().kind, search(*text, x, y)};
+        FileSearch search(fd.release(), true, choice(encoding), options);
+        std::vector<std::string> found;
+        FoundPair pair;
+        while (search.next(x, y, pair) == SearchStep::Pair)
+            found.push_back(search.form().extracted(pair.m).bytes);
+        return {search.encoding().kind, found};
     }
 
     std::string path_;
@@ -206,6 +207,60 @@ TEST_F(LargeFile, ReadInBlocksGivesWhatTheWholeTextGives) {
         EXPECT_EQ(whole.kind, c.kind) << c.what;
         EXPECT_EQ(whole.found.size(), c.results) << c.what;
         EXPECT_EQ(fromFile(c.bytes, c.encoding, c.x, c.y), whole) << c.what;
+    }
+}
+
+// A pipe cannot be read twice: what the "auto" rule may need again (the
+// text from the last place where all was ASCII) is kept as it goes by.
+Outcome fromPipe(const std::string& bytes, const std::string& x, const std::string& y,
+                 std::size_t block, bool earlyAscii) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    if (fork() == 0) {
+        close(fds[0]);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const ssize_t n = write(fds[1], bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                _exit(1);
+            at += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    FileSearch::Options options;
+    options.block = block;
+    options.readSize = block;
+    options.earlyAscii = earlyAscii;
+    FileSearch search(fds[0], true, choice("auto"), options);
+    std::vector<std::string> found;
+    FoundPair pair;
+    while (search.next(x, y, pair) == SearchStep::Pair)
+        found.push_back(search.form().extracted(pair.m).bytes);
+    int status = 0;
+    wait(&status);
+    return {search.encoding().kind, found};
+}
+
+TEST(Pipe, AutoDecidesAsForAFile) {
+    const std::string ascii = "<k>1</k> <k>2</k>\n<k>3</k><k";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"ASCII alone", ascii + ">4</k>"},
+        {"letters later", ascii + ">\u00e9</k> <K>5</k>"},
+        {"a byte that is no character later", ascii + ">\xe9</k> <k>5</k>"},
+        {"no character at the very end", ascii + ">4</k>\xc3"},
+        {"letters, then no character", "\u00e9" + ascii + ">4</k><k>\xff</k>"},
+    };
+    for (const auto& c : cases) {
+        const Outcome whole = inMemory(c.bytes, "auto", "<k>", "</k>");
+        for (std::size_t block : {1, 3, 7, 64}) {
+            for (bool early : {false, true}) {
+                EXPECT_EQ(fromPipe(c.bytes, "<k>", "</k>", block, early), whole)
+                    << c.what << " block " << block << " early " << early;
+            }
+        }
     }
 }
 

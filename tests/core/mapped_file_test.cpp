@@ -12,9 +12,6 @@
 #include <string>
 #include <system_error>
 
-#include "code_page.h"
-#include "quick_scan.h"
-
 namespace corvina {
 namespace {
 
@@ -54,46 +51,6 @@ TEST_F(MappedFileTest, FailuresCarryTheSystemsDescription) {
             EXPECT_EQ(e.code(), std::make_error_code(c.want)) << c.path;
         }
     }
-}
-
-TEST_F(MappedFileTest, ReadsAFileOnlyWhenItHoldsTheStartText) {
-    struct Case {
-        const char* what;
-        std::string content;
-        std::size_t want;  // npos: not read at all
-    };
-    std::string large(3 << 20, '.');
-    large.replace(large.size() - 7, 5, "Start");
-    const Case cases[] = {
-        {"small, holding it", "..start..", 2},
-        {"small, without it", "..stop..", FoldedFinder::npos},
-        {"large, holding it near its end", large, large.size() - 7},
-        {"large, without it", std::string(3 << 20, 's'), FoldedFinder::npos},
-    };
-    const FoldedFinder start("start", CodePage::standard().fold());
-    for (const Case& c : cases) {
-        Descriptor fd = openForReading(write("f", c.content));
-        std::optional<FoundFile> found = readIfItHolds(fd.get(), start);
-        ASSERT_EQ(found.has_value(), c.want != FoldedFinder::npos) << c.what;
-        if (!found)
-            continue;
-        EXPECT_EQ(found->firstAt, c.want) << c.what;
-        EXPECT_EQ(found->file.text(), c.content) << c.what;
-    }
-}
-
-TEST_F(MappedFileTest, AFileThatShrinksWhileReadReadsAsZerosInstead) {
-    const std::string path = write("log", std::string((2 << 20) + 100, 'x'));  // large: mapped
-    MappedFile file = MappedFile::open(path);
-    EXPECT_FALSE(file.shrank());
-    ASSERT_EQ(truncate(path.c_str(), 10), 0);
-    std::string_view text = file.text();
-    std::size_t zeros = 0;
-    for (char c : text)
-        zeros += c == '\0';
-    EXPECT_EQ(text.substr(0, 10), "xxxxxxxxxx");
-    EXPECT_EQ(zeros, text.size() - 10);
-    EXPECT_TRUE(file.shrank());
 }
 
 // The disk cannot be made to fail on purpose: the first block reads, the
@@ -161,31 +118,6 @@ TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {
     close(fds[1]);
     EXPECT_EQ(MappedFile::read(fds[0]).text(), content);
     close(fds[0]);
-}
-
-TEST_F(MappedFileTest, QuickScanFindsTheFirstStartTextAcrossItsReadBlocks) {
-    const std::size_t block = std::size_t{1} << 20;
-    struct Case {
-        const char* what;
-        std::string content;
-        std::size_t want;
-    };
-    std::string straddling(block + 10, '.');
-    straddling.replace(block - 2, 5, "StArT");
-    std::string late(3 * block, '.');
-    late.replace(3 * block - 5, 5, "START");
-    const Case cases[] = {
-        {"across the first block boundary", straddling, block - 2},
-        {"at the very end", late, 3 * block - 5},
-        {"at the start", "startstart", 0},
-        {"nowhere", std::string(block + 3, 's'), FoldedFinder::npos},
-        {"empty file", "", FoldedFinder::npos},
-    };
-    const FoldedFinder start("start", CodePage::standard().fold());
-    for (const Case& c : cases) {
-        Descriptor fd = openForReading(write("f", c.content));
-        EXPECT_EQ(findFirstInFile(fd.get(), start), c.want) << c.what;
-    }
 }
 
 }  // namespace

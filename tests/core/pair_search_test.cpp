@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "pair_stream.h"
 #include "replace_first.h"
 
 namespace corvina {
@@ -72,6 +73,40 @@ std::vector<std::string> engine(std::string_view text, std::string x, std::strin
 }
 
 using Found = std::vector<std::string>;
+
+// Hands out a text `piece` bytes at a time (the last piece may be shorter).
+class PieceFeed : public TextFeed {
+  public:
+    PieceFeed(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
+    std::size_t fill(char* to, std::size_t room) override {
+        const std::size_t n = std::min({room, piece_, text_.size() - at_});
+        text_.copy(to, n, at_);
+        at_ += n;
+        return n;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t piece_, at_ = 0;
+};
+
+// The streamed search, fed `piece` bytes at a time into a buffer that asks
+// for `block` bytes at a time.
+Found streamed(std::string_view text, const Markers& mk, std::size_t piece, std::size_t block,
+               std::size_t budget = StreamSearch::kNoBudget) {
+    PieceFeed feed(text, piece);
+    StreamSearch search(feed, fold(), mk.x, block);
+    Found found;
+    StreamPair pair;
+    for (;;) {
+        const SearchStep step = search.next(mk.y, pair, budget);
+        if (step == SearchStep::Finished)
+            break;
+        if (step == SearchStep::Pair)
+            found.emplace_back(pair.m);
+    }
+    return found;
+}
 
 TEST(PairSearch, EdgeCases) {
     struct Case {
@@ -167,6 +202,36 @@ TEST(PairSearch, AgreesWithTheOracleOnGeneratedInputs) {
         ++compared;
     }
     EXPECT_EQ(compared, 60000);
+}
+
+TEST(StreamSearch, AgreesWithTheOracleWhateverTheBufferSize) {
+    // Buffers of 1 to 17 bytes put every boundary everywhere: x, y and M
+    // split across refills, and a cut whose join forms a new x across one.
+    std::mt19937 rng(1414);
+    const std::string alphabets[] = {"ab", "abAB", "aAbB()", std::string("ab\xC9\xE9\0", 5), "abc"};
+    for (int round = 0; round < 30000; ++round) {
+        const std::string& alphabet = alphabets[round % std::size(alphabets)];
+        std::string text = randomText(rng, alphabet, round % 7 == 0 ? 200 : 40);
+        Markers mk{randomMarker(rng, alphabet), randomMarker(rng, alphabet)};
+        if (round % 5 == 0)
+            mk.y = mk.x;
+        const Found want = oracle(text, {mk});
+        const std::size_t piece = 1 + round % 17, block = 1 + (round / 17) % 17;
+        ASSERT_EQ(streamed(text, mk, piece, block), want)
+            << "piece " << piece << " block " << block << " text=" << text << " x=" << mk.x
+            << " y=" << mk.y;
+        ASSERT_EQ(streamed(text, mk, 64, 64, 1 + round % 3), want) << "budget, text=" << text;
+    }
+}
+
+TEST(StreamSearch, KeepsOnlyWhatAJoinCanReach) {
+    // Each join eats one more 'a' from the text in front of the first cut:
+    // all of that run stays reachable, however long.
+    std::string text = std::string(300, 'a') + "bc";
+    for (int i = 0; i < 250; ++i)
+        text += "bC";
+    for (std::size_t block : {1, 3, 16, 1000})
+        EXPECT_EQ(streamed(text, {"ab", "c"}, 7, block), oracle(text, {{"ab", "c"}})) << block;
 }
 
 TEST(PairSearch, MarkersChangedBetweenPairsApplyFromTheNextPass) {

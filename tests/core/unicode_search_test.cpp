@@ -153,6 +153,23 @@ std::vector<std::string> engine(const std::string& file, const char* encoding, c
     return found;
 }
 
+// The same through the streamed search of a file holding `file`, read
+// `readSize` bytes at a time into a buffer that asks for `block` at a time.
+std::vector<std::string> streamed(const std::string& file, const char* encoding,
+                                  const std::string& x, const std::string& y, std::size_t block,
+                                  std::size_t readSize, bool earlyAscii = false) {
+    FileSearch::Options options;
+    options.block = block;
+    options.readSize = readSize;
+    options.earlyAscii = earlyAscii;
+    FileSearch search(file, choice(encoding), options);
+    std::vector<std::string> found;
+    FoundPair pair;
+    while (search.next(x, y, pair) == SearchStep::Pair)
+        found.push_back(search.form().extracted(pair.m).bytes);
+    return found;
+}
+
 // Letters whose lower case takes another number of bytes in UTF-8, final
 // and medial sigma, letters that only case folding joins to another (long
 // s, micro sign, curled beta), and plain letters.
@@ -334,6 +351,51 @@ TEST(UnicodeSearch, AgreesWithTheOracleOnGeneratedUtf8) {
         }
         ASSERT_EQ(engine(file, "utf-8", x, y, 1 + round % 4), want)
             << "budget: file=" << show(file) << " x=" << show(x) << " y=" << show(y);
+        // Streamed through buffers of 1 to 17 bytes: sequences and markers
+        // split across every boundary.
+        if (round % 3 != 0)
+            continue;
+        const std::size_t block = 1 + round / 3 % 17, readSize = 1 + (round / 51) % 17;
+        ASSERT_EQ(streamed(file, "utf-8", x, y, block, readSize), want)
+            << "streamed " << block << "/" << readSize << ": file=" << show(file)
+            << " x=" << show(x) << " y=" << show(y);
+        ASSERT_EQ(streamed(file, "auto", x, y, block, readSize, round % 3 == 0),
+                  engine(file, "auto", x, y))
+            << "streamed auto " << block << "/" << readSize << ": file=" << show(file)
+            << " x=" << show(x) << " y=" << show(y);
+    }
+}
+
+TEST(UnicodeSearch, AutoStreamedDecidesAsTheWholeFileDoes) {
+    // A text of ASCII alone for a while, then letters, maybe a byte that is
+    // no character: early pairs may go out before the end is seen, and must
+    // be the ones the whole file gives.
+    std::mt19937 rng(1252);
+    const std::vector<std::string> ascii = {"a", "b", "K", "k", "<", "i", "\n"};
+    for (int round = 0; round < 6000; ++round) {
+        std::vector<std::string> letters;
+        std::uniform_int_distribution<std::size_t> any(0, kLetters.size() - 1);
+        for (int k = 0; k < 3; ++k)
+            letters.push_back(kLetters[any(rng)]);
+        std::uniform_int_distribution<std::size_t> len(0, 40);
+        std::string file = pick(rng, ascii, len(rng));
+        std::vector<std::string> tail = letters;
+        if (round % 2 == 0)
+            tail.push_back(kInvalid[static_cast<std::size_t>(round / 2) % kInvalid.size()]);
+        tail.insert(tail.end(), ascii.begin(), ascii.end());
+        file += pick(rng, tail, len(rng) / 2);
+        std::vector<std::string> markerLetters = {"a", "b", "k", "<"};
+        markerLetters.push_back(letters[0]);
+        std::uniform_int_distribution<std::size_t> markerLen(1, 2);
+        const std::string x = pick(rng, markerLetters, markerLen(rng));
+        const std::string y = pick(rng, markerLetters, markerLen(rng));
+        const auto want = engine(file, "auto", x, y);
+        const std::size_t block = 1 + round % 17, readSize = 1 + (round / 17) % 17;
+        for (bool early : {false, true}) {
+            ASSERT_EQ(streamed(file, "auto", x, y, block, readSize, early), want)
+                << "early " << early << " " << block << "/" << readSize << ": file=" << show(file)
+                << " x=" << show(x) << " y=" << show(y);
+        }
     }
 }
 
@@ -395,6 +457,13 @@ TEST(UnicodeSearch, AgreesWithTheOracleOnGeneratedUtf16) {
         ASSERT_EQ(engine(mark + body, "auto", x, y), want) << "file=" << show(body);
         ASSERT_EQ(engine(body, bigEndian ? "utf-16be" : "utf-16", x, y, 1 + round % 4), want)
             << "no mark: file=" << show(body);
+        // Streamed: a surrogate pair and the odd last byte split across reads.
+        const std::size_t block = 1 + round % 17, readSize = 1 + (round / 17) % 17;
+        ASSERT_EQ(streamed(mark + body, "auto", x, y, block, readSize), want)
+            << "streamed " << block << "/" << readSize << ": file=" << show(body);
+        // A buffer large enough to be written into directly, small reads.
+        ASSERT_EQ(streamed(mark + body, "auto", x, y, 150 + round % 100, 2 * readSize), want)
+            << "streamed directly, read " << 2 * readSize << ": file=" << show(body);
     }
 }
 

@@ -228,6 +228,37 @@ TEST_F(StartExtracting, AReadThatFailsPartwayKeepsWhatWasRead) {
     EXPECT_EQ(dialogs.shown[1].text, kDone);
 }
 
+// The first block reads; then another program cuts the file short.
+QByteArray shrinking;
+long shrinkAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+    static int calls = 0;
+    if (fd < 0)
+        return calls = 0;
+    if (calls++ == 0)
+        return ::read(fd, buffer, size < 65536 ? size : 65536);
+    if (calls == 2 && ::truncate(shrinking.constData(), 10) != 0)
+        return -1;
+    return ::read(fd, buffer, size);
+}
+
+TEST_F(StartExtracting, AFileThatShrinksWhileReadIsSearchedAsFarAsItWasRead) {
+    const QString path = file("a.txt", "(1)" + QByteArray(200000, '.') + "(2)");
+    shrinking = path.toLocal8Bit();
+    window->FileList().append(path);
+    setMarkers("(", ")");
+    setOptions(false, false, false, false);
+    shrinkAfterFirstBlock(-1, nullptr, 0);
+    corvina::setReadFunction(shrinkAfterFirstBlock);
+    start();
+    corvina::setReadFunction(nullptr);
+    EXPECT_EQ(results(), QStringList({"1"}));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              composeErrorReport("in Tessel2021/08/31.Form1.PushButton4_Click ", 134,
+                                 path + ": The file shrank while it was read; its end was lost"));
+    EXPECT_EQ(dialogs.shown[1].text, kDone);
+}
+
 TEST_F(StartExtracting, EmptyFileStillEndsWithDone) {
     window->FileList().append(file("empty.txt", ""));
     setMarkers("(", ")");

@@ -1,0 +1,249 @@
+#include "file_reader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "mapped_file.h"
+
+namespace corvina {
+
+ByteSource::ByteSource(int fd, bool own) : fd_(fd), own_(own) {
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+        regular_ = true;
+        seekable_ = true;
+        sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        origin_ = at > 0 ? static_cast<std::uint64_t>(at) : 0;
+        offset_ = origin_;
+    }
+}
+
+ByteSource::ByteSource(std::string bytes)
+    : inMemory_(true), memory_(std::move(bytes)), seekable_(true) {}
+
+ByteSource::~ByteSource() {
+    if (own_ && fd_ >= 0)
+        ::close(fd_);
+}
+
+std::size_t ByteSource::read(char* to, std::size_t size) {
+    if (error_ != 0 || offset_ >= limit_)
+        return 0;
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit_ - offset_));
+    if (inMemory_) {
+        const std::size_t n = offset_ >= memory_.size()
+                                  ? 0
+                                  : memory_.copy(to, size, static_cast<std::size_t>(offset_));
+        offset_ += n;
+        return n;
+    }
+    for (;;) {
+        const long got = readSome(fd_, to, size);
+        if (got > 0) {
+            offset_ += static_cast<std::uint64_t>(got);
+            return static_cast<std::size_t>(got);
+        }
+        if (got == 0) {
+            if (regular_ && offset_ < sizeAtOpen_ && limit_ == static_cast<std::uint64_t>(-1))
+                shrank_ = true;
+            return 0;
+        }
+        if (errno != EINTR) {
+            error_ = errno;
+            return 0;
+        }
+    }
+}
+
+bool ByteSource::seek(std::uint64_t offset) {
+    if (!seekable_)
+        return false;
+    if (!inMemory_ && ::lseek(fd_, static_cast<off_t>(origin_ + offset), SEEK_SET) < 0)
+        return false;
+    offset_ = origin_ + offset;
+    return true;
+}
+
+// ---------------------------------------------------------------- raw bytes
+
+RawFeed::RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
+                 std::string copied, std::uint64_t copyStart)
+    : source_(&source),
+      readSize_(std::max<std::size_t>(readSize, 1)),
+      first_(std::move(first)),
+      checking_(check),
+      copying_(copy),
+      copy_(std::move(copied)),
+      copyStart_(copyStart) {}
+
+namespace {
+
+bool allAscii(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    // Eight bytes at a time, or-ed together: the compiler makes it a vector loop.
+    std::uint64_t any = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= p[i];
+    return (any & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
+std::size_t RawFeed::fill(char* to, std::size_t room) {
+    if (ended_ || stoppedAtNonAscii_ || (checking_ && !check_.valid()))
+        return 0;
+    std::size_t n = 0;
+    const bool fromSource = firstAt_ >= first_.size();
+    if (!fromSource) {
+        n = first_.copy(to, std::min(room, readSize_), firstAt_);
+        firstAt_ += n;
+    } else {
+        n = source_->read(to, std::min(room, readSize_));
+    }
+    if (n == 0) {
+        ended_ = true;
+        return 0;
+    }
+    const std::string_view got(to, n);
+    if (copying_ && fromSource)
+        copy_.append(got);
+    if (asciiOnly_ && !allAscii(got)) {
+        stoppedAtNonAscii_ = true;
+        return 0;
+    }
+    if (checking_) {
+        check_.feed(got);
+        if (!check_.valid())
+            return 0;  // not UTF-8: the search ends here and starts again as a code page
+    }
+    handedOut_ += n;
+    return n;
+}
+
+std::string RawFeed::copyFrom(std::uint64_t from) const {
+    const auto skip = static_cast<std::size_t>(std::max(from, copyStart_) - copyStart_);
+    return copy_.substr(std::min(skip, copy_.size()));
+}
+
+void RawFeed::dropCopyBefore(std::uint64_t position) {
+    if (!copying_ || position <= copyStart_)
+        return;
+    const auto drop = static_cast<std::size_t>(position - copyStart_);
+    // Let go in large steps, so that a pipe with many pairs is not copied
+    // again for each of them.
+    if (drop < copy_.size() / 2 && drop < (std::size_t{1} << 20))
+        return;
+    copy_.erase(0, std::min(drop, copy_.size()));
+    copyStart_ = position;
+}
+
+// ---------------------------------------------------------------- Unicode
+
+namespace {
+
+// How many bytes at the end of `bytes` may still join bytes that follow,
+// and so must wait for them before they are converted.
+std::size_t heldBack(std::string_view bytes, UnicodeForm form) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (form == UnicodeForm::Utf8) {
+        for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
+            const unsigned char b = p[n - k];
+            if ((b & 0xC0) == 0x80)
+                continue;
+            const std::size_t wants = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            return wants > k ? k : 0;
+        }
+        return 0;
+    }
+    std::size_t keep = n % 2;
+    if (n - keep >= 2) {
+        const std::size_t at = n - keep - 2;
+        const unsigned high = form == UnicodeForm::Utf16BE ? p[at] : p[at + 1];
+        if (high >= 0xD8 && high <= 0xDB)
+            keep += 2;  // a high surrogate whose partner may follow
+    }
+    return keep;
+}
+
+}  // namespace
+
+UnicodeFeed::UnicodeFeed(ByteSource& source, std::size_t readSize, std::string first,
+                         UnicodeForm form)
+    : source_(&source),
+      readSize_(std::max<std::size_t>(readSize, 1)),
+      form_(form),
+      in_(std::move(first)) {}
+
+bool UnicodeFeed::convertMore() {
+    if (ended_ && in_.empty())
+        return false;
+    out_.clear();
+    outAt_ = 0;
+    const std::size_t kept = in_.size();
+    in_.resize(kept + readSize_);
+    const std::size_t got = ended_ ? 0 : source_->read(in_.data() + kept, readSize_);
+    in_.resize(kept + got);
+    if (got == 0) {
+        // The end: what waited is converted as it is (the odd last byte of
+        // UTF-16 and a cut-off sequence become units of their own).
+        ended_ = true;
+        appendInternal(in_, form_, out_);
+        in_.clear();
+        return !out_.empty();
+    }
+    const std::size_t wait = heldBack(in_, form_);
+    appendInternal(std::string_view(in_).substr(0, in_.size() - wait), form_, out_);
+    in_.erase(0, in_.size() - wait);
+    return true;
+}
+
+std::size_t UnicodeFeed::fill(char* to, std::size_t room) {
+    const bool utf16 = form_ != UnicodeForm::Utf8;
+    // UTF-16 with room enough is written straight where it is asked for.
+    while (outAt_ == out_.size() && utf16 && !ended_ && room >= utf16InternalRoom(64)) {
+        const std::size_t want = std::min(readSize_, (room - utf16InternalRoom(0)) / 3 * 2);
+        const std::size_t kept = in_.size();
+        in_.resize(kept + want);
+        const std::size_t got = source_->read(in_.data() + kept, want);
+        in_.resize(kept + got);
+        if (got == 0) {
+            ended_ = true;
+            if (in_.empty())
+                return 0;
+            if (utf16InternalRoom(in_.size()) > room)
+                break;  // through the staged way below
+            const std::size_t n = utf16IntoInternal(in_, form_ == UnicodeForm::Utf16BE, to);
+            in_.clear();
+            return n;
+        }
+        const std::size_t wait = heldBack(in_, form_);
+        const std::size_t n = utf16IntoInternal(std::string_view(in_).substr(0, in_.size() - wait),
+                                                form_ == UnicodeForm::Utf16BE, to);
+        in_.erase(0, in_.size() - wait);
+        if (n > 0)
+            return n;
+    }
+    while (outAt_ == out_.size()) {
+        if (!convertMore())
+            return 0;
+    }
+    const std::size_t n = std::min(room, out_.size() - outAt_);
+    std::memcpy(to, out_.data() + outAt_, n);
+    outAt_ += n;
+    return n;
+}
+
+}  // namespace corvina

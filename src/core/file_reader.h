@@ -1,0 +1,132 @@
+#pragma once
+// Reading one file front to back for the streamed search: the bytes as they
+// come (ByteSource), and the search form made of them a piece at a time
+// (RawFeed, UnicodeFeed). Nothing here ever holds the whole file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pair_stream.h"
+#include "unicode_text.h"
+
+namespace corvina {
+
+// The bytes of an open descriptor (a regular file, a pipe, a device), or of
+// bytes already in memory.
+class ByteSource {
+  public:
+    // `own`: the descriptor is closed when the source goes.
+    ByteSource(int fd, bool own);
+    explicit ByteSource(std::string bytes);
+    ~ByteSource();
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+
+    // Up to `size` bytes; 0 at the end, and from a read that failed on
+    // (error() then tells why: what was read before it stays good).
+    std::size_t read(char* to, std::size_t size);
+    // Offsets count from where reading began. Reads on from `offset`; false
+    // when the source cannot go back.
+    bool seek(std::uint64_t offset);
+    bool seekable() const { return seekable_; }
+    std::uint64_t offset() const { return offset_ - origin_; }
+    // Reading ends at `end` from now on: the file was checked that far.
+    void stopAt(std::uint64_t end) { limit_ = origin_ + end; }
+    int error() const { return error_; }
+    // True once a regular file ended before the size it had when it was opened.
+    bool shrank() const { return shrank_; }
+    int fd() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+    bool own_ = false;
+    bool inMemory_ = false;
+    std::string memory_;
+    bool seekable_ = false;
+    bool regular_ = false;
+    std::uint64_t sizeAtOpen_ = 0;
+    std::uint64_t origin_ = 0;
+    std::uint64_t offset_ = 0;
+    std::uint64_t limit_ = static_cast<std::uint64_t>(-1);
+    int error_ = 0;
+    bool shrank_ = false;
+};
+
+// A file's own bytes as the search form: code pages, and UTF-8 that is
+// searched where it lies. Bytes given first (the head read to look for a
+// byte-order mark, or a copy kept of a pipe) come before the source's.
+//
+// While the "auto" rule waits to see whether the file is UTF-8 throughout,
+// the feed checks every byte on its way and ends the text at the first piece
+// that is not; a copy of what it handed out is kept when asked (a source
+// that cannot be read again).
+class RawFeed : public TextFeed {
+  public:
+    // With `copy`, what the source gives is kept from position `copyStart`
+    // on, after `copied` (a copy kept so far).
+    RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
+            std::string copied = std::string(), std::uint64_t copyStart = 0);
+    std::size_t fill(char* to, std::size_t room) override;
+
+    // Ends the text at the first piece holding a byte beyond ASCII, which is
+    // kept for the copy but not handed out (nor checked).
+    void stopAtNonAscii() { asciiOnly_ = true; }
+    bool stoppedAtNonAscii() const { return stoppedAtNonAscii_; }
+
+    bool ended() const { return ended_; }
+    bool invalid() const { return !check_.valid(); }
+    // Every byte handed out so far was ASCII.
+    bool ascii() const { return !checking_ || check_.ascii(); }
+    // Valid UTF-8 from its first byte to the end reached.
+    bool validToEnd() const { return check_.finish(); }
+    // Checks bytes read past the feed (a look ahead to the end).
+    void checkAhead(std::string_view bytes) {
+        if (copying_)
+            copy_.append(bytes);
+        check_.feed(bytes);
+    }
+    void stopChecking() { checking_ = false; }
+    // The copy from position `from` on; what lies before it is let go.
+    std::string copyFrom(std::uint64_t from) const;
+    void dropCopyBefore(std::uint64_t position);
+
+  private:
+    ByteSource* source_;
+    std::size_t readSize_;
+    std::string first_;
+    std::size_t firstAt_ = 0;
+    bool checking_;
+    bool copying_;
+    bool asciiOnly_ = false;
+    bool stoppedAtNonAscii_ = false;
+    Utf8Check check_;
+    bool ended_ = false;
+    std::uint64_t handedOut_ = 0;  // position after the last byte handed out
+    std::string copy_;
+    std::uint64_t copyStart_;  // position of copy_[0]
+};
+
+// The internal form of unicode_text.h, made a piece at a time from UTF-8
+// (with bytes that are no character) or UTF-16; a character split between
+// two reads waits for its second part.
+class UnicodeFeed : public TextFeed {
+  public:
+    UnicodeFeed(ByteSource& source, std::size_t readSize, std::string first, UnicodeForm form);
+    std::size_t fill(char* to, std::size_t room) override;
+    bool ended() const { return ended_; }
+
+  private:
+    bool convertMore();
+
+    ByteSource* source_;
+    std::size_t readSize_;
+    UnicodeForm form_;
+    std::string in_;   // bytes read, the start of a split character in front
+    std::string out_;  // converted, not yet handed out
+    std::size_t outAt_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace corvina

@@ -1,0 +1,282 @@
+#include "pair_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "code_page.h"
+#include "unicode_case.h"
+
+namespace corvina {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The bytes a match of x can hold in front of a cut (all but its last one).
+void markReachable(const FoldedFinder& finder, std::string_view, const FoldTable& fold,
+                   std::array<bool, 256>& in) {
+    const std::string& lowered = finder.lowered();
+    for (std::size_t i = 0; i + 1 < lowered.size(); ++i) {
+        for (int b = 0; b < 256; ++b) {
+            if (fold[b] == static_cast<std::uint8_t>(lowered[i]))
+                in[b] = true;
+        }
+    }
+}
+
+// Every byte of every form of every character of x: a superset, which only
+// ever keeps a little more.
+void markReachable(const UnicodeFinder& finder, std::string_view x, const UnicodeCase&,
+                   std::array<bool, 256>& in) {
+    if (finder.maxSize() <= 1)
+        return;
+    std::size_t pos = 0;
+    while (pos < x.size()) {
+        std::optional<char32_t> c = nextUtf8(x, pos);
+        if (!c)
+            return;
+        std::vector<char32_t> codes = formsWithCaseKey(caseKey(*c));
+        codes.push_back(*c);
+        for (char32_t code : codes) {
+            std::string form;
+            appendUtf8(code, form);
+            for (unsigned char b : form)
+                in[b] = true;
+        }
+    }
+}
+
+}  // namespace
+
+template <class Finder>
+StreamPairSearch<Finder>::StreamPairSearch(TextFeed& feed, const Folding& fold, std::string_view x,
+                                           std::size_t block, std::uint64_t start,
+                                           const PlaceCounter* places)
+    : feed_(&feed),
+      fold_(&fold),
+      findX_(x, fold),
+      block_(std::max<std::size_t>(block, 1)),
+      base_(start),
+      tail_(start),
+      scanFrom_(start) {
+    reachX_ = findX_.maxSize() == 0 ? 0 : findX_.maxSize() - 1;
+    markReachable(findX_, x, fold, inX_);
+    if (places != nullptr) {
+        counting_ = true;
+        counter_ = *places;
+    }
+}
+
+template <class Finder>
+std::uint64_t StreamPairSearch<Finder>::unitStart(std::uint64_t position) const {
+    if constexpr (std::is_same_v<Finder, UnicodeFinder>) {
+        auto continuation = [&](std::uint64_t at) {
+            return (static_cast<unsigned char>(buf_[at - base_]) & 0xC0) == 0x80;
+        };
+        if (position < end()) {
+            while (position > base_ && continuation(position))
+                --position;
+            return position;
+        }
+        // At the end of what was read: the last unit may still be incomplete.
+        std::uint64_t lead = position;
+        while (lead > base_ && position - lead < 4 && continuation(lead - 1))
+            --lead;
+        if (lead == base_)
+            return position;
+        const auto b = static_cast<unsigned char>(buf_[lead - 1 - base_]);
+        const std::uint64_t size = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        return lead - 1 + size > position ? lead - 1 : position;
+    } else {
+        return position;
+    }
+}
+
+template <class Finder>
+std::uint64_t StreamPairSearch<Finder>::freshStart() const {
+    return !haveX_ && kept_.empty() ? tail_ : kNone;
+}
+
+template <class Finder>
+ResultPlace StreamPairSearch<Finder>::freshPlace() {
+    return counting_ ? placeAt(tail_) : ResultPlace{};
+}
+
+template <class Finder>
+ResultPlace StreamPairSearch<Finder>::placeAt(std::uint64_t position) {
+    if (counter_.position() < position)
+        counter_.advance(held(counter_.position(), position));
+    return counter_.place();
+}
+
+template <class Finder>
+bool StreamPairSearch<Finder>::more(std::uint64_t keepFrom, std::size_t& spent) {
+    if (ended_)
+        return false;
+    if (counting_)
+        placeAt(keepFrom);  // the bytes let go are counted first
+    const std::size_t drop = static_cast<std::size_t>(keepFrom - base_);
+    if (drop > 0) {
+        std::memmove(buf_.get(), buf_.get() + drop, len_ - drop);
+        len_ -= drop;
+        base_ = keepFrom;
+    }
+    // Grows while a long result is open; gives the memory back once it is passed.
+    const bool tooSmall = cap_ < len_ + block_;
+    const bool tooLarge = cap_ > 8 * block_ && len_ + block_ < cap_ / 4;
+    if (tooSmall || tooLarge) {
+        const std::size_t cap =
+            tooSmall ? std::max(len_ + block_, 2 * cap_) : std::max(len_ + block_, 2 * block_);
+        std::unique_ptr<char[]> resized(new char[cap]);
+        if (len_ > 0)
+            std::memcpy(resized.get(), buf_.get(), len_);
+        buf_ = std::move(resized);
+        cap_ = cap;
+    }
+    const std::size_t got = feed_->fill(buf_.get() + len_, block_);
+    if (got == 0) {
+        ended_ = true;
+        return false;
+    }
+    len_ += got;
+    spent += got;
+    return true;
+}
+
+template <class Finder>
+void StreamPairSearch<Finder>::keep(std::uint64_t from, std::uint64_t to) {
+    if (from >= to)
+        return;
+    const std::string_view piece = held(from, to);
+    std::size_t i = piece.size();
+    while (i > 0 && inX_[static_cast<unsigned char>(piece[i - 1])])
+        --i;
+    // Whole characters only, so that places are counted unit by unit.
+    if (i < piece.size())
+        i = static_cast<std::size_t>(std::max(unitStart(from + i), from) - from);
+    if (i > 0) {
+        // A byte no match of x can hold: nothing in front of it is reachable.
+        kept_.clear();
+        pieces_.clear();
+    }
+    if (i == piece.size())
+        return;
+    Piece p{kept_.size(), from + i, ResultPlace{}};
+    if (counting_)
+        p.place = placeAt(from + i);
+    pieces_.push_back(p);
+    kept_.append(piece.substr(i));
+}
+
+template <class Finder>
+void StreamPairSearch<Finder>::takeXFromKept(std::size_t at, std::uint64_t xEnd) {
+    auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), at,
+                                  [](std::size_t a, const Piece& p) { return a < p.at; });
+    --piece;  // the piece holding kept_[at]
+    xAt_ = piece->position + (at - piece->at);
+    if (counting_)
+        xPlace_ =
+            counter_.after(piece->place, std::string_view(kept_).substr(piece->at, at - piece->at));
+    // The kept text ends where the x begins; the cut takes the rest.
+    kept_.resize(at);
+    while (!pieces_.empty() && pieces_.back().at >= at)
+        pieces_.pop_back();
+    haveX_ = true;
+    xEnd_ = xEnd;
+    yScan_ = xEnd_;
+}
+
+template <class Finder>
+bool StreamPairSearch<Finder>::findXAcrossJoin(std::size_t& spent) {
+    joinChecked_ = true;
+    if (reachX_ == 0 || kept_.empty())
+        return false;
+    while (end() - tail_ < reachX_ && more(tail_, spent)) {
+    }
+    const std::size_t before = std::min(reachX_, kept_.size());
+    const auto after = static_cast<std::size_t>(std::min<std::uint64_t>(reachX_, end() - tail_));
+    if (after == 0)
+        return false;
+    join_.assign(kept_, kept_.size() - before, before);
+    join_.append(held(tail_, tail_ + after));
+    std::size_t e = 0;
+    const std::size_t at = findX_.find(join_, 0, before, e);
+    if (at == npos)
+        return false;
+    takeXFromKept(kept_.size() - before + at, tail_ + (e - before));
+    return true;
+}
+
+template <class Finder>
+SearchStep StreamPairSearch<Finder>::next(std::string_view y, StreamPair& out, std::size_t budget) {
+    if (findX_.maxSize() == 0)
+        return SearchStep::Finished;
+    if (!haveY_ || y != y_) {
+        haveY_ = true;
+        y_ = y;
+        findY_ = Finder(y_, *fold_);
+        reachY_ = findY_.maxSize() == 0 ? 0 : findY_.maxSize() - 1;
+        yScan_ = xEnd_;
+    }
+    if (findY_.maxSize() == 0)
+        return SearchStep::Finished;
+    std::size_t spent = 0;
+    if (!haveX_ && !joinChecked_)
+        findXAcrossJoin(spent);
+    while (!haveX_) {
+        std::size_t e = 0;
+        const std::size_t at =
+            findX_.find(std::string_view(buf_.get(), len_), scanFrom_ - base_, len_, e);
+        if (at != npos) {
+            const std::uint64_t p = base_ + at;
+            keep(tail_, p);
+            tail_ = p;
+            xAt_ = p;
+            if (counting_)
+                xPlace_ = placeAt(p);
+            xEnd_ = base_ + e;
+            yScan_ = xEnd_;
+            haveX_ = true;
+            break;
+        }
+        // An x may still begin in the last reachX_ bytes and end in bytes to come.
+        // Kept on a character's first byte, where the text is passed on.
+        scanFrom_ = std::max(scanFrom_, unitStart(end() > reachX_ ? end() - reachX_ : 0));
+        keep(tail_, scanFrom_);
+        tail_ = scanFrom_;
+        if (spent >= budget)
+            return SearchStep::Busy;
+        if (!more(tail_, spent))
+            return SearchStep::Finished;
+    }
+    for (;;) {
+        std::size_t e = 0;
+        const std::size_t at =
+            findY_.find(std::string_view(buf_.get(), len_), yScan_ - base_, len_, e);
+        if (at != npos) {
+            out.m = held(xEnd_, base_ + at);
+            out.mAt = xEnd_;
+            out.xAt = xAt_;
+            if (counting_) {
+                out.mPlace = placeAt(xEnd_);
+                out.xPlace = xPlace_;
+            }
+            tail_ = base_ + e;
+            scanFrom_ = tail_;
+            joinChecked_ = false;
+            haveX_ = false;
+            return SearchStep::Pair;
+        }
+        yScan_ = std::max(yScan_, end() > reachY_ ? end() - reachY_ : 0);
+        if (spent >= budget)
+            return SearchStep::Busy;
+        if (!more(xEnd_, spent))
+            return SearchStep::Finished;
+    }
+}
+
+template class StreamPairSearch<FoldedFinder>;
+template class StreamPairSearch<UnicodeFinder>;
+
+}  // namespace corvina

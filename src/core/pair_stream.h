@@ -1,0 +1,138 @@
+#pragma once
+// The pair search over text that arrives piece by piece: a file read front
+// to back through one reused buffer. It finds exactly what the pair search
+// over the whole text finds (pair_search.h): the first x of the working
+// text, the first y after it, the stretch cut out, and again from the
+// beginning of the shortened text.
+//
+// What it holds at any time:
+//   - the buffer: the bytes read and not yet passed;
+//   - once an x is found, the text from its end on, until the y turns up;
+//   - of the text in front of the last cut, only what an x formed across a
+//     later cut can still reach. Such an x begins with a proper prefix of x
+//     in front of the cut, so every byte it takes there is a byte some match
+//     of x can hold. Everything up to the last byte that no match can hold
+//     is out of reach for good (cuts only ever eat the kept text from its
+//     end) and is let go. Usually that is all of it: a line break, a blank
+//     or a '>' in front of the x ends it.
+// So memory depends neither on the size of the file nor on the number of
+// pairs in it.
+//
+// Positions count bytes of the search form from the beginning of the text
+// (`start` when the text is taken up in the middle).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "folded_finder.h"
+#include "pair_search.h"
+#include "result_place.h"
+#include "unicode_finder.h"
+
+namespace corvina {
+
+// Hands out the search form of a text, a piece at a time.
+class TextFeed {
+  public:
+    virtual ~TextFeed() = default;
+    // Writes the next bytes at `to` (at most `room`, at least one) and says
+    // how many; 0 only once the text has ended.
+    virtual std::size_t fill(char* to, std::size_t room) = 0;
+};
+
+// One pair as the streamed search hands it out.
+struct StreamPair {
+    std::string_view m;     // valid until the next call
+    std::uint64_t mAt = 0;  // position of M's first byte
+    std::uint64_t xAt = 0;  // position of the x's first byte
+    ResultPlace mPlace;     // where they lie in the file, when places are counted
+    ResultPlace xPlace;
+};
+
+template <class Finder>
+class StreamPairSearch {
+  public:
+    using Folding = typename Finder::Folding;
+    static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
+
+    // x (in the search form: code page bytes, or UTF-8 for a UnicodeFinder)
+    // stays the same for the whole search. `block` is how much is asked of
+    // the feed at a time. With `places`, the place of every pair is counted
+    // on from it (its position() is `start`).
+    StreamPairSearch(TextFeed& feed, const Folding& fold, std::string_view x, std::size_t block,
+                     std::uint64_t start = 0, const PlaceCounter* places = nullptr);
+
+    // The next pair, with y as given; y may change from one call to the
+    // next, and applies from the current x on. At most about `budget` bytes
+    // are read or scanned before Busy is returned.
+    SearchStep next(std::string_view y, StreamPair& out, std::size_t budget = kNoBudget);
+
+    // A place from which a new search over the rest of the text finds what
+    // this one goes on to find: nothing is kept in front of it and no x is
+    // open. kNone otherwise.
+    static constexpr std::uint64_t kNone = static_cast<std::uint64_t>(-1);
+    std::uint64_t freshStart() const;
+    // The place of freshStart(), when places are counted.
+    ResultPlace freshPlace();
+
+  private:
+    struct Piece {
+        std::size_t at;          // index in kept_
+        std::uint64_t position;  // position of kept_[at]
+        ResultPlace place;
+    };
+
+    std::uint64_t end() const { return base_ + len_; }
+    std::string_view held(std::uint64_t from, std::uint64_t to) const {
+        return std::string_view(buf_.get() + (from - base_), to - from);
+    }
+    bool more(std::uint64_t keepFrom, std::size_t& spent);
+    // The first byte of the character `position` falls in (a UnicodeFinder's
+    // text); `position` itself for bytes.
+    std::uint64_t unitStart(std::uint64_t position) const;
+    ResultPlace placeAt(std::uint64_t position);
+    void keep(std::uint64_t from, std::uint64_t to);
+    bool findXAcrossJoin(std::size_t& spent);
+    void takeXFromKept(std::size_t at, std::uint64_t xEnd);
+
+    TextFeed* feed_;
+    const Folding* fold_;
+    Finder findX_, findY_;
+    std::string y_;
+    bool haveY_ = false;
+    std::size_t reachX_ = 0, reachY_ = 0;
+    std::array<bool, 256> inX_{};  // bytes that some match of x can hold
+    std::size_t block_;
+
+    std::unique_ptr<char[]> buf_;
+    std::size_t cap_ = 0;
+    std::size_t len_ = 0;
+    std::uint64_t base_ = 0;  // position of buf_[0]
+    bool ended_ = false;
+
+    // The working text is kept_ (what is still reachable of the text in
+    // front of the last cut) followed by the text from tail_ on.
+    std::string kept_;
+    std::vector<Piece> pieces_;  // where kept_'s pieces came from, with places
+    std::uint64_t tail_ = 0;
+    std::uint64_t scanFrom_ = 0;  // no x begins in [tail_, scanFrom_)
+    bool joinChecked_ = false;
+
+    bool haveX_ = false;
+    std::uint64_t xAt_ = 0, xEnd_ = 0, yScan_ = 0;
+    ResultPlace xPlace_;
+
+    bool counting_ = false;
+    PlaceCounter counter_;
+    std::string join_;
+};
+
+using StreamSearch = StreamPairSearch<FoldedFinder>;
+using UnicodeStreamSearch = StreamPairSearch<UnicodeFinder>;
+
+}  // namespace corvina

@@ -1,0 +1,77 @@
+// One file's search in corvina-extract, in the process: a read that fails
+// partway and a file that shrinks while it is read. The disk cannot be made
+// to do either on purpose, so the call that reads a block is replaced.
+
+#include "file_work.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mapped_file.h"
+
+namespace corvina::cli {
+namespace {
+
+std::string gPath;
+int gCalls = 0;
+
+// The first block reads; then the device fails.
+long failAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+    if (gCalls++ == 0)
+        return ::read(fd, buffer, size < 65536 ? size : 65536);
+    errno = EIO;
+    return -1;
+}
+
+// The first block reads; then another program cuts the file short.
+long shrinkAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+    if (gCalls++ == 0)
+        return ::read(fd, buffer, size < 65536 ? size : 65536);
+    if (gCalls == 2 && ::truncate(gPath.c_str(), 10) != 0)
+        return -1;
+    return ::read(fd, buffer, size);
+}
+
+TEST(FileWork, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
+    char pattern[] = "/tmp/corvina-work-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    gPath = std::string(pattern) + "/big.txt";
+    struct Case {
+        const char* what;
+        ReadFunction read;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"read fails", failAfterFirstBlock, gPath + ": Input/output error"},
+        {"file shrinks", shrinkAfterFirstBlock,
+         gPath + ": the file shrank while it was read; its end was not searched"},
+    };
+    const EncodingChoice choice = EncodingChoice::automatic();
+    const Markers markers(choice, "(", ")", Shape{false, false});
+    for (const Case& c : cases) {
+        // Larger than the files read whole at once, so that it is streamed.
+        std::ofstream(gPath, std::ios::binary) << "(1)" + std::string(3 << 20, '.') + "(2)";
+        FileWork work;
+        work.name = gPath;
+        std::vector<std::string> found;
+        gCalls = 0;
+        setReadFunction(c.read);
+        searchFile(markers, work, [&](std::string_view r, const ResultPlace&) {
+            found.emplace_back(r);
+            return true;
+        });
+        setReadFunction(nullptr);
+        EXPECT_EQ(found, std::vector<std::string>{"1"}) << c.what;
+        EXPECT_EQ(work.error, c.error) << c.what;
+    }
+    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+}
+
+}  // namespace
+}  // namespace corvina::cli
