@@ -86,12 +86,13 @@ def corpus(kind, mib):
         os.replace(part + ".utf8", path + ".utf8")
     say("  generated %s (%.1f s)" % (os.path.relpath(path), time.perf_counter() - started))
     return path
+    return path
 
 
 def tree():
     """The folder-tree corpus, generated unless a complete one exists."""
     path = os.path.join(CORPUS, "tree")
-    if os.path.exists(os.path.join(path, ".complete")):
+    if os.path.exists(os.path.join(path, ".made")):  # make_tree.py's mark of a whole tree
         return path
     part = path + ".part"
     if os.path.exists(part):
