@@ -86,7 +86,6 @@ def corpus(kind, mib):
         os.replace(part + ".utf8", path + ".utf8")
     say("  generated %s (%.1f s)" % (os.path.relpath(path), time.perf_counter() - started))
     return path
-    return path
 
 
 def tree():
