@@ -101,7 +101,7 @@ def corpus(kind, mib):
 def tree():
     """The folder-tree corpus, generated unless a complete one exists."""
     path = os.path.join(CORPUS, "tree")
-    if os.path.exists(os.path.join(path, ".complete")):
+    if os.path.exists(os.path.join(path, ".made")):  # make_tree.py's mark of a whole tree
         return path
     part = path + ".part"
     if os.path.exists(part):

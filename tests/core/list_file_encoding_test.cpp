@@ -31,7 +31,7 @@ TEST(ListFile, BytesWithoutAMarkTextWithOne) {
         // The last line's ending starts no empty item, in any encoding.
         {"UTF-8, final LF", "/d\xC3\xA9j\xC3\xA0\n/b\n", {"/d\xC3\xA9j\xC3\xA0", "/b"}},
         {"UTF-8 mark, final CR", "\xEF\xBB\xBF/a\r/b\r", {"/a", "/b"}},
-        {"windows-1252, final LF", "/d\xE9j\xE0\n", {"/d\xC3\xA9j\xC3\xA0"}},
+        {"Latin-1 bytes, final LF", "/d\xE9j\xE0\n", {"/d\xE9j\xE0"}},
         {"UTF-16 LE, final LF", std::string("\xFF\xFE/\0a\0\n\0", 8), {"/a"}},
         {"UTF-16 BE, final CR LF", std::string("\xFE\xFF\0/\0a\0\r\0\n", 10), {"/a"}},
     };

@@ -111,7 +111,7 @@ TEST(ListFile, ReadFailingPartwayKeepsWholeLines) {
         {"UTF-16, cut within a line",
          std::string("\xFF\xFE/\0a\0\n\0/\0b\0\n\0", 14),
          12,
-         {"/a", ""}},
+         {"/a"}},
         {"UTF-16 BE", std::string("\xFE\xFF\0/\0a\0\r\0/\0b", 12), 11, {"/a"}},
     };
     static unsigned long readable = 0;

@@ -184,7 +184,7 @@ TEST_F(ListFile, ListFilesFromSeveralFolders) {
     folder("sub");
     const QString two = file("sub/two.txt", "/2\n");
     load(platform::joinSelection({two, one}, 30000).fileName);
-    EXPECT_EQ(listed(), QStringList({"/2", "", "/1", ""}));
+    EXPECT_EQ(listed(), QStringList({"/2", "/1"}));
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
