@@ -175,7 +175,14 @@ FileSearch::FileSearch(int fd, bool own, const EncodingChoice& choice, Options o
     : source_(std::make_unique<ByteSource>(fd, own)), choice_(choice), options_(options) {}
 
 FileSearch::FileSearch(std::string bytes, const EncodingChoice& choice, Options options)
-    : source_(std::make_unique<ByteSource>(std::move(bytes))), choice_(choice), options_(options) {}
+    : choice_(choice), options_(options) {
+    // A small text needs no buffer larger than itself: many small files in a
+    // tree would each pay for it.
+    const std::size_t fits = std::max<std::size_t>(bytes.size() + 64, std::size_t{64} << 10);
+    options_.block = std::min(options_.block, fits);
+    options_.readSize = std::min(options_.readSize, fits);
+    source_ = std::make_unique<ByteSource>(std::move(bytes));
+}
 
 FileSearch::~FileSearch() = default;
 
