@@ -168,6 +168,8 @@ namespace {
 // Pairs kept waiting for the "auto" rule before the rest of the file is
 // checked ahead of the search.
 constexpr std::size_t kMostHeld = std::size_t{256} << 10;
+// Read at most between two looks at where the search could start again.
+constexpr std::size_t kStep = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -175,7 +177,14 @@ FileSearch::FileSearch(int fd, bool own, const EncodingChoice& choice, Options o
     : source_(std::make_unique<ByteSource>(fd, own)), choice_(choice), options_(options) {}
 
 FileSearch::FileSearch(std::string bytes, const EncodingChoice& choice, Options options)
-    : source_(std::make_unique<ByteSource>(std::move(bytes))), choice_(choice), options_(options) {}
+    : choice_(choice), options_(options) {
+    // A small text needs no buffer larger than itself: many small files in a
+    // tree would each pay for it.
+    const std::size_t fits = std::max<std::size_t>(bytes.size() + 64, std::size_t{64} << 10);
+    options_.block = std::min(options_.block, fits);
+    options_.readSize = std::min(options_.readSize, fits);
+    source_ = std::make_unique<ByteSource>(std::move(bytes));
+}
 
 FileSearch::~FileSearch() = default;
 
@@ -487,7 +496,10 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
             continue;
         }
         StreamPair pair;
-        const SearchStep step = engineNext(pair, budget);
+        // Long stretches without a pair are taken in steps, so that a place
+        // to start again from is noted on the way (and a pipe's copy kept
+        // short), also when the caller set no budget.
+        const SearchStep step = engineNext(pair, std::min(budget, kStep));
         if (asciiEngine_ && step == SearchStep::Finished && raw_->stoppedAtNonAscii()) {
             restartAsUnicode();
             continue;
@@ -498,6 +510,8 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
         }
         if (step == SearchStep::Busy) {
             noteCheckpoint(true);
+            if (budget == kNoBudget)
+                continue;
             return SearchStep::Busy;
         }
         if (step == SearchStep::Finished) {
