@@ -14,26 +14,11 @@
 
 namespace {
 
-class Cli : public ::testing::Test {
+class Cli : public ToolFolder {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/corvina-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + quote(dir_)).c_str()); }
-
-    std::string file(const std::string& name, const std::string& content) {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
     Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
         return runTool(args, input, dir_);
     }
-
-    std::string dir_;
 };
 
 TEST_F(Cli, OptionsShapeEachResult) {

@@ -2,6 +2,7 @@
 // Runs corvina-extract as a user would: arguments quoted for the shell,
 // standard input from a file, standard output and error caught apart.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -42,3 +43,22 @@ inline Outcome runTool(const std::vector<std::string>& args, const std::string& 
     int raw = std::system(cmd.c_str());
     return {slurp(dir + "/.out"), slurp(dir + "/.err"), WEXITSTATUS(raw)};
 }
+
+// A private folder for one test's files, removed at its end.
+class ToolFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/corvina-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + quote(dir_)).c_str()); }
+
+    std::string file(const std::string& name, const std::string& content) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    std::string dir_;
+};

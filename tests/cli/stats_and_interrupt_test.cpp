@@ -15,23 +15,7 @@
 
 namespace {
 
-class StatsAndInterrupt : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/corvina-stats-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + quote(dir_)).c_str()); }
-
-    std::string file(const std::string& name, const std::string& content) {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
-    std::string dir_;
-};
+class StatsAndInterrupt : public ToolFolder {};
 
 TEST_F(StatsAndInterrupt, StatsGoToStandardErrorAtTheEnd) {
     const std::string a = file("a.txt", "<k>1</k> <k>2</k> <k>1</k>");
