@@ -18,16 +18,19 @@
 // Searching writes:
 //   F  the next file's turn: its name
 //   R  a result, formed as it is printed and compared by the duplicate rule
+//   P  right after its R: how that result is printed, its ending included,
+//      when that differs from the text the duplicate rule compares (-n, -b,
+//      --csv, --json)
+//   S  the file could be read: the bytes read (its count with -c is printed
+//      here, and --stats sums them)
 //   M  a warning (said once per run)
 //   E  an error: the message, as the run reports it
-// corvina-cluster also understands, for output forms that need them:
-//   H  (listing) text printed once ahead of all results, such as a header row
-//   C  (listing) each file's count of results is printed instead of its
+// and, for the output forms that need them, listing also writes:
+//   H  text printed once ahead of all results (the CSV header row)
+//   C  with -c: each file's count of results is printed instead of its
 //      results: "1" with the file's name in front, "0" bare while there is
 //      only one file
-//   P  (searching, right after its R) how that result is printed, its
-//      ending included, when that differs from the text the duplicate rule
-//      compares
+//   I  --stats: the figures of the run are told at its end
 
 #include <string>
 #include <string_view>

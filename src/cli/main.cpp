@@ -47,12 +47,10 @@ class Run {
           interruption_(interruption),
           out_(STDOUT_FILENO),
           framed_(!options.framed.empty()),
-          ending_(resultEnding(options)) {
-        if (options_.csv && !framed_)
-            out_.write("file,line,offset,result\r\n");
-        // As grep -c: the bare count for a single file named alone.
-        bareCount_ = !options_.withFileName && options_.sources.size() == 1 &&
-                     options_.sources[0].kind == Source::Kind::File;
+          ending_(resultEnding(options)),
+          bareCount_(bareCount(options)) {
+        if (!framed_)
+            out_.write(outputHeading(options));
     }
 
     // Takes one entry of the file list at its turn: reports a failed
@@ -90,9 +88,16 @@ class Run {
         // What a file is read as may be known only once it is read to its end.
         if (work.encoding)
             warnIfUnheld(*work.encoding);
-        // A file that could be read has a count, 0 included.
-        if (options_.count && work.encoding)
+        // A file that could be read has a count, 0 included. Framed, the
+        // client counts after the duplicate rule over all chunks, and sums
+        // what was read for --stats.
+        if (framed_ && work.encoding) {
+            record_.clear();
+            writeTo(record_, work.bytesRead);
+            writeRecord(out_, 'S', record_);
+        } else if (options_.count && work.encoding) {
             writeCount(work.name);
+        }
         if (!work.error.empty())
             fail(work.error);
         if (work.encoding) {
@@ -166,15 +171,16 @@ class Run {
             seen_.append(item);
         }
         ++stats_.resultsPrinted;
-        if (framed_) {
-            writeRecord(out_, 'R', item);
-            return;
-        }
         ++fileCount_;
+        // Framed, the client compares the item and prints the form, if
+        // there is one other than the item (framing.h).
+        if (framed_)
+            writeRecord(out_, 'R', item);
         if (options_.count)
             return;
         if (options_.csv || options_.json) {
-            writeFormRecord(work, rPrime, place);
+            formRecord(work, rPrime, place);
+            print(record_);
             return;
         }
         if (options_.lineNumber || options_.byteOffset) {
@@ -191,16 +197,24 @@ class Run {
                 writeTo(record_, place.offset);
                 record_ += ':';
             }
-            // One write for the whole result: output cut short (Ctrl+C)
-            // ends after a whole result.
             record_.append(rPrime);
-            out_.writeRecord(record_, ending_);
-        } else {
+            record_.append(ending_);
+            print(record_);
+        } else if (!framed_) {
             out_.writeRecord(item, ending_);
         }
     }
 
-    void writeFormRecord(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
+    // One write for the whole result: output cut short (Ctrl+C) ends after
+    // a whole result.
+    void print(std::string_view printed) {
+        if (framed_)
+            writeRecord(out_, 'P', printed);
+        else
+            out_.write(printed);
+    }
+
+    void formRecord(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
         if (&work != recordFor_) {
             // The file's field once for all its records. A CSV field holds
             // text only: a byte of the path that is no character goes in as
@@ -249,7 +263,6 @@ class Run {
             appendJsonText(record_, text);
             record_.append("}\n");
         }
-        out_.write(record_);
     }
 
     static void writeTo(std::string& out, std::uint64_t n) {
@@ -280,7 +293,7 @@ class Run {
     const FileWork* recordFor_ = nullptr;  // the file fileField_ was formed for
     RunStats stats_;
     std::size_t fileCount_ = 0;  // results of the file being taken
-    bool bareCount_ = false;
+    const bool bareCount_;
     bool failed_ = false;
     std::size_t heldWalk_ = 0;
     bool holding_ = false;

@@ -287,6 +287,15 @@ std::string_view outputEnding(const Options& options) {
     return options.comma ? std::string_view("\n") : std::string_view();
 }
 
+std::string_view outputHeading(const Options& options) {
+    return options.csv ? std::string_view("file,line,offset,result\r\n") : std::string_view();
+}
+
+bool bareCount(const Options& options) {
+    return !options.withFileName && options.sources.size() == 1 &&
+           options.sources[0].kind == Source::Kind::File;
+}
+
 const char* usageText() {
     return "Usage: corvina-extract -x START -y END [options] [FILE...]\n"
            "  or:  corvina-extract -x START -y END [options] -r DIR [--ext EXT]\n"

@@ -57,5 +57,9 @@ const char* usageText();
 // What ends each result, and what ends the output after the last one.
 std::string_view resultEnding(const Options& options);
 std::string_view outputEnding(const Options& options);
+// What is printed once ahead of all results (the CSV header row).
+std::string_view outputHeading(const Options& options);
+// -c prints the bare count, as grep -c does, for a single file named alone.
+bool bareCount(const Options& options);
 
 }  // namespace corvina::cli

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "mapped_file.h"
+#include "unicode_text.h"
 
 namespace corvina {
 
@@ -81,26 +82,6 @@ RawFeed::RawFeed(ByteSource& source, std::size_t readSize, std::string first, bo
       copy_(std::move(copied)),
       copyStart_(copyStart) {}
 
-namespace {
-
-bool allAscii(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    // Eight bytes at a time, or-ed together: the compiler makes it a vector loop.
-    std::uint64_t any = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        any |= word;
-    }
-    for (; i < n; ++i)
-        any |= p[i];
-    return (any & 0x8080808080808080ull) == 0;
-}
-
-}  // namespace
-
 std::size_t RawFeed::fill(char* to, std::size_t room) {
     if (ended_ || stoppedAtNonAscii_ || (checking_ && !check_.valid()))
         return 0;
@@ -119,7 +100,7 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
     const std::string_view got(to, n);
     if (copying_ && fromSource)
         copy_.append(got);
-    if (asciiOnly_ && !allAscii(got)) {
+    if (asciiOnly_ && !isAscii(got)) {
         stoppedAtNonAscii_ = true;
         return 0;
     }

@@ -556,6 +556,11 @@ Utf8Verdict checkUtf8Text(std::string_view bytes) {
     return v;
 }
 
+bool isAscii(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    return skipAscii(p, 0, bytes.size()) == bytes.size();
+}
+
 bool isValidUtf8(std::string_view bytes) {
     std::size_t open = 0;
     return checkUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), open) &&

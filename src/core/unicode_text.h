@@ -26,6 +26,8 @@ enum class UnicodeForm { Utf8, Utf16LE, Utf16BE };
 // True when every byte belongs to a well-formed UTF-8 sequence (no overlong
 // forms, no surrogates, nothing above U+10FFFF, nothing cut off at the end).
 bool isValidUtf8(std::string_view bytes);
+// True when every byte is ASCII (32 bytes a step where there is AVX2).
+bool isAscii(std::string_view bytes);
 // The same check, also telling whether every byte was ASCII.
 struct Utf8Verdict {
     bool valid = true;

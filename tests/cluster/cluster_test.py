@@ -60,6 +60,13 @@ CASES = [
     ("warned once over many windows-1252 files", ["-H", "-x", "<Ж>", "-y", "</Ж>", "-r", "tree"]),
     ("one encoding for all files", ["-d", "--encoding", "utf-8"] + K + ["-r", "tree"]),
     ("nothing found", ["-x", "<none>", "-y", "</none>", "-r", "tree"]),
+    ("line numbers and offsets, NUL ends", ["-n", "-b", "-0", "-H"] + K + ["-r", "tree"]),
+    ("CSV, markers kept, missing file", ["--csv", "-X"] + K + ["-r", "tree", "missing.txt"]),
+    ("JSON Lines, duplicates kept", ["--json", "-d", "-Y"] + K + ["-r", "tree", "-"]),
+    ("counts after the duplicate rule", ["-c"] + K + ["-r", "tree", "missing.txt"]),
+    ("bare count of one file", ["-c"] + K + ["tree/a.txt"]),
+    ("no count for a file that cannot be read", ["-c"] + K + ["missing.txt"]),
+    ("formats that exclude each other", ["--csv", "--comma"] + K + ["tree/a.txt"]),
     ("usage error", ["-x", "<k>"]),
     ("unknown option", K + ["--no-such-option", "-r", "tree"]),
 ]
@@ -151,6 +158,17 @@ class MatchesExtract(Fixture):
                 with self.subTest(name, chunking=chunking):
                     got = self.run_here(["--scheduler", address, *chunking, *args])
                     self.assertSame(name, got, args)
+
+    def test_stats(self):
+        # The same figures as one run, summed over the chunks after the
+        # duplicate rule; only the seconds differ.
+        args = ["--stats"] + K + ["-r", "tree", "missing.txt", "-"]
+        out, err, status = self.run_here(["--scheduler", self.cluster.scheduler_address,
+                                          "--chunk-files", "2", *args])
+        wanted_out, wanted_err, wanted_status = run_extract(args, self.folder)
+        self.assertEqual((out, status), (wanted_out, wanted_status))
+        self.assertRegex(err.decode(), r" seconds\n$")
+        self.assertEqual(err.rsplit(b"\n", 2)[0], wanted_err.rsplit(b"\n", 2)[0])
 
     def test_chunks_follow_the_list_order(self):
         # Many more files than workers, each in a chunk of its own: results
