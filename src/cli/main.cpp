@@ -366,7 +366,8 @@ int main(int argc, char** argv) {
     }
     const bool written = run.finish();
     const int writeError = errno;
-    if (options.stats) {
+    // Framed, the client tells the figures of the whole run.
+    if (options.stats && options.framed.empty()) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
         std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
     }
