@@ -28,6 +28,7 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "record_formats.h"
+#include "result_encodings.h"
 #include "result_formats.h"
 #include "results/busy_pointer.h"
 #include "shell/caption.h"
@@ -45,9 +46,12 @@ constexpr std::string_view kCsvHead =
     "\xEF\xBB\xBF"
     "file,result\r\n";
 
-// One CSV record: the result's file and its text, as the list shows it.
+// One CSV record: the result's file and its text, as the list shows them
+// (a CSV field holds text only: a byte of the path that is no character
+// goes in as U+FFFD).
 void appendCsvRow(const ResultList& list, int row, std::string& scratch, std::string& out) {
-    corvina::appendCsvField(out, list.file(row));
+    scratch.clear();
+    corvina::appendCsvField(out, corvina::shownText(list.file(row), scratch));
     out += ',';
     scratch.clear();
     corvina::appendCsvField(out, list.shownResult(row, scratch));

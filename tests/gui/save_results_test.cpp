@@ -9,8 +9,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 
+#include "platform/file_system.h"
 #include "result_test_fixture.h"
 #include "shell/error_report.h"
 
@@ -101,6 +103,33 @@ TEST_F(SaveResults, CsvKeepsEachResultsFileWhateverTheListShows) {
               "file,result\r\n" +
                   rowsA + rowsB + rowsA + rowsB);
     EXPECT_EQ(dialogs.texts(), QStringList({"Done.", "Done."}));
+}
+
+TEST_F(SaveResults, CsvGivesAPathThatIsNoTextWithASubstitute) {
+    // Names in Latin-1, of a file read as UTF-8 and of one read as
+    // windows-1252: the CSV file is UTF-8 text throughout.
+    const QByteArray dir = platform::nativePath(files.path());
+    for (const auto& [name, content] : {std::pair{"/caf\xE9.txt", "<k>v</k>"},
+                                        std::pair{"/d\xE9j\xE0.txt", "<k>\xE9</k>"}}) {
+        const std::string path = dir.toStdString() + name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const auto size = static_cast<ssize_t>(std::strlen(content));
+        ASSERT_EQ(::write(fd, content, static_cast<std::size_t>(size)), size);
+        ::close(fd);
+        window->FileList().append(platform::pathFromNative(path));
+    }
+    setMarkers("<k>", "</k>");
+    setOptions(false, false, true, false);
+    start();
+    const QString path = files.filePath("out.csv");
+    dialogs.saveFilters = {"CSV, file and result (*.csv)"};
+    save(window->PushButton6, path);
+    const QByteArray want = "\xEF\xBB\xBF"
+                            "file,result\r\n" +
+                            dir + "/caf\xEF\xBF\xBD.txt,v\r\n" + dir +
+                            "/d\xEF\xBF\xBDj\xEF\xBF\xBD.txt,\xC3\xA9\r\n";
+    EXPECT_EQ(contentOf(path).toStdString(), want.toStdString());
 }
 
 TEST_F(SaveResults, EmptyListAndCancel) {
