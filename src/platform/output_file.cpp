@@ -139,15 +139,11 @@ void OutputFile::openTarget(const QByteArray& native) {
         return;
     }
     // Written in place: the file stays the one its links, owner, access list
-    // and attributes belong to.
+    // and attributes belong to. Its old text stays until the commit, so a
+    // save stopped or killed before then leaves it as it was.
     way_ = Way::InPlace;
     fd_ = fd;
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    if (::ftruncate(fd_, 0) != 0) {
-        const int error = errno;
-        drop();
-        fail(path_, describe(error));
-    }
 }
 
 // Sets up the temporary file when replacing the target loses nothing of it;
@@ -201,7 +197,7 @@ void OutputFile::write(std::string_view bytes) {
     if (fd_ < 0 || failed_)
         return;
     buffer_.append(bytes);
-    if (buffer_.size() >= kChunk)
+    if (buffer_.size() >= kChunk && way_ != Way::InPlace)
         flush();
 }
 
@@ -301,6 +297,13 @@ void OutputFile::failWriting(const QString& reason) {
 void OutputFile::commit() {
     if (fd_ < 0 || failed_)
         return;
+    if (way_ == Way::InPlace && ::ftruncate(fd_, 0) != 0) {
+        const int error = errno;
+        failed_ = true;
+        buffer_.clear();
+        drop();
+        fail(path_, describe(error) + QStringLiteral(". The file was left as it was."));
+    }
     flush();
     if (!temporary_.isEmpty() && ::fdatasync(fd_) != 0)
         failWriting(errno);

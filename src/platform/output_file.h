@@ -8,8 +8,9 @@
 // nothing of the old file: its folder can be written, it has no other
 // (hard) link, it belongs to this user, who can give the new file its group
 // and mode, and it carries no access-control list or other extended
-// attribute. Otherwise the file itself is truncated and written in place,
-// as are devices and pipes. A link is followed: the file it names is
+// attribute. Otherwise the file itself is written over in place when the
+// text is complete (it is held until then, so a save given up or killed
+// before leaves the old text); devices and pipes are written as it comes. A link is followed: the file it names is
 // written, and the link stays.
 //
 // Every failure throws std::runtime_error whose text names the path first

@@ -1,5 +1,7 @@
 // Long commands as the caption shows them, stopped with Escape.
 
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -93,8 +95,17 @@ TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
 }
 
 TEST_F(StopAndProgress, StoppedSaveKeepsTheOldFile) {
-    for (bool comma : {false, true}) {
+    // A file with a second link is written over in place rather than
+    // replaced: stopped, it keeps its text all the same.
+    for (auto [comma, linked] : {std::pair{false, false}, {true, false}, {false, true}}) {
         const QString path = file("old.txt", "old");
+        QStringList entries({"old.txt"});
+        if (linked) {
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                             QFile::encodeName(path + ".link").constData()),
+                      0);
+            entries << "old.txt.link";
+        }
         addResults({"a", "b", "c"});
         dialogs.answers = {platform::Answer::Yes};
         dialogs.saveAnswers = {path};
@@ -110,7 +121,7 @@ TEST_F(StopAndProgress, StoppedSaveKeepsTheOldFile) {
         platform::setYieldHook(nullptr);
         EXPECT_EQ(contentOf(path), "old") << comma;
         EXPECT_EQ(during, QString::fromUtf8("Corvina — saving: 33%")) << comma;
-        EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden), QStringList({"old.txt"}));
+        EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden), entries) << linked;
         EXPECT_TRUE(reports().empty());
         expectIdle("stopped save");
         // Saving again is not refused.
@@ -118,6 +129,10 @@ TEST_F(StopAndProgress, StoppedSaveKeepsTheOldFile) {
         dialogs.saveAnswers = {path};
         click(window->PushButton6);
         EXPECT_EQ(contentOf(path), "a\r\nb\r\nc\r\n") << comma;
+        if (linked) {
+            EXPECT_EQ(contentOf(path + ".link"), "a\r\nb\r\nc\r\n");
+        }
+        QFile::remove(path + ".link");
         window->Results().clear();
     }
 }
