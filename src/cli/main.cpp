@@ -178,43 +178,42 @@ class Run {
             writeRecord(out_, 'R', item);
         if (options_.count)
             return;
-        if (options_.csv || options_.json) {
-            formRecord(work, rPrime, place);
-            print(record_);
+        if (!options_.csv && !options_.json && !options_.lineNumber && !options_.byteOffset) {
+            if (!framed_)
+                out_.writeRecord(item, ending_);
             return;
         }
-        if (options_.lineNumber || options_.byteOffset) {
+        // Framed, the printed form goes into a record of its own; else
+        // straight into the output, whole.
+        if (framed_)
             record_.clear();
+        std::string& record =
+            framed_ ? record_ : out_.recordBuffer(work.name.size() + 2 * rPrime.size() + 64);
+        if (options_.csv || options_.json) {
+            formRecord(record, work, rPrime, place);
+        } else {
             if (options_.withFileName) {
-                record_.append(work.name);
-                record_ += ' ';
+                record.append(work.name);
+                record += ' ';
             }
             if (options_.lineNumber) {
-                writeTo(record_, place.line);
-                record_ += ':';
+                writeTo(record, place.line);
+                record += ':';
             }
             if (options_.byteOffset) {
-                writeTo(record_, place.offset);
-                record_ += ':';
+                writeTo(record, place.offset);
+                record += ':';
             }
-            record_.append(rPrime);
-            record_.append(ending_);
-            print(record_);
-        } else if (!framed_) {
-            out_.writeRecord(item, ending_);
+            record.append(rPrime);
+            record.append(ending_);
         }
-    }
-
-    // One write for the whole result: output cut short (Ctrl+C) ends after
-    // a whole result.
-    void print(std::string_view printed) {
         if (framed_)
-            writeRecord(out_, 'P', printed);
-        else
-            out_.write(printed);
+            writeRecord(out_, 'P', record_);
     }
 
-    void formRecord(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
+    // Appends the CSV or JSON record of one result to `record`.
+    void formRecord(std::string& record, const FileWork& work, std::string_view rPrime,
+                    const ResultPlace& place) {
         if (&work != recordFor_) {
             // The file's field once for all its records. A CSV field holds
             // text only: a byte of the path that is no character goes in as
@@ -243,25 +242,25 @@ class Run {
             appendResultUtf8(text_, rPrime, encoding);
             text = text_;
         }
-        record_.assign(fileField_);
-        writeTo(record_, place.line);
+        record.append(fileField_);
+        writeTo(record, place.line);
         if (options_.csv) {
-            record_ += ',';
-            writeTo(record_, place.offset);
-            record_ += ',';
+            record += ',';
+            writeTo(record, place.offset);
+            record += ',';
             if (encoding.unicode() && !isValidUtf8(text)) {
                 text_.clear();
                 appendResultUtf8(text_, rPrime, encoding);
                 text = text_;
             }
-            appendCsvField(record_, text);
-            record_.append("\r\n");
+            appendCsvField(record, text);
+            record.append("\r\n");
         } else {
-            record_.append(",\"offset\":");
-            writeTo(record_, place.offset);
-            record_.append(",\"result\":");
-            appendJsonText(record_, text);
-            record_.append("}\n");
+            record.append(",\"offset\":");
+            writeTo(record, place.offset);
+            record.append(",\"result\":");
+            appendJsonText(record, text);
+            record.append("}\n");
         }
     }
 

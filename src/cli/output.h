@@ -26,6 +26,14 @@ class Output {
         buffer_.append(item);
         buffer_.append(end);
     }
+    // The buffer, for one whole record to be appended to it: room for
+    // `size` bytes is made first, so that the record is not split between
+    // two writes (a longer one only makes the buffer grow).
+    std::string& recordBuffer(std::size_t size) {
+        if (buffer_.size() + size > kSize)
+            flush();
+        return buffer_;
+    }
     // False once a write failed (a closed pipe, a full disk).
     bool flush();
     bool failed() const { return failed_; }

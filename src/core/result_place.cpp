@@ -1,33 +1,72 @@
 #include "result_place.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace corvina {
+
+namespace {
+
+#if defined(__x86_64__)
+// 32 bytes a step where the processor has AVX2 (n at least 32): the places
+// of a dense file's results count the line feeds of nearly all of it, a
+// short stretch between two results at a time.
+__attribute__((target("avx2,popcnt"))) std::size_t countLineFeedsWide(const char* p,
+                                                                       std::size_t n) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    const __m256i feed = _mm256_set1_epi8('\n');
+    while (i + 32 <= n) {
+        __m256i lanes = _mm256_setzero_si256();
+        for (int k = 0; k < 255 && i + 32 <= n; ++k, i += 32) {
+            const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(block, feed));
+        }
+        const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+        count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+    }
+    if (i < n) {
+        // The last 32 bytes, less those counted already.
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 32));
+        const auto hits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, feed)));
+        count += static_cast<std::size_t>(_mm_popcnt_u32(hits >> (32 - (n - i))));
+    }
+    return count;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
 
 std::size_t countLineFeeds(std::string_view bytes) {
     const char* p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t count = 0;
     std::size_t i = 0;
+#if defined(__x86_64__)
+    if (kHaveAvx2 && n >= 32)
+        return countLineFeedsWide(p, n);
+#endif
 #if defined(__SSE2__)
+    // Each byte lane counts up to 255 matches before the lanes are summed
+    // (no popcount: without the instruction that is a call per block).
     const __m128i feed = _mm_set1_epi8('\n');
-    while (i + 16 * 255 <= n) {
-        // Each lane counts up to 255 matches before it is summed up.
+    while (i + 16 <= n) {
         __m128i lanes = _mm_setzero_si128();
-        for (int k = 0; k < 255; ++k, i += 16) {
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(block, feed));
         }
         const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
                  static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    }
-    for (; i + 16 <= n; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        count += static_cast<std::size_t>(__builtin_popcount(
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)))));
     }
 #endif
     for (; i < n; ++i)
