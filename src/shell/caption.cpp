@@ -19,9 +19,10 @@ Caption::Caption(QWidget& window, const QString& name)
 
 void Caption::watch(QAbstractItemModel& list) {
     // Ticking a result changes no count; appending, removing and moving
-    // entries do.
+    // entries do (many scattered rows go in one change of the layout).
     connect(&list, &QAbstractItemModel::rowsInserted, this, &Caption::listChanged);
     connect(&list, &QAbstractItemModel::rowsRemoved, this, &Caption::listChanged);
+    connect(&list, &QAbstractItemModel::layoutChanged, this, &Caption::listChanged);
     connect(&list, &QAbstractItemModel::modelReset, this, &Caption::listChanged);
     connect(&list, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {

@@ -94,6 +94,25 @@ TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
     expectIdle("second run");
 }
 
+TEST_F(StopAndProgress, TheCountsGoWhenAFilterTakesManyScatteredRows) {
+    // Thousands of scattered rows go out in one go, not range by range: the
+    // counts in the caption go all the same, also when the filter is too
+    // quick to show its progress.
+    CommandProgress::setPace(60'000, 250);
+    QByteArray text;
+    for (int i = 0; i < 6000; ++i)
+        text += "<k>" + QByteArray(i % 2 ? "odd " : "even ") + QByteArray::number(i) + "</k>";
+    addFiles({file("many.txt", text)});
+    setMarkers("<k>", "</k>");
+    setOptions(false, false, false, false);
+    start();
+    ASSERT_EQ(caption(), QString::fromUtf8("Corvina — 6,000 results from 1 file"));
+    dialogs.promptAnswers = {"odd"};
+    click(window->PushButton19);
+    EXPECT_EQ(window->Results().count(), 3000);
+    EXPECT_EQ(caption(), "Corvina");
+}
+
 TEST_F(StopAndProgress, StoppedSaveKeepsTheOldFile) {
     // A file with a second link is written over in place rather than
     // replaced: stopped, it keeps its text all the same.
