@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -166,9 +167,6 @@ std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work
         return std::make_unique<FileSearch>(std::string(bytes), markers.choice,
                                             searchOptions(markers));
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        work.bytesRead = static_cast<std::uint64_t>(info.st_size);
     auto search = std::make_unique<FileSearch>(fd, true, markers.choice, searchOptions(markers));
     owned.release();
     return search;
@@ -236,6 +234,8 @@ void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take
         return;
     }
     work.encoding = work.rest->encoding();
+    // What a pipe gave, or a file that changed size while it was read.
+    work.bytesRead = std::max(work.bytesRead, work.rest->bytesRead());
     if (work.rest->readError() != 0)
         work.error = failure(work.name, work.rest->readError());
     else if (work.rest->shrank())

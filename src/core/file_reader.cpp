@@ -41,12 +41,14 @@ std::size_t ByteSource::read(char* to, std::size_t size) {
                                   ? 0
                                   : memory_.copy(to, size, static_cast<std::size_t>(offset_));
         offset_ += n;
+        furthest_ = std::max(furthest_, offset_);
         return n;
     }
     for (;;) {
         const long got = readSome(fd_, to, size);
         if (got > 0) {
             offset_ += static_cast<std::uint64_t>(got);
+            furthest_ = std::max(furthest_, offset_);
             return static_cast<std::size_t>(got);
         }
         if (got == 0) {

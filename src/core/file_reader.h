@@ -35,6 +35,8 @@ class ByteSource {
     // Reading ends at `end` from now on: the file was checked that far.
     void stopAt(std::uint64_t end) { limit_ = origin_ + end; }
     int error() const { return error_; }
+    // How far into the source reading has come (bytes read at least once).
+    std::uint64_t furthest() const { return furthest_ > origin_ ? furthest_ - origin_ : 0; }
     // True once a regular file ended before the size it had when it was opened.
     bool shrank() const { return shrank_; }
     int fd() const { return fd_; }
@@ -49,6 +51,7 @@ class ByteSource {
     std::uint64_t sizeAtOpen_ = 0;
     std::uint64_t origin_ = 0;
     std::uint64_t offset_ = 0;
+    std::uint64_t furthest_ = 0;
     std::uint64_t limit_ = static_cast<std::uint64_t>(-1);
     int error_ = 0;
     bool shrank_ = false;

@@ -192,6 +192,10 @@ int FileSearch::readError() const {
     return source_->error();
 }
 
+std::uint64_t FileSearch::bytesRead() const {
+    return source_->furthest();
+}
+
 bool FileSearch::shrank() const {
     return source_->shrank();
 }

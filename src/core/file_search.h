@@ -198,6 +198,8 @@ class FileSearch {
     // The error number of a read that failed partway (what was read before
     // it was searched); 0 when none did.
     int readError() const;
+    // The bytes of the file read so far (a byte read twice counts once).
+    std::uint64_t bytesRead() const;
     // True when the file ended before the size it had when it was opened.
     bool shrank() const;
 

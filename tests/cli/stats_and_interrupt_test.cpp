@@ -23,8 +23,10 @@ TEST_F(StatsAndInterrupt, StatsGoToStandardErrorAtTheEnd) {
     const std::string gone = dir_ + "/gone.txt";
     Outcome plain = runTool({"-x", "<k>", "-y", "</k>", a, b}, "", dir_);
     EXPECT_EQ(plain.err, "");  // quiet unless asked
-    Outcome o = runTool({"-x", "<k>", "-y", "</k>", "--stats", a, b, gone}, "", dir_);
-    EXPECT_EQ(o.out, plain.out);
+    // Standard input counts what came through the pipe.
+    const std::string piped = "<k>3</k>" + std::string(300000, ' ');
+    Outcome o = runTool({"-x", "<k>", "-y", "</k>", "--stats", a, b, gone, "-"}, piped, dir_);
+    EXPECT_EQ(o.out, plain.out + "3\n");
     EXPECT_EQ(o.status, 2);
     // After the report of the missing file, a blank line, the figures and
     // the time taken.
@@ -32,7 +34,7 @@ TEST_F(StatsAndInterrupt, StatsGoToStandardErrorAtTheEnd) {
     const std::size_t lastLine = o.err.rfind('\n', o.err.size() - 2);
     ASSERT_NE(blank, std::string::npos);
     EXPECT_EQ(o.err.substr(blank, lastLine + 1 - blank),
-              "\n\n2 files searched\n1 files with results\n38 bytes read\n2 results printed\n");
+              "\n\n3 files searched\n2 files with results\n300046 bytes read\n3 results printed\n");
     EXPECT_TRUE(o.err.ends_with(" seconds\n"));
     EXPECT_EQ(o.err.substr(0, o.err.find('\n')),
               "corvina-extract: " + gone + ": No such file or directory");
