@@ -164,7 +164,12 @@ class Run {
     // The duplicate rule compares what the plain output would print, so
     // every form keeps the same results in the same order.
     void addResult(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
-        std::string_view item = formItem(item_, rPrime, work.name, options_.withFileName);
+        const bool plainForm =
+            !options_.csv && !options_.json && !options_.lineNumber && !options_.byteOffset;
+        // The item is what the duplicate rule compares and plain output prints.
+        std::string_view item;
+        if (!options_.keepDuplicates || framed_ || plainForm)
+            item = formItem(item_, rPrime, work.name, options_.withFileName);
         if (!options_.keepDuplicates) {
             if (seen_.contains(item))
                 return;
@@ -178,7 +183,7 @@ class Run {
             writeRecord(out_, 'R', item);
         if (options_.count)
             return;
-        if (!options_.csv && !options_.json && !options_.lineNumber && !options_.byteOffset) {
+        if (plainForm) {
             if (!framed_)
                 out_.writeRecord(item, ending_);
             return;

@@ -19,17 +19,12 @@ __attribute__((target("avx2,popcnt"))) std::size_t countLineFeedsWide(const char
     std::size_t count = 0;
     std::size_t i = 0;
     const __m256i feed = _mm256_set1_epi8('\n');
-    while (i + 32 <= n) {
-        __m256i lanes = _mm256_setzero_si256();
-        for (int k = 0; k < 255 && i + 32 <= n; ++k, i += 32) {
-            const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(block, feed));
-        }
-        const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-        count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+    // A mask and its bits counted for each block: the stretches between
+    // results are short, so nothing is summed up at the end.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        count += static_cast<std::size_t>(
+            _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, feed)))));
     }
     if (i < n) {
         // The last 32 bytes, less those counted already.
