@@ -6,15 +6,15 @@ on a cluster of two worker processes.
     cluster_test.py CORVINA_EXTRACT CORVINA_CLUSTER [unittest arguments]
 """
 
-import importlib.machinery
-import importlib.util
 import json
 import os
+import runpy
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import types
 import unittest
 
 EXTRACT, CLUSTER = sys.argv[1], sys.argv[2]
@@ -125,10 +125,8 @@ class MatchesExtract(Fixture):
             n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
             dashboard_address=None, silence_logs=logging.CRITICAL,
         )
-        loader = importlib.machinery.SourceFileLoader("corvina_cluster", CLUSTER)
-        spec = importlib.util.spec_from_loader("corvina_cluster", loader)
-        cls.program = importlib.util.module_from_spec(spec)
-        loader.exec_module(cls.program)
+        # The program's own functions, loaded as a module (not run as main).
+        cls.program = types.SimpleNamespace(**runpy.run_path(CLUSTER, run_name="corvina_cluster"))
 
     @classmethod
     def tearDownClass(cls):
