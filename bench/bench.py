@@ -138,6 +138,15 @@ def run_once(cmd):
     return elapsed
 
 
+def gui_fields(out):
+    """The "key  value" lines a window benchmark prints, as a dict."""
+    fields = {}
+    for line in out.splitlines():
+        key, _, value = line.partition("  ")
+        fields[key.strip()] = value.strip()
+    return fields
+
+
 def best_times(cmds, runs):
     """Minimum wall time of each command, with the commands interleaved."""
     for cmd in cmds:
@@ -419,8 +428,7 @@ def main():
 
     # 6. Record forms and places: against plain output, in the same run.
     say("forms: timing ...")
-    plain_dense = [tool] + dense_args + [dense]
-    form_cmds = [plain_dense] + [[tool] + dense_args + extra + [dense] for extra, _ in FORMS]
+    form_cmds = [cv_dense] + [[tool] + dense_args + extra + [dense] for extra, _ in FORMS]
     form_times = best_times(form_cmds, args.runs)
 
     # ------------------------------------------------------------ the table
@@ -551,10 +559,7 @@ def window_check(build, dense, runs):
     best = None
     for _ in range(max(1, min(runs, 3))):
         out = subprocess.run([gui, dense], capture_output=True, text=True, check=True).stdout
-        fields = {}
-        for line in out.splitlines():
-            key, _, value = line.partition("  ")
-            fields[key.strip()] = value.strip()
+        fields = gui_fields(out)
         seconds = float(fields["click->Done"].split()[0])
         if best is None or seconds < best[0]:
             best = (seconds, fields)
@@ -592,10 +597,7 @@ def big_window_check(build, sparse):
     finally:
         if os.path.exists(path):
             os.remove(path)
-    fields = {}
-    for line in out.splitlines():
-        key, _, value = line.partition("  ")
-        fields[key.strip()] = value.strip()
+    fields = gui_fields(out)
     peak = float(fields["peak RSS"].split()[0])
     gap = float(fields["heartbeats"].split("longest gap")[1].split()[0])
     say()

@@ -32,8 +32,7 @@ say = bench.say
 
 
 def best(cmd, runs):
-    bench.run_once(cmd)
-    return min(bench.run_once(cmd) for _ in range(runs))
+    return bench.best_times([cmd], runs)[0]
 
 
 def digest(cmd):
@@ -66,9 +65,7 @@ def main():
     cores = os.cpu_count() or 1
 
     say("corvina-cluster (Dask's local cluster, %d worker processes, one per core)" % cores)
-    tree = os.path.join(bench.CORPUS, "tree")
-    if not os.path.exists(os.path.join(tree, ".made")):  # make_tree.py's mark of a whole tree
-        tree = bench.tree()
+    tree = bench.tree()
     dense = bench.corpus("dense", args.mib)
 
     import distributed

@@ -18,7 +18,10 @@ import types
 import unittest
 
 EXTRACT, CLUSTER = sys.argv[1], sys.argv[2]
-PYTHON = "/usr/bin/python3"
+PYTHON = sys.executable  # Debian's python3, which has Dask (tests/CMakeLists.txt)
+# The workers find corvina-extract on their PATH, as on a machine where it
+# is installed.
+WORKER_PATH = os.path.dirname(EXTRACT) + os.pathsep + os.environ["PATH"]
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
 
@@ -73,23 +76,28 @@ CASES = [
 
 
 def dask_importable():
-    probe = subprocess.run([PYTHON, "-c", "import distributed"], capture_output=True)
-    return probe.returncode == 0
+    try:
+        import distributed  # noqa: F401
+    except ImportError:
+        return False
+    return True
+
+
+def run_program(command, folder, env=None, timeout=None):
+    """Output, messages and exit status of command run in folder, with the
+    fixture's standard input."""
+    with open(os.path.join(folder, "stdin.txt"), "rb") as stdin:
+        done = subprocess.run(command, cwd=folder, stdin=stdin, capture_output=True, env=env,
+                              timeout=timeout)
+    return done.stdout, done.stderr, done.returncode
 
 
 def run_extract(args, folder):
-    with open(os.path.join(folder, "stdin.txt"), "rb") as stdin:
-        done = subprocess.run([EXTRACT, *args], cwd=folder, stdin=stdin, capture_output=True)
-    return done.stdout, done.stderr, done.returncode
+    return run_program([EXTRACT, *args], folder)
 
 
 def run_cluster_program(args, folder, env=None):
-    with open(os.path.join(folder, "stdin.txt"), "rb") as stdin:
-        done = subprocess.run(
-            [PYTHON, CLUSTER, *args], cwd=folder, stdin=stdin, capture_output=True, env=env,
-            timeout=120,
-        )
-    return done.stdout, done.stderr, done.returncode
+    return run_program([PYTHON, CLUSTER, *args], folder, env, timeout=120)
 
 
 class Fixture(unittest.TestCase):
@@ -118,9 +126,7 @@ class MatchesExtract(Fixture):
 
         dask.config.set({"distributed.worker.multiprocessing-method": "fork"})  # quicker
 
-        # The workers find corvina-extract on their PATH, as on a machine
-        # where it is installed.
-        os.environ["PATH"] = os.path.dirname(EXTRACT) + os.pathsep + os.environ["PATH"]
+        os.environ["PATH"] = WORKER_PATH
         cls.cluster = distributed.LocalCluster(
             n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
             dashboard_address=None, silence_logs=logging.CRITICAL,
@@ -226,7 +232,7 @@ class SchedulerOnLoopback(Fixture):
     def start(self, name, *args):
         log = open(os.path.join(self.folder, f"{name}.log"), "wb")
         self.addCleanup(log.close)
-        env = dict(os.environ, PATH=os.path.dirname(EXTRACT) + os.pathsep + os.environ["PATH"])
+        env = dict(os.environ, PATH=WORKER_PATH)
         process = subprocess.Popen([PYTHON, "-m", *args], stdout=log, stderr=log, env=env,
                                    cwd=self.folder)
         self.addCleanup(process.wait)
