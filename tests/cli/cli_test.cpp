@@ -77,13 +77,11 @@ TEST_F(Cli, AFileThatRunsOutOfMemoryIsReportedAndTheRestIsRead) {
     const std::string one = file("one.txt", "a1b"), two = file("two.txt", "a2b");
     const std::string big = file("big.bin", "a");
     ASSERT_EQ(::truncate(big.c_str(), off_t{3} << 30), 0);
-    const std::string cmd = "ulimit -v 500000; " + quote(CORVINA_EXTRACT_PLAIN) + " -x a -y b " +
-                            quote(one) + " " + quote(big) + " " + quote(two) + " > " +
-                            quote(dir_ + "/.out") + " 2> " + quote(dir_ + "/.err");
-    const int raw = std::system(cmd.c_str());
-    EXPECT_EQ(slurp(dir_ + "/.out"), "1\n2\n");
-    EXPECT_EQ(slurp(dir_ + "/.err"), "corvina-extract: " + big + ": Cannot allocate memory\n");
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    const Outcome o = runTool({"-x", "a", "-y", "b", one, big, two}, "", dir_,
+                              CORVINA_EXTRACT_PLAIN, "ulimit -v 500000; ");
+    EXPECT_EQ(o.out, "1\n2\n");
+    EXPECT_EQ(o.err, "corvina-extract: " + big + ": Cannot allocate memory\n");
+    EXPECT_EQ(o.status, 2);
 }
 
 TEST_F(Cli, ExitStatusAndStandardInput) {

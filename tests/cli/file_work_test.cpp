@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mapped_file.h"
+#include "run_tool.h"
 
 namespace corvina::cli {
 namespace {
@@ -21,10 +22,14 @@ namespace {
 std::string gPath;
 int gCalls = 0;
 
+long readFirstBlock(int fd, void* buffer, unsigned long size) {
+    return ::read(fd, buffer, size < 65536 ? size : 65536);
+}
+
 // The first block reads; then the device fails.
 long failAfterFirstBlock(int fd, void* buffer, unsigned long size) {
     if (gCalls++ == 0)
-        return ::read(fd, buffer, size < 65536 ? size : 65536);
+        return readFirstBlock(fd, buffer, size);
     errno = EIO;
     return -1;
 }
@@ -32,16 +37,16 @@ long failAfterFirstBlock(int fd, void* buffer, unsigned long size) {
 // The first block reads; then another program cuts the file short.
 long shrinkAfterFirstBlock(int fd, void* buffer, unsigned long size) {
     if (gCalls++ == 0)
-        return ::read(fd, buffer, size < 65536 ? size : 65536);
+        return readFirstBlock(fd, buffer, size);
     if (gCalls == 2 && ::truncate(gPath.c_str(), 10) != 0)
         return -1;
     return ::read(fd, buffer, size);
 }
 
-TEST(FileWork, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
-    char pattern[] = "/tmp/corvina-work-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    gPath = std::string(pattern) + "/big.txt";
+class FileWorkTest : public ToolFolder {};
+
+TEST_F(FileWorkTest, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
+    gPath = dir_ + "/big.txt";
     struct Case {
         const char* what;
         ReadFunction read;
@@ -70,7 +75,6 @@ TEST(FileWork, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
         EXPECT_EQ(found, std::vector<std::string>{"1"}) << c.what;
         EXPECT_EQ(work.error, c.error) << c.what;
     }
-    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }
 
 }  // namespace

@@ -31,10 +31,11 @@ inline std::string slurp(const std::string& path) {
 }
 
 // Runs the tool with `args` in the folder `dir`, which also takes the
-// input and the two outputs.
+// input and the two outputs; `exe` after the shell's `before` (a ulimit).
 inline Outcome runTool(const std::vector<std::string>& args, const std::string& input,
-                       const std::string& dir) {
-    std::string cmd = quote(CORVINA_EXTRACT);
+                       const std::string& dir, const std::string& exe = CORVINA_EXTRACT,
+                       const std::string& before = "") {
+    std::string cmd = before + quote(exe);
     for (const std::string& a : args)
         cmd += " " + quote(a);
     const std::string in = dir + "/.in";
