@@ -122,7 +122,7 @@ void ListForming::folder(const std::string& path, const std::string& extension) 
     hooks.folderFailed = [say](const std::system_error& e) { say(e, true); };
     hooks.folderLeftOut = [say](const std::system_error& e) { say(e, true); };
     hooks.listingFailed = [say](const std::system_error& e) { say(e, false); };
-    const std::string pattern = extension.empty() ? "*.*" : extensionPattern(extension);
+    const std::string pattern = extensionPattern(extension);
     // The files go to the workers while the walk goes on.
     walk_ = ++walks_;
     walkFolderTree(

@@ -14,8 +14,7 @@ namespace corvina::cli {
 
 void writeRecord(Output& out, char kind, std::string_view payload) {
     const std::string head = kind + std::to_string(payload.size()) + ':';
-    out.write(head);
-    out.write(payload);
+    out.writeRecord(head, payload);
 }
 
 namespace {

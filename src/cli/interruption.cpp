@@ -44,12 +44,10 @@ Interruption::~Interruption() {
 void Interruption::whileRunning(std::function<void()> stop) {
     std::lock_guard lock(mutex_);
     stop_ = std::move(stop);
-    running_ = true;
 }
 
 void Interruption::runOver() {
     std::lock_guard lock(mutex_);
-    running_ = false;
     isOver_ = true;
     stop_ = nullptr;
     over_.notify_all();
@@ -62,7 +60,7 @@ void Interruption::wait() {
         return;
     requested_ = true;
     std::unique_lock lock(mutex_);
-    if (running_ && stop_)
+    if (stop_)
         stop_();
     if (over_.wait_for(lock, kGrace, [this] { return isOver_; }))
         return;

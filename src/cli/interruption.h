@@ -42,7 +42,6 @@ class Interruption {
     std::atomic<bool> requested_{false};
     std::mutex mutex_;
     std::condition_variable over_;
-    bool running_ = false;
     bool isOver_ = false;
     std::function<void()> stop_;
     std::thread waiter_;

@@ -48,6 +48,7 @@ class Run {
           out_(STDOUT_FILENO),
           framed_(!options.framed.empty()),
           ending_(resultEnding(options)),
+          plainForm_(!options.csv && !options.json && !options.lineNumber && !options.byteOffset),
           bareCount_(bareCount(options)) {
         if (!framed_)
             out_.write(outputHeading(options));
@@ -80,7 +81,6 @@ class Run {
         // Read here when no worker came to it first.
         if (!work.searched)
             openFile(markers_, work);
-        const std::size_t printedBefore = stats_.resultsPrinted;
         for (std::size_t i = 0; i < work.foundCount() && goOn(); ++i)
             addResult(work, work.foundAt(i), work.foundPlaceAt(i));
         if (goOn())
@@ -104,7 +104,7 @@ class Run {
             ++stats_.filesSearched;
             stats_.bytesRead += work.bytesRead;
         }
-        if (stats_.resultsPrinted > printedBefore)
+        if (fileCount_ > 0)
             ++stats_.filesWithResults;
         return goOn();
     }
@@ -164,11 +164,9 @@ class Run {
     // The duplicate rule compares what the plain output would print, so
     // every form keeps the same results in the same order.
     void addResult(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
-        const bool plainForm =
-            !options_.csv && !options_.json && !options_.lineNumber && !options_.byteOffset;
         // The item is what the duplicate rule compares and plain output prints.
         std::string_view item;
-        if (!options_.keepDuplicates || framed_ || plainForm)
+        if (!options_.keepDuplicates || framed_ || plainForm_)
             item = formItem(item_, rPrime, work.name, options_.withFileName);
         if (!options_.keepDuplicates) {
             if (seen_.contains(item))
@@ -183,7 +181,7 @@ class Run {
             writeRecord(out_, 'R', item);
         if (options_.count)
             return;
-        if (plainForm) {
+        if (plainForm_) {
             if (!framed_)
                 out_.writeRecord(item, ending_);
             return;
@@ -236,13 +234,15 @@ class Run {
                 fileField_.append(",\"line\":");
             }
         }
-        // Text from UTF-8 and UTF-16 files is printed as UTF-8 already. The
-        // encoding is the one the result was found in (the file's as far as
-        // it had been read).
+        // Text from UTF-8 and UTF-16 files is printed as UTF-8 already; in
+        // CSV, which holds text only, a byte of it that is no character goes
+        // in as U+FFFD (JSON gives such a result as its bytes). The encoding
+        // is the one the result was found in (the file's as far as it had
+        // been read).
         const FileEncoding encoding =
             work.printedFor ? *work.printedFor : work.encoding.value_or(FileEncoding{});
         std::string_view text = rPrime;
-        if (!encoding.unicode()) {
+        if (!encoding.unicode() || (options_.csv && !isValidUtf8(rPrime))) {
             text_.clear();
             appendResultUtf8(text_, rPrime, encoding);
             text = text_;
@@ -253,11 +253,6 @@ class Run {
             record += ',';
             writeTo(record, place.offset);
             record += ',';
-            if (encoding.unicode() && !isValidUtf8(text)) {
-                text_.clear();
-                appendResultUtf8(text_, rPrime, encoding);
-                text = text_;
-            }
             appendCsvField(record, text);
             record.append("\r\n");
         } else {
@@ -292,6 +287,7 @@ class Run {
     Output out_;
     const bool framed_;  // for corvina-cluster (framing.h)
     const std::string_view ending_;
+    const bool plainForm_;  // each result printed as the item, nothing around it
     ResultStore seen_, warned_;
     std::string item_, record_, text_, fileField_;
     const FileWork* recordFor_ = nullptr;  // the file fileField_ was formed for

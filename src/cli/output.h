@@ -21,10 +21,7 @@ class Output {
     // One result and what ends it, never split between two writes: output
     // cut short (Ctrl+C) ends after a whole result.
     void writeRecord(std::string_view item, std::string_view end) {
-        if (buffer_.size() + item.size() + end.size() > kSize)
-            flush();
-        buffer_.append(item);
-        buffer_.append(end);
+        recordBuffer(item.size() + end.size()).append(item).append(end);
     }
     // The buffer, for one whole record to be appended to it: room for
     // `size` bytes is made first, so that the record is not split between

@@ -86,8 +86,7 @@ Engines engineFor(const SourceText& text) {
 }  // namespace
 
 TextSearch::TextSearch(const SourceText& text)
-    : text_(&text),
-      form_(text.encoding(), text.transcoded()),
+    : form_(text.encoding(), text.transcoded()),
       asciiText_(text.asciiOnly()),
       search_(engineFor(text)) {}
 
@@ -355,11 +354,15 @@ void FileSearch::hold(const StreamPair& pair) {
     notePair(1);
 }
 
+void FileSearch::dropHeld() {
+    held_.clear();
+    heldPairs_.clear();
+    heldNext_ = 0;
+}
+
 bool FileSearch::releaseHeld(FoundPair& out) {
     if (heldNext_ >= heldPairs_.size()) {
-        held_.clear();
-        heldPairs_.clear();
-        heldNext_ = 0;
+        dropHeld();
         return false;
     }
     const Held& h = heldPairs_[heldNext_];
@@ -399,9 +402,7 @@ void FileSearch::restartAsCodePage() {
     checking_ = false;
     form_ = SearchForm(choice_.decideWithoutMark(false), false);
     // The pairs waiting were found in text that is not UTF-8 after all.
-    held_.clear();
-    heldPairs_.clear();
-    heldNext_ = 0;
+    dropHeld();
     std::uint64_t keep = released_;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         if (keep <= runs_[i].count) {
@@ -570,9 +571,7 @@ void FileSearch::moveToMemory() {
         SourceText::fromBytes(MappedFile::hold(std::move(bytes)), choice_));
     memorySearch_ = std::make_unique<TextSearch>(*memoryText_);
     // The pairs handed out so far are found again; those found ahead go.
-    held_.clear();
-    heldPairs_.clear();
-    heldNext_ = 0;
+    dropHeld();
     std::uint64_t again = released_;
     std::string_view m;
     for (const Run& run : runs_) {
@@ -587,8 +586,7 @@ void FileSearch::moveToMemory() {
 
 SearchStep FileSearch::nextInMemory(std::string_view x, std::string_view y, FoundPair& out,
                                     std::size_t budget) {
-    if (releaseHeld(out))
-        return SearchStep::Pair;
+    // (Nothing is held any more: moving to memory dropped it.)
     std::string_view m;
     const SearchStep step = memorySearch_->next(x, y, m, budget);
     out.m = m;

@@ -127,7 +127,6 @@ class TextSearch {
     Extracted extracted(std::string_view m) const { return form_.extracted(m); }
 
   private:
-    const SourceText* text_;
     SearchForm form_;
     bool asciiText_ = false;
     std::variant<PairSearch, UnicodePairSearch> search_;
@@ -227,6 +226,7 @@ class FileSearch {
     SearchStep checkAhead(std::size_t budget);
     void notePair(std::uint64_t count);
     void hold(const StreamPair& pair);
+    void dropHeld();
     bool releaseHeld(FoundPair& out);
     SearchStep nextInMemory(std::string_view x, std::string_view y, FoundPair& out,
                             std::size_t budget);
