@@ -26,14 +26,11 @@ bool FileListModel::undoRemoval() {
         return false;
     Removal removal = removals_.pop();
     beginResetModel();
-    if (items_.isEmpty() && removal.positions.empty()) {
+    if (removal.positions.empty()) {
+        // A cleared list goes back to the top, before anything added since.
+        removal.rows += items_;
         items_ = std::move(removal.rows);
     } else {
-        // A cleared list went back to the top, before anything added since.
-        if (removal.positions.empty()) {
-            for (int p = 0; p < removal.rows.size(); ++p)
-                removal.positions.push_back(p);
-        }
         QStringList merged;
         merged.reserve(items_.size() + removal.rows.size());
         mergeBack(

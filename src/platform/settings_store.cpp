@@ -233,7 +233,8 @@ bool replaceWhole(int fd, const struct stat& info, const std::string& path, Know
     const std::string text =
         corvina::settings::edited(readRange(fd, 0, file.index.size, path), edit);
     checkSizeLimit(text.size(), path);
-    std::string temporary = target(path) + ".XXXXXX";
+    const std::string to = target(path);
+    std::string temporary = to + ".XXXXXX";
     const Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0)
         return false;
@@ -242,7 +243,7 @@ bool replaceWhole(int fd, const struct stat& info, const std::string& path, Know
         error = errno;
     if (error == 0 && ::fdatasync(out.get()) != 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target(path).c_str()) != 0)
+    if (error == 0 && ::rename(temporary.c_str(), to.c_str()) != 0)
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());

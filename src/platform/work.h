@@ -28,7 +28,6 @@ class Work {
     // before it got there changes nothing.
     static void stopInnermost();
 
-    bool stopRequested() const { return stopRequested_; }
     Work* outer() const { return outer_; }
 
   protected:

@@ -38,8 +38,7 @@
 
 namespace {
 
-// The bytes of one result as they stood in its file: a file extracted and
-// saved gives back its own bytes, in whatever encoding it was read.
+// The save dialog's third filter: CSV with each result's file.
 const QString kCsvFilter = QStringLiteral("CSV, file and result (*.csv)");
 // The byte-order mark tells spreadsheet programs the file is UTF-8.
 constexpr std::string_view kCsvHead =

@@ -28,8 +28,6 @@ class Caption : public QObject {
     // The name alone.
     void clear();
 
-    QString status() const { return status_; }
-
   private:
     enum class Kind { None, Progress, Note };
     void show(const QString& status, Kind kind);
