@@ -2,13 +2,12 @@
 // in all folders below it.
 
 #include "filelist/folder_files.h"
+#include "filelist/listing_progress.h"
 #include "folder_scan.h"
-#include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "shell/caption.h"
-#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -46,27 +45,21 @@ void Form1::PushButton5_Click() {
     p.at(112, [&] { setMousePointer(PointerBusy); });
     const QString pattern =
         QString::fromStdString(corvina::extensionPattern(extension.toStdString()));
-    const int before = FileList().count();
-    auto found = [&] { return countOf(FileList().count() - before, "file", "files"); };
-    CommandProgress progress(*this,
-                             [&] { return QStringLiteral("scanning: ") + found() + " found"; });
-    bool stopped = false;
+    ListingProgress progress(*this, QStringLiteral("scanning: "), QStringLiteral(" found"));
     try {
         p.at(333, [&] {
             addFolderFiles(*this, folder, pattern,
                            [&](const std::system_error& e) { p.at(334, [&] { throw e; }); });
         });
+        progress.finish();
+        if (progress.addedNone())
+            caption().showBriefly((pattern == QStringLiteral("*.*")
+                                       ? QStringLiteral("no files")
+                                       : "no " + pattern.mid(1) + " files") +
+                                  " found in " + folder);
     } catch (const platform::Stopped&) {
         // Escape: the files listed so far stay.
-        stopped = true;
+        progress.stopped(QStringLiteral("scan"));
     }
-    progress.finish();
-    if (stopped)
-        caption().showBriefly(QStringLiteral("scan stopped: ") + found() + " added");
-    else if (FileList().count() == before)
-        caption().showBriefly((pattern == QStringLiteral("*.*")
-                                   ? QStringLiteral("no files")
-                                   : "no " + pattern.mid(1) + " files") +
-                              " found in " + folder);
     p.at(114, [&] { setMousePointer(PointerDefault); });
 }

@@ -6,11 +6,10 @@
 
 #include "file_attributes.h"
 #include "filelist/folder_files.h"
-#include "lists/count_text.h"
+#include "filelist/listing_progress.h"
 #include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "shell/caption.h"
-#include "shell/command_progress.h"
 #include "shell/form1.h"
 
 namespace {
@@ -102,10 +101,7 @@ void Form1::ListView1_DragDrop(const QMimeData* data) {
 }
 
 void Form1::addDroppedPaths(const QStringList& paths) {
-    const int before = FileList().count();
-    auto found = [&] { return countOf(FileList().count() - before, "file", "files"); };
-    CommandProgress progress(*this,
-                             [&] { return QStringLiteral("scanning: ") + found() + " found"; });
+    ListingProgress progress(*this, QStringLiteral("scanning: "), QStringLiteral(" found"));
     try {
         for (const QString& path : paths) {
             // Anything but a folder is listed as dropped, as a file named on the
@@ -123,12 +119,11 @@ void Form1::addDroppedPaths(const QStringList& paths) {
         }
     } catch (const platform::Stopped&) {
         // Escape: the files listed so far stay.
-        progress.finish();
-        caption().showBriefly(QStringLiteral("scan stopped: ") + found() + " added");
+        progress.stopped(QStringLiteral("scan"));
         return;
     }
     progress.finish();
-    if (FileList().count() == before)
+    if (progress.addedNone())
         caption().showBriefly(paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
                                                 : QStringLiteral("no files found"));
 }

@@ -5,8 +5,8 @@
 
 #include "filelist/add_files_dialog.h"
 #include "filelist/folder_files.h"
+#include "filelist/listing_progress.h"
 #include "list_file.h"
-#include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "mapped_file.h"
 #include "normalize_path.h"
@@ -14,7 +14,6 @@
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "shell/caption.h"
-#include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
@@ -66,10 +65,7 @@ void Form1::PushButton21_Click() {
         if (!chosen.fileName.isEmpty())
             parts = chosen.fileName.split(QChar(0));
     });
-    const int before = FileList().count();
-    auto listed = [&] { return countOf(FileList().count() - before, "file", "files"); };
-    CommandProgress progress(*this,
-                             [&] { return QStringLiteral("reading the list: ") + listed(); });
+    ListingProgress progress(*this, QStringLiteral("reading the list: "), QString());
     try {
         if (p.test(106, [&] { return parts.size() <= 1; })) {
             if (parts.size() == 1)
@@ -85,11 +81,10 @@ void Form1::PushButton21_Click() {
         }
     } catch (const platform::Stopped&) {
         // Escape: the entries listed so far stay.
-        progress.finish();
-        caption().showBriefly(QStringLiteral("list stopped: ") + listed() + " added");
+        progress.stopped(QStringLiteral("list"));
         return;
     }
     progress.finish();
-    if (!parts.isEmpty() && FileList().count() == before)
+    if (!parts.isEmpty() && progress.addedNone())
         caption().showBriefly(QStringLiteral("no files added: the list names none"));
 }

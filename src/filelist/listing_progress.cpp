@@ -1,0 +1,24 @@
+#include "filelist/listing_progress.h"
+
+#include "lists/count_text.h"
+#include "lists/file_list_model.h"
+#include "shell/caption.h"
+#include "shell/form1.h"
+
+ListingProgress::ListingProgress(Form1& window, const QString& doing, const QString& done)
+    : window_(window),
+      before_(window.FileList().count()),
+      progress_(window, [this, doing, done] { return doing + added() + done; }) {}
+
+QString ListingProgress::added() const {
+    return countOf(window_.FileList().count() - before_, "file", "files");
+}
+
+bool ListingProgress::addedNone() const {
+    return window_.FileList().count() == before_;
+}
+
+void ListingProgress::stopped(const QString& what) {
+    progress_.finish();
+    window_.caption().showBriefly(what + QStringLiteral(" stopped: ") + added() + " added");
+}
