@@ -30,10 +30,17 @@ inline std::string slurp(const std::string& path) {
     return s.str();
 }
 
+// The tool under test: the one built beside the tests, or the copy named by
+// CORVINA_EXTRACT where the tests run from elsewhere (as another user).
+inline std::string extractTool() {
+    const char* moved = std::getenv("CORVINA_EXTRACT");
+    return moved && *moved ? moved : CORVINA_EXTRACT;
+}
+
 // Runs the tool with `args` in the folder `dir`, which also takes the
 // input and the two outputs; `exe` after the shell's `before` (a ulimit).
 inline Outcome runTool(const std::vector<std::string>& args, const std::string& input,
-                       const std::string& dir, const std::string& exe = CORVINA_EXTRACT,
+                       const std::string& dir, const std::string& exe = extractTool(),
                        const std::string& before = "") {
     std::string cmd = before + quote(exe);
     for (const std::string& a : args)
