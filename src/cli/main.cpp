@@ -169,9 +169,8 @@ class Run {
         if (!options_.keepDuplicates || framed_ || plainForm_)
             item = formItem(item_, rPrime, work.name, options_.withFileName);
         if (!options_.keepDuplicates) {
-            if (seen_.contains(item))
+            if (!seen_.appendIfNew(item))
                 return;
-            seen_.append(item);
         }
         ++stats_.resultsPrinted;
         ++fileCount_;

@@ -11,10 +11,33 @@ std::string_view ResultStore::at(std::size_t i) const {
     return std::string_view(bytes_).substr(begin, ends_[i] - begin);
 }
 
-std::size_t ResultStore::slotOf(std::string_view text, std::size_t hash) const {
+namespace {
+
+// The hash's high half: its top bits choose the home slot, and all 32 are
+// compared before a text is.
+std::uint32_t fingerprintOf(std::string_view text) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text) >> 32);
+}
+
+constexpr std::uint64_t kItemMask = 0xFFFFFFFFu;
+
+}  // namespace
+
+std::size_t ResultStore::freeSlotFrom(std::uint32_t fingerprint) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-        if (slots_[s] == 0 || at(slots_[s] - 1) == text)
+    std::size_t s = fingerprint >> (32 - slotBits_);
+    while (slots_[s] != 0)
+        s = (s + 1) & mask;
+    return s;
+}
+
+std::size_t ResultStore::slotOf(std::string_view text, std::uint32_t fingerprint) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = fingerprint >> (32 - slotBits_);; s = (s + 1) & mask) {
+        const Slot slot = slots_[s];
+        if (slot == 0)
+            return s;
+        if (slot >> 32 == fingerprint && at((slot & kItemMask) - 1) == text)
             return s;
     }
 }
@@ -23,28 +46,51 @@ bool ResultStore::contains(std::string_view text) const {
     catchUp();
     if (slots_.empty())
         return false;
-    return slots_[slotOf(text, std::hash<std::string_view>{}(text))] != 0;
+    return slots_[slotOf(text, fingerprintOf(text))] != 0;
 }
 
-void ResultStore::insert(std::size_t item) const {
-    std::string_view text = at(item);
-    std::size_t s = slotOf(text, std::hash<std::string_view>{}(text));
+bool ResultStore::appendIfNew(std::string_view text) {
+    catchUp();
+    if ((distinct_ + 1) * 2 > slots_.size())
+        growIndex();
+    const std::uint32_t fingerprint = fingerprintOf(text);
+    const std::size_t s = slotOf(text, fingerprint);
+    if (slots_[s] != 0)
+        return false;
+    append(text);
+    slots_[s] = (Slot{fingerprint} << 32) | size();
+    ++distinct_;
+    ++indexedUpTo_;
+    return true;
+}
+
+void ResultStore::insert(std::size_t item, std::uint32_t fingerprint) const {
+    const std::size_t s = slotOf(at(item), fingerprint);
     if (slots_[s] == 0) {
-        slots_[s] = static_cast<std::uint32_t>(item + 1);
+        slots_[s] = (Slot{fingerprint} << 32) | (item + 1);
         ++distinct_;
+    }
+}
+
+// Room for everything listed, at most half full. The slots move by their
+// fingerprints alone: they are distinct texts already, so none is read.
+void ResultStore::growIndex() const {
+    std::vector<Slot> old = std::move(slots_);
+    const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(1024, 2 * (size() + 1)));
+    slotBits_ = static_cast<unsigned>(std::countr_zero(wanted));
+    slots_.assign(wanted, 0);
+    for (const Slot slot : old) {
+        if (slot != 0)
+            slots_[freeSlotFrom(static_cast<std::uint32_t>(slot >> 32))] = slot;
     }
 }
 
 void ResultStore::catchUp() const {
     while (indexedUpTo_ < size()) {
-        if ((distinct_ + 1) * 2 > slots_.size()) {
-            // Room for everything listed, at most half full.
-            slots_.assign(std::bit_ceil(std::max<std::size_t>(1024, 2 * (size() + 1))), 0);
-            distinct_ = 0;
-            for (std::size_t i = 0; i < indexedUpTo_; ++i)
-                insert(i);
-        }
-        insert(indexedUpTo_++);
+        if ((distinct_ + 1) * 2 > slots_.size())
+            growIndex();
+        const std::string_view text = at(indexedUpTo_);
+        insert(indexedUpTo_++, fingerprintOf(text));
     }
 }
 
@@ -60,6 +106,7 @@ void ResultStore::clear() {
     ends_.shrink_to_fit();
     slots_.clear();
     slots_.shrink_to_fit();
+    slotBits_ = 0;
     distinct_ = 0;
     indexedUpTo_ = 0;
 }
@@ -94,6 +141,7 @@ void ResultStore::removeAt(const std::vector<std::size_t>& ascending) {
     ends_.resize(kept);
     // The index holds positions: it is built afresh when next asked.
     slots_.clear();
+    slotBits_ = 0;
     distinct_ = 0;
     indexedUpTo_ = 0;
 }
@@ -123,8 +171,8 @@ bool offerResult(ResultStore& results, std::string_view rPrime, std::string_view
     if (rPrime.empty())
         return false;
     std::string_view item = formItem(scratch, rPrime, name, rule.withName);
-    if (!rule.keepDuplicates && results.contains(item))
-        return false;
+    if (!rule.keepDuplicates)
+        return results.appendIfNew(item);
     results.append(item);
     return true;
 }

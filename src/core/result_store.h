@@ -1,6 +1,9 @@
 #pragma once
 // The ordered list of result texts, with a hash index so that "is this text
 // listed already?" costs the same for the millionth result as for the first.
+// Each slot of the index keeps a fingerprint of its text beside the item,
+// so a look-up reads a text only when the fingerprints agree: one cache
+// miss for a new text rather than three.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +23,9 @@ class ResultStore {
     // Exact, case-sensitive, whole-text equality with any listed item.
     bool contains(std::string_view text) const;
     void append(std::string_view text);
+    // Appends the text unless an equal one is listed; true when appended.
+    // One hash and one probe for both questions.
+    bool appendIfNew(std::string_view text);
     void clear();
     // Removes the items for which `remove` returns true, keeping the order.
     void removeIf(const std::function<bool(std::string_view)>& remove);
@@ -28,17 +34,23 @@ class ResultStore {
     void removeAt(const std::vector<std::size_t>& ascending);
 
   private:
-    std::size_t slotOf(std::string_view text, std::size_t hash) const;
+    // A slot holds the fingerprint in its high half and item + 1 in its
+    // low half; 0 is a free slot.
+    using Slot = std::uint64_t;
+    std::size_t slotOf(std::string_view text, std::uint32_t fingerprint) const;
+    std::size_t freeSlotFrom(std::uint32_t fingerprint) const;
     // The index is brought up to date when it is asked, so that appending
     // alone (keeping duplicates) never pays for it.
     void catchUp() const;
-    void insert(std::size_t item) const;
+    void insert(std::size_t item, std::uint32_t fingerprint) const;
+    void growIndex() const;
 
-    std::string bytes_;                         // every item's text, one after another
-    std::vector<std::uint64_t> ends_;           // where each item ends in bytes_
-    mutable std::vector<std::uint32_t> slots_;  // open addressing: item + 1, or 0 for free
-    mutable std::size_t distinct_ = 0;          // texts in slots_
-    mutable std::size_t indexedUpTo_ = 0;       // items before this one are in slots_
+    std::string bytes_;                    // every item's text, one after another
+    std::vector<std::uint64_t> ends_;      // where each item ends in bytes_
+    mutable std::vector<Slot> slots_;      // open addressing, at most half full
+    mutable unsigned slotBits_ = 0;        // slots_.size() == 1 << slotBits_
+    mutable std::size_t distinct_ = 0;     // texts in slots_
+    mutable std::size_t indexedUpTo_ = 0;  // items before this one are in slots_
 };
 
 // Forms R' from M: x (as typed) in front and y (as typed) behind, as chosen.
