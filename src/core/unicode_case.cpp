@@ -18,14 +18,12 @@ char32_t caseKey(char32_t c) {
 }
 
 std::vector<char32_t> formsWithCaseKey(char32_t key) {
-    std::vector<char32_t> forms;
-    if (caseKey(key) == key)
-        forms.push_back(key);
     // The variants are ordered by their keys: those of this one lie together.
     const auto keyOf = [](char32_t c) { return caseKey(c); };
     const auto variants = std::ranges::equal_range(text::kCaseVariants, key, {}, keyOf);
-    forms.insert(forms.end(), variants.begin(), variants.end());
-    std::ranges::sort(forms);
+    std::vector<char32_t> forms(variants.begin(), variants.end());
+    if (caseKey(key) == key)
+        forms.insert(std::ranges::upper_bound(forms, key), key);
     return forms;
 }
 
