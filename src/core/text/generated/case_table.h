@@ -7,8 +7,8 @@
 
 namespace corvina::text {
 
-// Below kCaseTableEnd, the case key of c is
-//   c + kCaseDeltas[kCaseBlocks[kCaseBlockOf[c >> kCaseBlockBits]][c & kCaseBlockMask]];
+// Below kCaseTableEnd, the case key of c is c plus
+//   kCaseDeltas[kCaseBlocks[kCaseBlockOf[c >> kCaseBlockBits]][c & kCaseBlockMask]];
 // from there on every character is its own key.
 inline constexpr int kCaseBlockBits = 6;
 inline constexpr char32_t kCaseBlockMask = 63;

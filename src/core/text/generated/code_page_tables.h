@@ -9,7 +9,8 @@
 namespace corvina::text {
 
 // Each byte's character in each code page; kUndefinedByte where the code
-// page leaves the byte undefined. Names that read alike share one table.
+// page leaves the byte undefined. Names whose bytes read alike share one
+// table.
 inline constexpr std::uint16_t kUndefinedByte = 0xFFFF;
 
 inline constexpr std::uint16_t kCodePages[214][256] = {

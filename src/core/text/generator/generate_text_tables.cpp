@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,8 @@ std::string caseTableText(const CaseTable& table) {
     std::ostringstream out;
     out << preamble(std::string("ICU ") + U_ICU_VERSION + " (Unicode " + U_UNICODE_VERSION + ")",
                     "");
-    out << "// Below kCaseTableEnd, the case key of c is\n"
-           "//   c + kCaseDeltas[kCaseBlocks[kCaseBlockOf[c >> kCaseBlockBits]][c & "
-           "kCaseBlockMask]];\n"
+    out << "// Below kCaseTableEnd, the case key of c is c plus\n"
+           "//   kCaseDeltas[kCaseBlocks[kCaseBlockOf[c >> kCaseBlockBits]][c & kCaseBlockMask]];\n"
            "// from there on every character is its own key.\n"
         << "inline constexpr int kCaseBlockBits = " << kBlockBits << ";\n"
         << "inline constexpr char32_t kCaseBlockMask = " << kBlockSize - 1 << ";\n"
@@ -170,6 +170,8 @@ CodePageTables buildCodePageTables() {
     CodePageTables tables;
     std::map<std::vector<std::uint16_t>, int> known;
     for (const std::string& name : corvina::host::listedEncodingNames()) {
+        if (name.find_first_of("\"\\") != std::string::npos)
+            throw std::runtime_error("iconv -l listed a name no C++ string literal holds as it is");
         const CodePageVerdict verdict = corvina::host::probeCodePage(name);
         if (verdict.kind == CodePageVerdict::Kind::Unknown)
             continue;
@@ -193,7 +195,8 @@ std::string codePageTablesText(const CodePageTables& tables) {
     out << preamble(std::string("iconv of GNU libc ") + gnu_get_libc_version(),
                     "#include <string_view>\n");
     out << "// Each byte's character in each code page; kUndefinedByte where the code\n"
-           "// page leaves the byte undefined. Names that read alike share one table.\n"
+           "// page leaves the byte undefined. Names whose bytes read alike share one\n"
+           "// table.\n"
         << "inline constexpr std::uint16_t kUndefinedByte = " << hex(kUndefinedInTable) << ";\n\n"
         << "inline constexpr std::uint16_t kCodePages[" << tables.pages.size() << "][256] = {\n";
     for (const std::vector<std::uint16_t>& page : tables.pages) {
