@@ -6,7 +6,7 @@ RELEASE := build/release
 TEST := build/test
 PACKAGE := build/package
 
-.PHONY: run test bench build package install setup clean
+.PHONY: run test bench build package install setup clean tables
 
 setup:
 	@bash scripts/setup.sh
@@ -23,6 +23,13 @@ test: setup
 	  -DCORVINA_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST) -j $(JOBS)
 	@cd $(TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Writes the case and code-page tables (src/core/text/generated) anew from
+# this system's ICU and iconv; the test suite fails while they are stale.
+TABLES := build/tables
+tables: setup
+	@cmake -S . -B $(TABLES) -DCORVINA_TESTS=ON >/dev/null
+	@cmake --build $(TABLES) -j $(JOBS) --target tables
 
 bench:
 	@bash scripts/setup.sh --bench

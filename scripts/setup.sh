@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev
-  libicu-dev
+  libicu-dev  # the text-table generator and its tests; the programs need no ICU
   fonts-liberation
   xvfb xauth
   help2man desktop-file-utils appstream

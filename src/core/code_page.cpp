@@ -1,53 +1,59 @@
 #include "code_page.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
+// The code pages the system's converter knew on the build host, written
+// down there: a build for a system without that converter reads them too.
+#include "text/generated/code_page_tables.h"
 #include "unicode_case.h"
 
 namespace corvina {
 
 namespace {
 
-// Converts one buffer with iconv; nullopt when the converter refuses any of it.
-std::optional<std::string> convert(iconv_t cd, std::string_view in) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::string out(16 + in.size() * 4, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
-        return std::nullopt;
-    }
-    if (iconv(cd, nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) {
-        return std::nullopt;
-    }
-    out.resize(out.size() - dstLeft);
-    return out;
+constexpr char32_t kUndefined = 0xFFFFFFFF;
+
+bool isNameBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-class Converter {
-  public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok())
-            iconv_close(cd_);
+bool isNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view("_-.,:/").find(c) != std::string_view::npos;
+}
+
+// Names match as that converter matched them, so a spelling that worked
+// goes on working: letters in either case, anything from a second slash on
+// (a conversion suffix such as "//TRANSLIT") left out, and characters no
+// name is made of (blanks, brackets, letters outside ASCII) passed over.
+std::string nameKey(std::string_view name) {
+    name = name.substr(0, name.find('\0'));
+    const std::size_t slash = name.find('/');
+    if (slash != std::string_view::npos)
+        name = name.substr(0, name.find('/', slash + 1));
+    while (!name.empty() && (isNameBlank(name.back()) || name.back() == ',' || name.back() == '/'))
+        name.remove_suffix(1);
+    std::string key;
+    for (char c : name) {
+        if (isNameCharacter(c))
+            key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    std::optional<std::string> operator()(std::string_view in) const { return convert(cd_, in); }
+    while (!key.empty() && key.back() == '/')
+        key.pop_back();
+    return key;
+}
 
-  private:
-    iconv_t cd_;
-};
-
-constexpr char32_t kUndefined = 0xFFFFFFFF;
+const text::CodePageName* findName(const std::string& name) {
+    const std::string key = nameKey(name);
+    if (key.empty())
+        return nullptr;
+    const auto* found = std::ranges::find_if(
+        text::kCodePageNames, [&](const text::CodePageName& n) { return nameKey(n.name) == key; });
+    return found != std::end(text::kCodePageNames) ? found : nullptr;
+}
 
 }  // namespace
 
@@ -104,31 +110,17 @@ std::optional<CodePage> CodePage::load(const std::string& name, std::string* err
         return std::nullopt;
     };
     const char* const kNotSingleByte = "is not a single-byte code page";
-    Converter decoder("UTF-32LE", name.c_str());
-    Converter encoder(name.c_str(), "UTF-32LE");
-    if (!decoder.ok() || !encoder.ok())
+    const text::CodePageName* known = findName(name);
+    if (known == nullptr)
         return refuse("is not known on this system");
+    if (known->page == text::kNotSingleByte)
+        return refuse(kNotSingleByte);
     CodePage page;
     page.name_ = name;
-    for (int b = 0; b < 256; ++b) {
-        char in = static_cast<char>(b);
-        auto out = decoder(std::string_view(&in, 1));
-        char32_t c = kUndefined;
-        if (out && out->size() == 4) {
-            std::memcpy(&c, out->data(), 4);
-        } else if (out && out->size() > 4) {
-            return refuse(kNotSingleByte);
-        }
-        page.toUnicode_[b] = c;
-    }
+    const auto& table = text::kCodePages[known->page];
+    for (int b = 0; b < 256; ++b)
+        page.toUnicode_[b] = table[b] == text::kUndefinedByte ? kUndefined : table[b];
     page.fillUndefined();
-    // A multi-byte code page decodes lead bytes as nothing on their own and
-    // encodes most characters into several bytes: test a letter outside Latin-1.
-    for (char32_t probe : {U'\u4E2D', U'\uAC00'}) {
-        auto enc = encoder(std::string_view(reinterpret_cast<const char*>(&probe), 4));
-        if (enc && enc->size() > 1)
-            return refuse(kNotSingleByte);
-    }
     for (int b = 0; b < 256; ++b) {
         if (!page.fromUnicode_.emplace(page.toUnicode_[b], static_cast<std::uint8_t>(b)).second)
             return refuse(kNotSingleByte);
@@ -172,13 +164,7 @@ void CodePage::fillFold() {
 }
 
 const CodePage& CodePage::standard() {
-    static const CodePage page = [] {
-        std::string error;
-        auto loaded = load(defaultName(), &error);
-        if (!loaded)
-            loaded = load("ISO-8859-1", &error);
-        return *loaded;
-    }();
+    static const CodePage page = load(defaultName(), nullptr).value();
     return page;
 }
 

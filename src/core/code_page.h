@@ -20,8 +20,9 @@ using FoldTable = std::array<std::uint8_t, 256>;
 
 class CodePage {
   public:
-    // Builds the tables from the system's converter. Refuses names the
-    // converter does not know and code pages that are not single-byte;
+    // The code page of this name, from the tables made on the build host
+    // (every single-byte code page its converter knew, under all its names).
+    // Refuses names not among them and encodings that are not single-byte;
     // `error` then says why.
     static std::optional<CodePage> load(const std::string& name, std::string* error);
 

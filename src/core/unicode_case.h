@@ -15,6 +15,6 @@ char32_t caseKey(char32_t c);
 
 // Every code point c with caseKey(c) == key, in ascending order. Empty when
 // nothing has that key (a capital letter, for instance, is never a key).
-const std::vector<char32_t>& formsWithCaseKey(char32_t key);
+std::vector<char32_t> formsWithCaseKey(char32_t key);
 
 }  // namespace corvina

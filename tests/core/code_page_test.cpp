@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "unicode_case.h"
 
@@ -89,10 +90,37 @@ TEST(CodePage, BytesFoldAlikeWhenTheirLettersHaveOneKey) {
 }
 
 TEST(CodePage, RefusesUnknownAndMultiByteEncodings) {
-    for (const char* name : {"no-such-encoding", "UTF-8", "SHIFT_JIS", "UTF-16"}) {
+    const std::string unknown = "is not known on this system";
+    const std::string multiByte = "is not a single-byte code page";
+    const std::pair<const char*, const std::string&> cases[] = {
+        {"no-such-encoding", unknown},
+        {"windows-1252x", unknown},
+        // Nothing of a name left: no code page, whatever the locale (the C
+        // library's converter takes it for the locale's own encoding).
+        {"", unknown},
+        {"()", unknown},
+        {"//TRANSLIT", unknown},
+        {"UTF-8", multiByte},
+        {"utf-16", multiByte},
+        {"SHIFT_JIS", multiByte},
+        {"ARMSCII-8", multiByte},  // two bytes decode to one "("
+    };
+    for (const auto& [name, why] : cases) {
         std::string error;
         EXPECT_FALSE(CodePage::load(name, &error)) << name;
-        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_EQ(error, "encoding '" + std::string(name) + "' " + why);
+    }
+}
+
+// Names are matched as the converter the tables come from matched them.
+TEST(CodePage, NamesMatchInAnyCaseAndWithTheirSuffixes) {
+    std::string error;
+    for (const char* name :
+         {"koi8-r", "Koi8-R//TRANSLIT", "KOI8-R,", "(koi8-r)", "koi8 r", "cskoi8r"}) {
+        const std::optional<CodePage> page = CodePage::load(name, &error);
+        ASSERT_TRUE(page) << error;
+        EXPECT_EQ(page->name(), name);
+        EXPECT_EQ(page->decode("\xE1\xF6"), "\u0410\u0416") << name;
     }
 }
 

@@ -7,15 +7,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unicode/uchar.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "unicode_case.h"
 
 namespace corvina {
 namespace {
@@ -79,19 +76,6 @@ TEST(TextEncoding, Names) {
         EXPECT_FALSE(EncodingChoice::parse(name, &error)) << name;
         EXPECT_FALSE(error.empty());
     }
-}
-
-TEST(UnicodeCase, FormsAreEveryCodePointWithThatKey) {
-    // The table is built from property sets; check it against every code
-    // point, with the key worked out here from ICU's two simple mappings.
-    std::vector<std::vector<char32_t>> brute(0x110000);
-    for (char32_t c = 0; c < 0x110000; ++c) {
-        const UChar32 key = u_foldCase(u_tolower(static_cast<UChar32>(c)), U_FOLD_CASE_DEFAULT);
-        ASSERT_EQ(caseKey(c), static_cast<char32_t>(key)) << static_cast<unsigned>(c);
-        brute[static_cast<char32_t>(key)].push_back(c);
-    }
-    for (char32_t key = 0; key < 0x110000; ++key)
-        ASSERT_EQ(formsWithCaseKey(key), brute[key]) << static_cast<unsigned>(key);
 }
 
 struct Outcome {

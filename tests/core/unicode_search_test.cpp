@@ -6,7 +6,6 @@
 // ReplaceFirst, start again from the beginning.
 
 #include <gtest/gtest.h>
-#include <unicode/uchar.h>
 
 #include <random>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "code_page.h"
 #include "file_search.h"
+#include "unicode_case.h"
 
 namespace corvina {
 namespace {
@@ -70,10 +70,7 @@ Text decodeUtf16(std::string_view s, bool bigEndian) {
 std::vector<char32_t> lowered(const Text& t) {
     std::vector<char32_t> out;
     for (const Char& c : t) {
-        out.push_back(c.code >= kByte
-                          ? c.code
-                          : static_cast<char32_t>(u_foldCase(
-                                u_tolower(static_cast<UChar32>(c.code)), U_FOLD_CASE_DEFAULT)));
+        out.push_back(c.code >= kByte ? c.code : caseKey(c.code));
     }
     return out;
 }
