@@ -359,7 +359,7 @@ int main(int argc, char** argv) {
         interruption.whileRunning([&] { pipeline.stop(); });
         pipeline.run(
             [&](const Pipeline::Put& put) {
-                formFileList(options.sources, options.extension, put);
+                formFileList(options.sources, options.extensions, put);
             },
             [&](FileWork& work) { return run.take(work); });
         interruption.runOver();

@@ -56,6 +56,23 @@ const Flag* findShort(char name) {
     return nullptr;
 }
 
+// "html,htm" names two extensions, and blanks around each are no part of
+// it ("html, htm"); an empty one stays, for the check to refuse.
+void addExtensions(std::string_view typed, std::vector<std::string>& extensions) {
+    for (;;) {
+        const std::size_t comma = typed.find(',');
+        std::string_view one = typed.substr(0, comma);
+        while (!one.empty() && one.front() == ' ')
+            one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ')
+            one.remove_suffix(1);
+        extensions.emplace_back(one);
+        if (comma == std::string_view::npos)
+            return;
+        typed.remove_prefix(comma + 1);
+    }
+}
+
 void apply(const Flag& flag, std::string value, Options& o) {
     std::string_view name = flag.longName;
     if (name == "start")
@@ -91,7 +108,7 @@ void apply(const Flag& flag, std::string value, Options& o) {
     if (name == "recursive")
         o.sources.push_back({Source::Kind::Folder, std::move(value)});
     if (name == "ext")
-        o.extension = std::move(value);
+        addExtensions(value, o.extensions);
     if (name == "stats")
         o.stats = true;
     if (name == "help")
@@ -104,7 +121,7 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.framedFiles = std::move(value);
 }
 
-bool checkSources(const Options& options, bool sawExt, std::string& error) {
+bool checkSources(const Options& options, std::string& error) {
     // A list read from standard input leaves nothing there for a FILE '-'.
     int readsStandardInput = 0;
     bool listFromStandardInput = false;
@@ -130,11 +147,15 @@ bool checkSources(const Options& options, bool sawExt, std::string& error) {
         error = "standard input ('-') can be read only once";
         return false;
     }
-    if (sawExt && options.extension.empty()) {
-        error = "option '--ext' needs an extension (* for every file)";
-        return false;
+    for (const std::string& extension : options.extensions) {
+        if (extension.empty()) {
+            error =
+                "option '--ext' needs an extension (* for every file), or several "
+                "separated by commas, none of them empty";
+            return false;
+        }
     }
-    if (sawExt && !scansFolders) {
+    if (!options.extensions.empty() && !scansFolders) {
         error = "option '--ext' applies to folders given with -r, and there is none";
         return false;
     }
@@ -183,7 +204,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool onlyFiles = false;
     bool sawStart = false;
     bool sawEnd = false;
-    bool sawExt = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (onlyFiles || arg == "-" || arg.size() < 2 || arg[0] != '-') {
@@ -213,7 +233,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             }
             sawStart = sawStart || flag.longName == "start";
             sawEnd = sawEnd || flag.longName == "end";
-            sawExt = sawExt || flag.longName == "ext";
             apply(flag, std::move(value), options);
             return true;
         };
@@ -270,7 +289,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     if (!checkEncodingName(options.encoding, error))
         return false;
-    if (!checkSources(options, sawExt, error) || !checkOutputForm(options, error))
+    if (!checkSources(options, error) || !checkOutputForm(options, error))
         return false;
     if (options.sources.empty())
         options.sources.push_back({Source::Kind::File, "-"});
@@ -345,9 +364,11 @@ const char* usageText() {
            "                          DIR's own files, then those one level down, and so\n"
            "                          on; files whose names begin with '~' and writable\n"
            "                          hidden files (names beginning with '.') are left out\n"
-           "      --ext EXT           with -r, only files whose names end in .EXT, in any\n"
+           "      --ext EXT[,EXT...]  with -r, only files whose names end in .EXT, in any\n"
            "                          letter case (html, .html and *.html alike; * or\n"
-           "                          *.* for every file, the default); applies to every -r\n"
+           "                          *.* for every file, the default); applies to every\n"
+           "                          -r; several extensions, by commas or by repeating\n"
+           "                          --ext, take the files of any of them\n"
            "\n"
            "auto reads a file with a byte-order mark as UTF-8 or UTF-16 (the mark is\n"
            "not text), one that is valid UTF-8 throughout as UTF-8, any other as\n"
