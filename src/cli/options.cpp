@@ -30,6 +30,7 @@ constexpr Flag kFlags[] = {
     {'\0', "json", false},
     {'c', "count", false},
     {'\0', "encoding", true},
+    {'\0', "utf8", false},
     {'\0', "files-from", true},
     {'r', "recursive", true},
     {'\0', "ext", true},
@@ -103,6 +104,8 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.count = true;
     if (name == "encoding")
         o.encoding = std::move(value);
+    if (name == "utf8")
+        o.utf8 = true;
     if (name == "files-from")
         o.sources.push_back({Source::Kind::ListFile, std::move(value)});
     if (name == "recursive")
@@ -348,7 +351,10 @@ const char* usageText() {
            "                          without -H)\n"
            "      --encoding NAME     how the files are read: auto (the default),\n"
            "                          utf-8, utf-16, windows-1252 or another single-byte\n"
-           "                          code page the system knows (ISO-8859-5, CP850...)\n"
+           "                          code page the system knows (ISO-8859-5, CP850...);\n"
+           "                          a name other than auto prints results as UTF-8\n"
+           "      --utf8              print results as UTF-8 under auto too (those of\n"
+           "                          files it reads as windows-1252 are converted)\n"
            "      --stats             at the end, tell on standard error the files\n"
            "                          searched, the files with results, the bytes read,\n"
            "                          the results printed and the time taken\n"
@@ -378,10 +384,11 @@ const char* usageText() {
            "then its simple case folding make them one: S, s and the long s are one\n"
            "letter, as are the three forms of Greek sigma; a sharp s is never ss.\n"
            "\n"
-           "Results are written byte for byte as they stand in the files; results\n"
-           "from UTF-16 files are written as UTF-8 (in --csv and --json every result\n"
-           "is UTF-8: a code page's bytes are converted, one it leaves undefined\n"
-           "becomes the C1 control of the same number). --csv, --json, --count,\n"
+           "Results are written byte for byte as they stand in the files, those from\n"
+           "UTF-16 files as UTF-8. With an --encoding other than auto, with --utf8, and\n"
+           "in --csv and --json, results from a code page are converted to UTF-8 as\n"
+           "well: a byte the page leaves undefined becomes the C1 control of the same\n"
+           "number; a UTF-8 file's bytes stay as they are. --csv, --json, --count,\n"
            "--comma and -0 exclude each other. START and END are read as UTF-8\n"
            "and put into each file's encoding; one a file's code page cannot hold\n"
            "matches nothing in that file.\n"

@@ -33,6 +33,7 @@ struct Options {
     bool json = false;
     bool count = false;  // -c
     std::string encoding;
+    bool utf8 = false;            // results read in a code page print as UTF-8 under auto too
     std::vector<Source> sources;  // standard input when none is given
     // --ext for the -r folders, each as typed (a comma-separated value gives
     // several); none: every file.

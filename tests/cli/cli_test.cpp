@@ -194,6 +194,48 @@ TEST_F(Cli, Utf16ResultsPrintAsUtf8) {
     EXPECT_EQ(run({"-x", "(", "-y", ")", b}).out, std::string("\0\x16\x04\n", 4));
 }
 
+// Results read in a code page print as UTF-8 when the encoding is named or
+// --utf8 is given; UTF-8 and UTF-16 files print as before.
+TEST_F(Cli, ResultsPrintAsUtf8WhenAsked) {
+    const std::string latin = "<k>\xE9t\xE9\x81</k>";   // not UTF-8: windows-1252 under auto
+    const std::string cyrillic = "\xB6:\xD6\xE3\xDA!";  // "Ж:жук!" in ISO-8859-5
+    const std::string utf16 = "\xFF\xFE" + utf16le(u"<k>\u0416</k>");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, out;
+    };
+    const Case cases[] = {
+        {{"-x", "<k>", "-y", "</k>"}, latin, "\xE9t\xE9\x81\n"},
+        {{"-x", "<k>", "-y", "</k>", "--encoding", "AUTO"}, latin, "\xE9t\xE9\x81\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8"}, latin, "\u00E9t\u00E9\u0081\n"},
+        {{"-x", "<k>", "-y", "</k>", "--encoding", "windows-1252"}, latin, "\u00E9t\u00E9\u0081\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8", "-X", "-Y", "-n", "-b", "-d", "--comma"},
+         latin + latin,
+         "1:0:<k>\u00E9t\u00E9\u0081</k>,1:11:<k>\u00E9t\u00E9\u0081</k>,\n"},
+        // START printed as typed, in UTF-8.
+        {{"-x", "\u0436:", "-y", "!", "-X", "--encoding", "ISO-8859-5"},
+         cyrillic,
+         "\u0436:\u0436\u0443\u043A\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8"}, "<k>Gr\u00FC\u00DFe</k>", "Gr\u00FC\u00DFe\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8", "--encoding", "utf-8"}, "<k>\xFF</k>", "\xFF\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8"}, utf16, "\u0416\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args, c.input);
+        EXPECT_EQ(o.out, c.out) << c.args[4];
+        EXPECT_EQ(o.status, 0) << o.err;
+    }
+    // CSV and JSON are UTF-8 either way: converted once, not twice.
+    for (const std::string form : {"--csv", "--json"}) {
+        const std::string mixed = file("mixed.txt", latin);
+        const Outcome plain = run({"-x", "<k>", "-y", "</k>", form, mixed});
+        EXPECT_NE(plain.out.find("\u00E9t\u00E9\u0081"), std::string::npos) << plain.out;
+        EXPECT_EQ(run({"-x", "<k>", "-y", "</k>", form, "--utf8", mixed}).out, plain.out);
+        EXPECT_EQ(run({"-x", "<k>", "-y", "</k>", form, "--encoding", "cp1252", mixed}).out,
+                  plain.out);
+    }
+}
+
 TEST_F(Cli, MarkersAFileCannotHoldWarnOncePerEncoding) {
     std::string a = file("a.txt", "\xE9");  // windows-1252
     std::string b = file("b.txt", "\xE8");
