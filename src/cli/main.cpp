@@ -87,7 +87,7 @@ class Run {
         for (std::size_t i = 0; i < work.foundCount() && goOn(); ++i)
             addResult(work, work.foundAt(i), work.foundPlaceAt(i));
         if (goOn())
-            resumeSearch(markers_, work, add);
+            resumeSearch(markers_, work, add, [this] { return !goOn(); });
         // What a file is read as may be known only once it is read to its end.
         if (work.encoding)
             warnIfUnheld(*work.encoding);
@@ -98,12 +98,13 @@ class Run {
             record_.clear();
             writeTo(record_, work.bytesRead);
             writeRecord(out_, 'S', record_);
-        } else if (options_.count && work.encoding) {
+        } else if (options_.count && work.encoding && goOn()) {  // no count cut short
             writeCount(work.name);
         }
         if (!work.error.empty())
             fail(work.error);
-        if (work.encoding) {
+        // A file the run stopped in (work.rest) counts as far as it was read.
+        if (work.encoding || work.rest) {
             ++stats_.filesSearched;
             stats_.bytesRead += work.bytesRead;
         }
@@ -393,7 +394,7 @@ int main(int argc, char** argv) {
         std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
     }
     if (interruption.requested())
-        Interruption::endAsInterrupted();
+        interruption.endAsInterrupted();
     if (!written) {
         complain(std::string("writing the results failed: ") + std::strerror(writeError));
         return 2;

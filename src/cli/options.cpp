@@ -393,7 +393,9 @@ const char* usageText() {
            "and put into each file's encoding; one a file's code page cannot hold\n"
            "matches nothing in that file.\n"
            "Exit status: 0 when something was printed, 1 when nothing was, 2 on any error.\n"
-           "Ctrl+C stops the run after a whole result; what was printed stays.\n";
+           "Ctrl+C (or SIGTERM) stops the run after a whole result: every result\n"
+           "found so far is written, and --stats told; a stream waiting for input\n"
+           "ends where it was stopped.\n";
 }
 
 }  // namespace corvina::cli
