@@ -1,6 +1,7 @@
 // corvina-extract as a user runs it: real files, real pipes, exit statuses.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,24 @@ TEST_F(Cli, AFileThatRunsOutOfMemoryIsReportedAndTheRestIsRead) {
     EXPECT_EQ(o.out, "1\n2\n");
     EXPECT_EQ(o.err, "corvina-extract: " + big + ": Cannot allocate memory\n");
     EXPECT_EQ(o.status, 2);
+}
+
+// Standard input under auto waits for its end before the verdict on its
+// encoding; what it keeps meanwhile goes to a temporary file past a bound,
+// so a stream larger than the memory allowed is searched all the same.
+TEST_F(Cli, StandardInputLargerThanMemoryIsSearched) {
+    const std::string temporary = dir_ + "/tmp";
+    ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
+    const std::string command =
+        "ulimit -v 200000; { printf '\\303\\251<k>a</k>'; head -c 250000000 /dev/zero | tr "
+        "'\\0' ' '; printf '<k>b</k>'; } | TMPDIR=" +
+        quote(temporary) + " " + quote(CORVINA_EXTRACT_PLAIN) + " -x '<k>' -y '</k>' > " +
+        quote(dir_ + "/out") + " 2> " + quote(dir_ + "/err");
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(slurp(dir_ + "/out"), "a\nb\n");
+    EXPECT_EQ(slurp(dir_ + "/err"), "");
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(rmdir(temporary.c_str()), 0) << "the temporary file was left behind";
 }
 
 TEST_F(Cli, ExitStatusAndStandardInput) {
