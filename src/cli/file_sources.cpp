@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -45,7 +46,7 @@ class ListForming {
     }
 
     void listFile(const std::string& path);
-    void folder(const std::string& path, const std::string& extension);
+    void folder(const std::string& path, const std::vector<std::string>& patterns);
 
   private:
     void put(FileWork work) {
@@ -96,7 +97,23 @@ std::string withoutTrailingSlash(std::string path) {
     return path;
 }
 
-void ListForming::folder(const std::string& path, const std::string& extension) {
+// The wildcard patterns of the extensions, each once; "*.*" alone when any
+// of them takes every file.
+std::vector<std::string> extensionPatterns(const std::vector<std::string>& extensions) {
+    std::vector<std::string> patterns;
+    for (const std::string& extension : extensions) {
+        std::string pattern = extensionPattern(extension);
+        if (pattern == "*.*")
+            return {pattern};
+        if (std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
+            patterns.push_back(std::move(pattern));
+    }
+    if (patterns.empty())
+        patterns.emplace_back("*.*");
+    return patterns;
+}
+
+void ListForming::folder(const std::string& path, const std::vector<std::string>& patterns) {
     // The walk quietly leaves out a folder it cannot enter; the one asked
     // for by name deserves a word.
     struct stat info {};
@@ -122,19 +139,26 @@ void ListForming::folder(const std::string& path, const std::string& extension) 
     hooks.folderFailed = [say](const std::system_error& e) { say(e, true); };
     hooks.folderLeftOut = [say](const std::system_error& e) { say(e, true); };
     hooks.listingFailed = [say](const std::system_error& e) { say(e, false); };
-    const std::string pattern = extensionPattern(extension);
+    // The walk takes one pattern; with several it hands over every file,
+    // and the names are matched here.
+    const bool several = patterns.size() > 1;
+    auto take = [&](WalkedFile found) {
+        const auto matches = [&](const std::string& p) { return matchesWildcard(p, found.name); };
+        if (!several || std::any_of(patterns.begin(), patterns.end(), matches))
+            file(std::move(found));
+    };
     // The files go to the workers while the walk goes on.
     walk_ = ++walks_;
-    walkFolderTree(
-        path, pattern, [this](WalkedFile found) { file(std::move(found)); }, hooks);
+    walkFolderTree(path, several ? "*.*" : patterns.front(), take, hooks);
     walk_ = 0;
 }
 
 }  // namespace
 
-void formFileList(const std::vector<Source>& sources, const std::string& extension,
+void formFileList(const std::vector<Source>& sources, const std::vector<std::string>& extensions,
                   const Pipeline::Put& put) {
     ListForming list(put);
+    const std::vector<std::string> patterns = extensionPatterns(extensions);
     try {
         for (const Source& source : sources) {
             switch (source.kind) {
@@ -145,7 +169,7 @@ void formFileList(const std::vector<Source>& sources, const std::string& extensi
                     list.listFile(source.path);
                     break;
                 case Source::Kind::Folder:
-                    list.folder(source.path, extension);
+                    list.folder(source.path, patterns);
                     break;
             }
         }

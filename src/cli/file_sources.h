@@ -13,7 +13,9 @@ namespace corvina::cli {
 // Puts every file to search, in order, and in its place an entry with a
 // notice for each source that fails (a missing list file, a folder that
 // may not be read); the rest goes on. Stops when `put` returns false.
-void formFileList(const std::vector<Source>& sources, const std::string& extension,
+// A folder's files are those of any of `extensions` (as --ext takes them;
+// none: every file).
+void formFileList(const std::vector<Source>& sources, const std::vector<std::string>& extensions,
                   const Pipeline::Put& put);
 
 }  // namespace corvina::cli

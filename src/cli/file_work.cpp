@@ -191,12 +191,25 @@ void openFile(const Markers& markers, FileWork& work) {
 
 namespace {
 
-// Goes through the file's pairs until `take` says stop; true at the end.
-bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take) {
+// Searched between two questions whether the run has stopped.
+constexpr std::size_t kBetweenStopChecks = std::size_t{4} << 20;
+
+// Goes through the file's pairs until `take` says stop or the run has
+// stopped; true at the end.
+bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take,
+              const RunStopped& stopped) {
     thread_local std::string shaped, printed;
     FileSearch& search = *work.rest;
     FoundPair pair;
-    while (search.next(markers.start, markers.end, pair) == SearchStep::Pair) {
+    for (;;) {
+        const SearchStep step = search.next(markers.start, markers.end, pair, kBetweenStopChecks);
+        if (step == SearchStep::Finished)
+            return true;
+        if (step == SearchStep::Busy) {
+            if (stopped())
+                return false;
+            continue;
+        }
         const SearchForm& form = search.form();
         std::string_view m = pair.m;
         if (!form.printsAsFound()) {
@@ -216,17 +229,19 @@ bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take) {
         if (!shaped.empty() && !take(shaped, place))
             return false;
     }
-    return true;
 }
 
 }  // namespace
 
-void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take) {
+void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take,
+                  const RunStopped& stopped) {
     if (!work.rest)
         return;
     try {
-        if (!searchOn(markers, work, take))
+        if (!searchOn(markers, work, take, stopped)) {
+            work.bytesRead = std::max(work.bytesRead, work.rest->bytesRead());
             return;
+        }
     } catch (const std::bad_alloc&) {
         // One file's failure: the other files are still searched.
         work.error = failure(work.name, ENOMEM);
@@ -243,9 +258,10 @@ void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take
     work.rest.reset();
 }
 
-void searchFile(const Markers& markers, FileWork& work, const TakeResult& take) {
+void searchFile(const Markers& markers, FileWork& work, const TakeResult& take,
+                const RunStopped& stopped) {
     openFile(markers, work);
-    resumeSearch(markers, work, take);
+    resumeSearch(markers, work, take, stopped);
 }
 
 }  // namespace corvina::cli

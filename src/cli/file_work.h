@@ -91,15 +91,21 @@ struct FileWork {
 // Markers::places asks for it: of x when x is put in front, else of M);
 // returning false stops the search, which `resumeSearch` can take up again.
 using TakeResult = std::function<bool(std::string_view rPrime, const ResultPlace& place)>;
+// Asked every few megabytes of a search: true once the run has stopped, so
+// that a file that gives no result for gigabytes does not hold it up. The
+// search is then left as `take` returning false leaves it.
+using RunStopped = std::function<bool()>;
 
 // Reads work.name and decides its encoding, ready for `resumeSearch`. A
 // failure is put into work.error with the file's name in front
 // ("(standard input)" for "-").
 void openFile(const Markers& markers, FileWork& work);
-// Goes on with a search that `openFile` readied or `take` stopped, if there
-// is one.
-void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take);
+// Goes on with a search that `openFile` readied or that was stopped, if
+// there is one. work.bytesRead tells how far it came.
+void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take,
+                  const RunStopped& stopped);
 // Both, one after the other.
-void searchFile(const Markers& markers, FileWork& work, const TakeResult& take);
+void searchFile(const Markers& markers, FileWork& work, const TakeResult& take,
+                const RunStopped& stopped);
 
 }  // namespace corvina::cli

@@ -60,7 +60,7 @@ bool writeFileList(const Options& options, Output& out) {
         }
         return !out.failed();
     };
-    formFileList(options.sources, options.extension, put);
+    formFileList(options.sources, options.extensions, put);
     return out.flush();
 }
 

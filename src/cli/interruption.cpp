@@ -1,10 +1,16 @@
 #include "interruption.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+
+#include "mapped_file.h"
 
 namespace corvina::cli {
 
@@ -18,8 +24,30 @@ sigset_t waitedSignals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGUSR2);
     return set;
+}
+
+// Readable once a signal has come: a pipe nothing is written to until then.
+int gCame[2] = {-1, -1};
+
+bool isRegularFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Every read of the file search and of list files comes here. A stream
+// that has nothing to give waits until it has, or until a signal comes:
+// then it ends there, so that what was read before is searched and the run
+// can end as usual. A file on disk never waits, and is read on.
+long readGivingWay(int fd, void* buffer, unsigned long size) {
+    pollfd waits[2] = {{fd, POLLIN, 0}, {gCame[0], POLLIN, 0}};
+    while (::poll(waits, 2, -1) < 0 && errno == EINTR) {
+    }
+    if (waits[1].revents != 0 && !isRegularFile(fd))
+        return 0;
+    return ::read(fd, buffer, size);
 }
 
 }  // namespace
@@ -32,6 +60,8 @@ std::timed_mutex& outputWriting() {
 Interruption::Interruption() {
     const sigset_t set = waitedSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    if (::pipe2(gCame, O_CLOEXEC) == 0)
+        setReadFunction(readGivingWay);
     waiter_ = std::thread([this] { wait(); });
 }
 
@@ -39,6 +69,12 @@ Interruption::~Interruption() {
     runOver();
     pthread_kill(waiter_.native_handle(), SIGUSR2);
     waiter_.join();
+    setReadFunction(nullptr);
+    for (int& end : gCame) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
 }
 
 void Interruption::whileRunning(std::function<void()> stop) {
@@ -56,9 +92,11 @@ void Interruption::runOver() {
 void Interruption::wait() {
     const sigset_t set = waitedSignals();
     int signal = 0;
-    if (sigwait(&set, &signal) != 0 || signal != SIGINT)
+    if (sigwait(&set, &signal) != 0 || signal == SIGUSR2)
         return;
-    requested_ = true;
+    signal_ = signal;
+    if (gCame[1] >= 0)
+        (void)::write(gCame[1], "!", 1);
     std::unique_lock lock(mutex_);
     if (stop_)
         stop_();
@@ -68,17 +106,18 @@ void Interruption::wait() {
     lock.unlock();
     std::unique_lock<std::timed_mutex> writing(outputWriting(), std::defer_lock);
     (void)writing.try_lock_for(kGrace);
-    _exit(128 + SIGINT);
+    _exit(128 + signal);
 }
 
-void Interruption::endAsInterrupted() {
-    ::signal(SIGINT, SIG_DFL);
+void Interruption::endAsInterrupted() const {
+    const int signal = signal_.load();
+    ::signal(signal, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
+    sigaddset(&set, signal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    raise(SIGINT);
-    _exit(128 + SIGINT);
+    raise(signal);
+    _exit(128 + signal);
 }
 
 }  // namespace corvina::cli

@@ -1,9 +1,11 @@
 #pragma once
-// Ctrl+C (SIGINT) during a run. The run stops at its next result and ends
-// its output as usual, so everything printed is whole; then the program ends
-// as interrupted. A run stuck in a read that never returns (a terminal, a
-// hung network file) is ended after a grace period, between two writes of
-// the output.
+// Ctrl+C (SIGINT), and SIGTERM the same way, during a run. The run stops at
+// its next result, or within a few megabytes of a file that gives none, and
+// ends as usual: every whole result found so far is written, and --stats is
+// told; then the program ends as killed by the signal. A stream that waits
+// for input (a pipe, a terminal) ends where the signal cut it. A run stuck
+// where nothing can reach it (a hung network file, an output nobody reads)
+// is ended after a grace period, between two writes of the output.
 //
 // The signal is taken by a thread of its own (sigwait), not by a handler,
 // so stopping the run may take locks and wake the threads that wait.
@@ -18,28 +20,29 @@ namespace corvina::cli {
 
 class Interruption {
   public:
-    // Blocks SIGINT in the calling thread and in every thread started after
-    // this; call before starting any.
+    // Blocks the signals in the calling thread and in every thread started
+    // after this, and has every read of a stream give way to them; call
+    // before starting any thread.
     Interruption();
-    // Ends the thread that waits for the signal.
+    // Ends the thread that waits for the signals.
     ~Interruption();
     Interruption(const Interruption&) = delete;
     Interruption& operator=(const Interruption&) = delete;
 
-    // Run when the signal comes, on the waiting thread, while the run is on
+    // Run when a signal comes, on the waiting thread, while the run is on
     // (between the two calls).
     void whileRunning(std::function<void()> stop);
     void runOver();
 
-    bool requested() const { return requested_.load(std::memory_order_relaxed); }
+    bool requested() const { return signal_.load(std::memory_order_relaxed) != 0; }
 
-    // Ends the program as SIGINT would have without this class.
-    [[noreturn]] static void endAsInterrupted();
+    // Ends the program as the signal would have without this class.
+    [[noreturn]] void endAsInterrupted() const;
 
   private:
     void wait();
 
-    std::atomic<bool> requested_{false};
+    std::atomic<int> signal_{0};  // the signal that came, 0 for none
     std::mutex mutex_;
     std::condition_variable over_;
     bool isOver_ = false;

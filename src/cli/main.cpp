@@ -49,6 +49,9 @@ class Run {
           framed_(!options.framed.empty()),
           ending_(resultEnding(options)),
           plainForm_(!options.csv && !options.json && !options.lineNumber && !options.byteOffset),
+          // CSV and JSON hold UTF-8 text, and convert each result themselves.
+          convertsToUtf8_((options.utf8 || markers.choice.kind() != EncodingChoice::Kind::Auto) &&
+                          !options.csv && !options.json),
           bareCount_(bareCount(options)) {
         if (!framed_)
             out_.write(outputHeading(options));
@@ -84,7 +87,7 @@ class Run {
         for (std::size_t i = 0; i < work.foundCount() && goOn(); ++i)
             addResult(work, work.foundAt(i), work.foundPlaceAt(i));
         if (goOn())
-            resumeSearch(markers_, work, add);
+            resumeSearch(markers_, work, add, [this] { return !goOn(); });
         // What a file is read as may be known only once it is read to its end.
         if (work.encoding)
             warnIfUnheld(*work.encoding);
@@ -95,12 +98,13 @@ class Run {
             record_.clear();
             writeTo(record_, work.bytesRead);
             writeRecord(out_, 'S', record_);
-        } else if (options_.count && work.encoding) {
+        } else if (options_.count && work.encoding && goOn()) {  // no count cut short
             writeCount(work.name);
         }
         if (!work.error.empty())
             fail(work.error);
-        if (work.encoding) {
+        // A file the run stopped in (work.rest) counts as far as it was read.
+        if (work.encoding || work.rest) {
             ++stats_.filesSearched;
             stats_.bytesRead += work.bytesRead;
         }
@@ -164,6 +168,8 @@ class Run {
     // The duplicate rule compares what the plain output would print, so
     // every form keeps the same results in the same order.
     void addResult(const FileWork& work, std::string_view rPrime, const ResultPlace& place) {
+        if (convertsToUtf8_)
+            rPrime = inUtf8(work, rPrime);
         // The item is what the duplicate rule compares and plain output prints.
         std::string_view item;
         if (!options_.keepDuplicates || framed_ || plainForm_)
@@ -213,6 +219,24 @@ class Run {
             writeRecord(out_, 'P', record_);
     }
 
+    // The encoding a result of the file was found in (the file's as far as
+    // it had been read).
+    static FileEncoding foundIn(const FileWork& work) {
+        return work.printedFor ? *work.printedFor : work.encoding.value_or(FileEncoding{});
+    }
+
+    // A result read in a code page as UTF-8 text; any other as it is (the
+    // printed text of a UTF-16 file is UTF-8 already, and a UTF-8 file's
+    // bytes are printed as they stand).
+    std::string_view inUtf8(const FileWork& work, std::string_view rPrime) {
+        const FileEncoding encoding = foundIn(work);
+        if (encoding.unicode())
+            return rPrime;
+        converted_.clear();
+        appendResultUtf8(converted_, rPrime, encoding);
+        return converted_;
+    }
+
     // Appends the CSV or JSON record of one result to `record`.
     void formRecord(std::string& record, const FileWork& work, std::string_view rPrime,
                     const ResultPlace& place) {
@@ -235,11 +259,8 @@ class Run {
         }
         // Text from UTF-8 and UTF-16 files is printed as UTF-8 already; in
         // CSV, which holds text only, a byte of it that is no character goes
-        // in as U+FFFD (JSON gives such a result as its bytes). The encoding
-        // is the one the result was found in (the file's as far as it had
-        // been read).
-        const FileEncoding encoding =
-            work.printedFor ? *work.printedFor : work.encoding.value_or(FileEncoding{});
+        // in as U+FFFD (JSON gives such a result as its bytes).
+        const FileEncoding encoding = foundIn(work);
         std::string_view text = rPrime;
         if (!encoding.unicode() || (options_.csv && !isValidUtf8(rPrime))) {
             text_.clear();
@@ -286,9 +307,10 @@ class Run {
     Output out_;
     const bool framed_;  // for corvina-cluster (framing.h)
     const std::string_view ending_;
-    const bool plainForm_;  // each result printed as the item, nothing around it
+    const bool plainForm_;       // each result printed as the item, nothing around it
+    const bool convertsToUtf8_;  // results read in a code page are printed as UTF-8
     ResultStore seen_, warned_;
-    std::string item_, record_, text_, fileField_;
+    std::string item_, record_, text_, fileField_, converted_;
     const FileWork* recordFor_ = nullptr;  // the file fileField_ was formed for
     RunStats stats_;
     std::size_t fileCount_ = 0;  // results of the file being taken
@@ -358,7 +380,7 @@ int main(int argc, char** argv) {
         interruption.whileRunning([&] { pipeline.stop(); });
         pipeline.run(
             [&](const Pipeline::Put& put) {
-                formFileList(options.sources, options.extension, put);
+                formFileList(options.sources, options.extensions, put);
             },
             [&](FileWork& work) { return run.take(work); });
         interruption.runOver();
@@ -371,7 +393,7 @@ int main(int argc, char** argv) {
         std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
     }
     if (interruption.requested())
-        Interruption::endAsInterrupted();
+        interruption.endAsInterrupted();
     if (!written) {
         complain(std::string("writing the results failed: ") + std::strerror(writeError));
         return 2;

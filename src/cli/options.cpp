@@ -30,6 +30,7 @@ constexpr Flag kFlags[] = {
     {'\0', "json", false},
     {'c', "count", false},
     {'\0', "encoding", true},
+    {'\0', "utf8", false},
     {'\0', "files-from", true},
     {'r', "recursive", true},
     {'\0', "ext", true},
@@ -54,6 +55,23 @@ const Flag* findShort(char name) {
             return &f;
     }
     return nullptr;
+}
+
+// "html,htm" names two extensions, and blanks around each are no part of
+// it ("html, htm"); an empty one stays, for the check to refuse.
+void addExtensions(std::string_view typed, std::vector<std::string>& extensions) {
+    for (;;) {
+        const std::size_t comma = typed.find(',');
+        std::string_view one = typed.substr(0, comma);
+        while (!one.empty() && one.front() == ' ')
+            one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ')
+            one.remove_suffix(1);
+        extensions.emplace_back(one);
+        if (comma == std::string_view::npos)
+            return;
+        typed.remove_prefix(comma + 1);
+    }
 }
 
 void apply(const Flag& flag, std::string value, Options& o) {
@@ -86,12 +104,14 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.count = true;
     if (name == "encoding")
         o.encoding = std::move(value);
+    if (name == "utf8")
+        o.utf8 = true;
     if (name == "files-from")
         o.sources.push_back({Source::Kind::ListFile, std::move(value)});
     if (name == "recursive")
         o.sources.push_back({Source::Kind::Folder, std::move(value)});
     if (name == "ext")
-        o.extension = std::move(value);
+        addExtensions(value, o.extensions);
     if (name == "stats")
         o.stats = true;
     if (name == "help")
@@ -104,7 +124,7 @@ void apply(const Flag& flag, std::string value, Options& o) {
         o.framedFiles = std::move(value);
 }
 
-bool checkSources(const Options& options, bool sawExt, std::string& error) {
+bool checkSources(const Options& options, std::string& error) {
     // A list read from standard input leaves nothing there for a FILE '-'.
     int readsStandardInput = 0;
     bool listFromStandardInput = false;
@@ -130,11 +150,15 @@ bool checkSources(const Options& options, bool sawExt, std::string& error) {
         error = "standard input ('-') can be read only once";
         return false;
     }
-    if (sawExt && options.extension.empty()) {
-        error = "option '--ext' needs an extension (* for every file)";
-        return false;
+    for (const std::string& extension : options.extensions) {
+        if (extension.empty()) {
+            error =
+                "option '--ext' needs an extension (* for every file), or several "
+                "separated by commas, none of them empty";
+            return false;
+        }
     }
-    if (sawExt && !scansFolders) {
+    if (!options.extensions.empty() && !scansFolders) {
         error = "option '--ext' applies to folders given with -r, and there is none";
         return false;
     }
@@ -183,7 +207,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     bool onlyFiles = false;
     bool sawStart = false;
     bool sawEnd = false;
-    bool sawExt = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (onlyFiles || arg == "-" || arg.size() < 2 || arg[0] != '-') {
@@ -213,7 +236,6 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             }
             sawStart = sawStart || flag.longName == "start";
             sawEnd = sawEnd || flag.longName == "end";
-            sawExt = sawExt || flag.longName == "ext";
             apply(flag, std::move(value), options);
             return true;
         };
@@ -270,7 +292,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     if (!checkEncodingName(options.encoding, error))
         return false;
-    if (!checkSources(options, sawExt, error) || !checkOutputForm(options, error))
+    if (!checkSources(options, error) || !checkOutputForm(options, error))
         return false;
     if (options.sources.empty())
         options.sources.push_back({Source::Kind::File, "-"});
@@ -329,7 +351,10 @@ const char* usageText() {
            "                          without -H)\n"
            "      --encoding NAME     how the files are read: auto (the default),\n"
            "                          utf-8, utf-16, windows-1252 or another single-byte\n"
-           "                          code page the system knows (ISO-8859-5, CP850...)\n"
+           "                          code page the system knows (ISO-8859-5, CP850...);\n"
+           "                          a name other than auto prints results as UTF-8\n"
+           "      --utf8              print results as UTF-8 under auto too (those of\n"
+           "                          files it reads as windows-1252 are converted)\n"
            "      --stats             at the end, tell on standard error the files\n"
            "                          searched, the files with results, the bytes read,\n"
            "                          the results printed and the time taken\n"
@@ -345,27 +370,35 @@ const char* usageText() {
            "                          DIR's own files, then those one level down, and so\n"
            "                          on; files whose names begin with '~' and writable\n"
            "                          hidden files (names beginning with '.') are left out\n"
-           "      --ext EXT           with -r, only files whose names end in .EXT, in any\n"
+           "      --ext EXT[,EXT...]  with -r, only files whose names end in .EXT, in any\n"
            "                          letter case (html, .html and *.html alike; * or\n"
-           "                          *.* for every file, the default); applies to every -r\n"
+           "                          *.* for every file, the default); applies to every\n"
+           "                          -r; several extensions, by commas or by repeating\n"
+           "                          --ext, take the files of any of them\n"
            "\n"
            "auto reads a file with a byte-order mark as UTF-8 or UTF-16 (the mark is\n"
            "not text), one that is valid UTF-8 throughout as UTF-8, any other as\n"
-           "windows-1252. utf-16 is little-endian unless a mark says otherwise\n"
+           "windows-1252. Of standard input (or another pipe) read as auto, what\n"
+           "must wait for its end to be judged goes, past 64 MiB, to a temporary file\n"
+           "in $TMPDIR (or /tmp) that nobody else can open and that is gone when the\n"
+           "program ends. utf-16 is little-endian unless a mark says otherwise\n"
            "(utf-16le and utf-16be fix the order). Letter case is ignored character\n"
            "by character: two characters match when Unicode's simple lower case and\n"
            "then its simple case folding make them one: S, s and the long s are one\n"
            "letter, as are the three forms of Greek sigma; a sharp s is never ss.\n"
            "\n"
-           "Results are written byte for byte as they stand in the files; results\n"
-           "from UTF-16 files are written as UTF-8 (in --csv and --json every result\n"
-           "is UTF-8: a code page's bytes are converted, one it leaves undefined\n"
-           "becomes the C1 control of the same number). --csv, --json, --count,\n"
+           "Results are written byte for byte as they stand in the files, those from\n"
+           "UTF-16 files as UTF-8. With an --encoding other than auto, with --utf8, and\n"
+           "in --csv and --json, results from a code page are converted to UTF-8 as\n"
+           "well: a byte the page leaves undefined becomes the C1 control of the same\n"
+           "number; a UTF-8 file's bytes stay as they are. --csv, --json, --count,\n"
            "--comma and -0 exclude each other. START and END are read as UTF-8\n"
            "and put into each file's encoding; one a file's code page cannot hold\n"
            "matches nothing in that file.\n"
            "Exit status: 0 when something was printed, 1 when nothing was, 2 on any error.\n"
-           "Ctrl+C stops the run after a whole result; what was printed stays.\n";
+           "Ctrl+C (or SIGTERM) stops the run after a whole result: every result\n"
+           "found so far is written, and --stats told; a stream waiting for input\n"
+           "ends where it was stopped.\n";
 }
 
 }  // namespace corvina::cli

@@ -33,9 +33,12 @@ struct Options {
     bool json = false;
     bool count = false;  // -c
     std::string encoding;
+    bool utf8 = false;            // results read in a code page print as UTF-8 under auto too
     std::vector<Source> sources;  // standard input when none is given
-    std::string extension;        // --ext for the -r folders; empty: every file
-    bool stats = false;           // figures of the run on standard error at its end
+    // --ext for the -r folders, each as typed (a comma-separated value gives
+    // several); none: every file.
+    std::vector<std::string> extensions;
+    bool stats = false;  // figures of the run on standard error at its end
     bool help = false;
     bool version = false;
     // For corvina-cluster, which runs this program on every machine: "list"

@@ -162,10 +162,12 @@ void Pipeline::work() {
             if (slot.work.notice.empty() && !stopping_) {
                 const std::size_t limit = limits_.keptPerFile;
                 const bool places = markers_.places;
-                searchFile(markers_, slot.work,
-                           [&](std::string_view rPrime, const ResultPlace& place) {
-                               return slot.work.keep(rPrime, place, places, limit);
-                           });
+                searchFile(
+                    markers_, slot.work,
+                    [&](std::string_view rPrime, const ResultPlace& place) {
+                        return slot.work.keep(rPrime, place, places, limit);
+                    },
+                    [this] { return stopping_.load(); });
             }
             finished(slot);
         }

@@ -1,10 +1,12 @@
 #include "file_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "mapped_file.h"
@@ -30,6 +32,73 @@ ByteSource::ByteSource(std::string bytes)
 ByteSource::~ByteSource() {
     if (own_ && fd_ >= 0)
         ::close(fd_);
+    if (keptFd_ >= 0)
+        ::close(keptFd_);
+}
+
+namespace {
+
+// A file only this process can open (mode 0600, a name nobody chose
+// before), removed from its folder at once.
+int unnamedTemporaryFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    path += "/corvina-stream-XXXXXX";
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(path.c_str());
+    return fd;
+}
+
+}  // namespace
+
+bool ByteSource::keepInTemporaryFile(std::string_view kept, std::uint64_t from) {
+    if (seekable_ || inMemory_ || error_ != 0 || origin_ + from + kept.size() != offset_)
+        return false;
+    keptFd_ = unnamedTemporaryFile();
+    keptFrom_ = origin_ + from;
+    if (keptFd_ < 0 || !keep(kept.data(), kept.size())) {
+        if (keptFd_ >= 0)
+            ::close(keptFd_);
+        keptFd_ = -1;
+        error_ = 0;  // the stream itself is still good
+        return false;
+    }
+    seekable_ = true;
+    return true;
+}
+
+// Appends to the temporary file what the stream gave; a failure (a full
+// disk) ends the reading, as a failed read does.
+bool ByteSource::keep(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t wrote = ::write(keptFd_, bytes, size);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            error_ = wrote < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// What the stream gave before, read back from the temporary file.
+std::size_t ByteSource::readKept(char* to, std::size_t size) {
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, furthest_ - offset_));
+    for (;;) {
+        const ssize_t got = ::pread(keptFd_, to, size, static_cast<off_t>(offset_ - keptFrom_));
+        if (got > 0) {
+            offset_ += static_cast<std::uint64_t>(got);
+            return static_cast<std::size_t>(got);
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        error_ = got < 0 ? errno : EIO;
+        return 0;
+    }
 }
 
 std::size_t ByteSource::read(char* to, std::size_t size) {
@@ -44,9 +113,13 @@ std::size_t ByteSource::read(char* to, std::size_t size) {
         furthest_ = std::max(furthest_, offset_);
         return n;
     }
+    if (keptFd_ >= 0 && offset_ < furthest_)
+        return readKept(to, size);
     for (;;) {
         const long got = readSome(fd_, to, size);
         if (got > 0) {
+            if (keptFd_ >= 0 && !keep(to, static_cast<std::size_t>(got)))
+                return 0;
             offset_ += static_cast<std::uint64_t>(got);
             furthest_ = std::max(furthest_, offset_);
             return static_cast<std::size_t>(got);
@@ -64,25 +137,31 @@ std::size_t ByteSource::read(char* to, std::size_t size) {
 }
 
 bool ByteSource::seek(std::uint64_t offset) {
+    const std::uint64_t at = origin_ + offset;
     if (!seekable_)
         return false;
-    if (!inMemory_ && ::lseek(fd_, static_cast<off_t>(origin_ + offset), SEEK_SET) < 0)
+    if (keptFd_ >= 0) {
+        if (at < keptFrom_ || at > furthest_)
+            return false;
+    } else if (!inMemory_ && ::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
         return false;
-    offset_ = origin_ + offset;
+    }
+    offset_ = at;
     return true;
 }
 
 // ---------------------------------------------------------------- raw bytes
 
 RawFeed::RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
-                 std::string copied, std::uint64_t copyStart)
+                 std::string copied, std::uint64_t copyStart, std::size_t copyBound)
     : source_(&source),
       readSize_(std::max<std::size_t>(readSize, 1)),
       first_(std::move(first)),
       checking_(check),
       copying_(copy),
       copy_(std::move(copied)),
-      copyStart_(copyStart) {}
+      copyStart_(copyStart),
+      copyBound_(copyBound) {}
 
 std::size_t RawFeed::fill(char* to, std::size_t room) {
     if (ended_ || stoppedAtNonAscii_ || (checking_ && !check_.valid()))
@@ -93,6 +172,11 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
         n = first_.copy(to, std::min(room, readSize_), firstAt_);
         firstAt_ += n;
     } else {
+        // Moved before a read that would make the copy's buffer grow (twice
+        // as large) past the bound.
+        if (copying_ && copy_.size() + readSize_ > copy_.capacity() &&
+            copy_.capacity() > copyBound_ / 2)
+            moveCopyToTemporaryFile();
         n = source_->read(to, std::min(room, readSize_));
     }
     if (n == 0) {
@@ -118,6 +202,18 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
 std::string RawFeed::copyFrom(std::uint64_t from) const {
     const auto skip = static_cast<std::size_t>(std::max(from, copyStart_) - copyStart_);
     return copy_.substr(std::min(skip, copy_.size()));
+}
+
+bool RawFeed::moveCopyToTemporaryFile() {
+    if (!copying_ || noTemporaryFile_)
+        return false;
+    if (!source_->keepInTemporaryFile(copy_, copyStart_)) {
+        noTemporaryFile_ = true;
+        return false;
+    }
+    copying_ = false;
+    copy_ = std::string();
+    return true;
 }
 
 void RawFeed::dropCopyBefore(std::uint64_t position) {

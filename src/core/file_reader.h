@@ -34,6 +34,12 @@ class ByteSource {
     std::uint64_t offset() const { return offset_ - origin_; }
     // Reading ends at `end` from now on: the file was checked that far.
     void stopAt(std::uint64_t end) { limit_ = origin_ + end; }
+    // Makes a source that cannot go back (a pipe) able to, as a file is:
+    // `kept`, the bytes it gave from position `from` on, goes into a
+    // temporary file (in $TMPDIR, or /tmp; removed at once, so nothing is
+    // left behind), and so does everything it gives from now on. False,
+    // with nothing changed, when no such file can be made.
+    bool keepInTemporaryFile(std::string_view kept, std::uint64_t from);
     int error() const { return error_; }
     // How far into the source reading has come (bytes read at least once).
     std::uint64_t furthest() const { return furthest_ > origin_ ? furthest_ - origin_ : 0; }
@@ -42,8 +48,13 @@ class ByteSource {
     int fd() const { return fd_; }
 
   private:
+    std::size_t readKept(char* to, std::size_t size);
+    bool keep(const char* bytes, std::size_t size);
+
     int fd_ = -1;
     bool own_ = false;
+    int keptFd_ = -1;             // the temporary file, once there is one
+    std::uint64_t keptFrom_ = 0;  // the position of its first byte
     bool inMemory_ = false;
     std::string memory_;
     bool seekable_ = false;
@@ -68,9 +79,11 @@ class ByteSource {
 class RawFeed : public TextFeed {
   public:
     // With `copy`, what the source gives is kept from position `copyStart`
-    // on, after `copied` (a copy kept so far).
+    // on, after `copied` (a copy kept so far); past `copyBound` bytes the
+    // copy goes to a temporary file of the source.
     RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
-            std::string copied = std::string(), std::uint64_t copyStart = 0);
+            std::string copied = std::string(), std::uint64_t copyStart = 0,
+            std::size_t copyBound = static_cast<std::size_t>(-1));
     std::size_t fill(char* to, std::size_t room) override;
 
     // Ends the text at the first piece holding a byte beyond ASCII, which is
@@ -94,6 +107,11 @@ class RawFeed : public TextFeed {
     // The copy from position `from` on; what lies before it is let go.
     std::string copyFrom(std::uint64_t from) const;
     void dropCopyBefore(std::uint64_t position);
+    std::size_t copySize() const { return copy_.size(); }
+    // Hands the copy to the source, which keeps it in a temporary file and
+    // can go back from then on, so no copy is needed any more; false when
+    // it could not (and it is not tried again).
+    bool moveCopyToTemporaryFile();
 
   private:
     ByteSource* source_;
@@ -109,6 +127,8 @@ class RawFeed : public TextFeed {
     std::uint64_t handedOut_ = 0;  // position after the last byte handed out
     std::string copy_;
     std::uint64_t copyStart_;  // position of copy_[0]
+    std::size_t copyBound_;
+    bool noTemporaryFile_ = false;
 };
 
 // The internal form of unicode_text.h, made a piece at a time from UTF-8

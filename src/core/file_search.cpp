@@ -218,7 +218,7 @@ void FileSearch::begin() {
         form_ = SearchForm(choice_.decideWithoutMark(true), false);
         asciiEngine_ = asciiLowered(typedX_) && asciiLowered(typedY_);
         raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, !asciiEngine_,
-                                         !source_->seekable(), head, 0);
+                                         !source_->seekable(), head, 0, options_.keptInMemory);
         if (asciiEngine_)
             raw_->stopAtNonAscii();
     } else if (!marked->unicode()) {
@@ -341,6 +341,16 @@ void FileSearch::noteCheckpoint(bool now) {
     raw_->dropCopyBefore(at);
 }
 
+// The copy watches its own growth (RawFeed); the pairs waiting count
+// against the same bound, with room for one more read.
+void FileSearch::keepMemoryBounded() {
+    if (!raw_ || source_->seekable())
+        return;
+    const std::size_t kept = raw_->copySize() + held_.size() + heldPairs_.size() * sizeof(Held);
+    if (kept + options_.readSize > options_.keptInMemory)
+        raw_->moveCopyToTemporaryFile();
+}
+
 void FileSearch::notePair(std::uint64_t count) {
     if (!runs_.empty() && runs_.back().y == typedY_)
         runs_.back().count += count;
@@ -392,7 +402,7 @@ void FileSearch::restartAsUnicode() {
         source_->seek(unicodeAt_);
     }
     raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first), undecided_,
-                                     copying, std::move(copied), restartAt_);
+                                     copying, std::move(copied), restartAt_, options_.keptInMemory);
     startEngine(unicodeAt_, unicodePlace_);
 }
 
@@ -427,6 +437,7 @@ SearchStep FileSearch::checkAhead(std::size_t budget) {
     std::size_t spent = 0;
     ahead_.resize(std::max<std::size_t>(options_.readSize, 1));
     for (;;) {
+        keepMemoryBounded();
         const std::size_t n = source_->read(ahead_.data(), ahead_.size());
         if (n == 0)
             break;
@@ -479,6 +490,7 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
         convertMarkers();
     }
     for (;;) {
+        keepMemoryBounded();
         if (!undecided_ && releaseHeld(out))
             return SearchStep::Pair;
         if (done_)

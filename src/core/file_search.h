@@ -160,6 +160,12 @@ class UnicodeFeed;
 // (Options::earlyAscii) when the markers find the same there either way.
 // When many pairs wait, the rest of the file is checked first (read once
 // more, ahead of the search), so that they need not wait for its end.
+//
+// A stream (a pipe) cannot be read again, so for "auto" a copy is kept of
+// what the search may have to go over again, and the pairs wait for the
+// stream's end. Before the copy and the pairs waiting pass
+// Options::keptInMemory, the copy goes to a temporary file, and the stream
+// is searched on as a file is.
 class FileSearch {
   public:
     static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
@@ -167,12 +173,14 @@ class FileSearch {
     // measured, 1 MiB took a fifth less time than 64 KiB (fewer calls into
     // the system) and no more than 2 MiB.
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static constexpr std::size_t kKeptInMemory = std::size_t{64} << 20;
 
     struct Options {
         bool places = false;         // count each pair's ResultPlace
         bool earlyAscii = false;     // see above; the encoding() is then settled later
         std::size_t block = kBlock;  // tests make these tiny
         std::size_t readSize = kBlock;
+        std::size_t keptInMemory = kKeptInMemory;
     };
 
     // The file open on `fd`, from where it stands; closed at the end when owned.
@@ -220,6 +228,7 @@ class FileSearch {
     std::uint64_t engineFreshStart() const;
     ResultPlace engineFreshPlace();
     void noteCheckpoint(bool now = false);
+    void keepMemoryBounded();
     void restartAsCodePage();
     void restartAsUnicode();
     void settleUtf8();

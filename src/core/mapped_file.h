@@ -62,8 +62,10 @@ class MappedFile {
     std::string read_;
 };
 
-// Tests only: the call that reads a block of a descriptor (::read unless
-// replaced), so that a read can be made to fail partway; nullptr restores it.
+// The call that reads a block of a descriptor (::read unless replaced):
+// tests make a read fail partway, and corvina-extract has a read of a
+// stream give way to Ctrl+C. Set it before any thread reads; nullptr
+// restores it.
 using ReadFunction = long (*)(int fd, void* buffer, unsigned long size);
 void setReadFunction(ReadFunction read);
 // One read of a descriptor through that call.

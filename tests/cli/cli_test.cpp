@@ -1,6 +1,7 @@
 // corvina-extract as a user runs it: real files, real pipes, exit statuses.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,24 @@ TEST_F(Cli, AFileThatRunsOutOfMemoryIsReportedAndTheRestIsRead) {
     EXPECT_EQ(o.out, "1\n2\n");
     EXPECT_EQ(o.err, "corvina-extract: " + big + ": Cannot allocate memory\n");
     EXPECT_EQ(o.status, 2);
+}
+
+// Standard input under auto waits for its end before the verdict on its
+// encoding; what it keeps meanwhile goes to a temporary file past a bound,
+// so a stream larger than the memory allowed is searched all the same.
+TEST_F(Cli, StandardInputLargerThanMemoryIsSearched) {
+    const std::string temporary = dir_ + "/tmp";
+    ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
+    const std::string command =
+        "ulimit -v 200000; { printf '\\303\\251<k>a</k>'; head -c 250000000 /dev/zero | tr "
+        "'\\0' ' '; printf '<k>b</k>'; } | TMPDIR=" +
+        quote(temporary) + " " + quote(CORVINA_EXTRACT_PLAIN) + " -x '<k>' -y '</k>' > " +
+        quote(dir_ + "/out") + " 2> " + quote(dir_ + "/err");
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(slurp(dir_ + "/out"), "a\nb\n");
+    EXPECT_EQ(slurp(dir_ + "/err"), "");
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(rmdir(temporary.c_str()), 0) << "the temporary file was left behind";
 }
 
 TEST_F(Cli, ExitStatusAndStandardInput) {
@@ -192,6 +211,48 @@ TEST_F(Cli, Utf16ResultsPrintAsUtf8) {
     std::string b = file("b.txt", utf16le(u"(\u0416)"));
     EXPECT_EQ(run({"--encoding", "utf-16", "-x", "(", "-y", ")", b}).out, "\u0416\n");
     EXPECT_EQ(run({"-x", "(", "-y", ")", b}).out, std::string("\0\x16\x04\n", 4));
+}
+
+// Results read in a code page print as UTF-8 when the encoding is named or
+// --utf8 is given; UTF-8 and UTF-16 files print as before.
+TEST_F(Cli, ResultsPrintAsUtf8WhenAsked) {
+    const std::string latin = "<k>\xE9t\xE9\x81</k>";   // not UTF-8: windows-1252 under auto
+    const std::string cyrillic = "\xB6:\xD6\xE3\xDA!";  // "Ж:жук!" in ISO-8859-5
+    const std::string utf16 = "\xFF\xFE" + utf16le(u"<k>\u0416</k>");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, out;
+    };
+    const Case cases[] = {
+        {{"-x", "<k>", "-y", "</k>"}, latin, "\xE9t\xE9\x81\n"},
+        {{"-x", "<k>", "-y", "</k>", "--encoding", "AUTO"}, latin, "\xE9t\xE9\x81\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8"}, latin, "\u00E9t\u00E9\u0081\n"},
+        {{"-x", "<k>", "-y", "</k>", "--encoding", "windows-1252"}, latin, "\u00E9t\u00E9\u0081\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8", "-X", "-Y", "-n", "-b", "-d", "--comma"},
+         latin + latin,
+         "1:0:<k>\u00E9t\u00E9\u0081</k>,1:11:<k>\u00E9t\u00E9\u0081</k>,\n"},
+        // START printed as typed, in UTF-8.
+        {{"-x", "\u0436:", "-y", "!", "-X", "--encoding", "ISO-8859-5"},
+         cyrillic,
+         "\u0436:\u0436\u0443\u043A\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8"}, "<k>Gr\u00FC\u00DFe</k>", "Gr\u00FC\u00DFe\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8", "--encoding", "utf-8"}, "<k>\xFF</k>", "\xFF\n"},
+        {{"-x", "<k>", "-y", "</k>", "--utf8"}, utf16, "\u0416\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args, c.input);
+        EXPECT_EQ(o.out, c.out) << c.args[4];
+        EXPECT_EQ(o.status, 0) << o.err;
+    }
+    // CSV and JSON are UTF-8 either way: converted once, not twice.
+    for (const std::string form : {"--csv", "--json"}) {
+        const std::string mixed = file("mixed.txt", latin);
+        const Outcome plain = run({"-x", "<k>", "-y", "</k>", form, mixed});
+        EXPECT_NE(plain.out.find("\u00E9t\u00E9\u0081"), std::string::npos) << plain.out;
+        EXPECT_EQ(run({"-x", "<k>", "-y", "</k>", form, "--utf8", mixed}).out, plain.out);
+        EXPECT_EQ(run({"-x", "<k>", "-y", "</k>", form, "--encoding", "cp1252", mixed}).out,
+                  plain.out);
+    }
 }
 
 TEST_F(Cli, MarkersAFileCannotHoldWarnOncePerEncoding) {

@@ -121,6 +121,12 @@ TEST_F(CliSources, FolderScanInLevelOrder) {
         {{"-r", root_, "--ext", "*.Txt"}, "1\n3\n"},
         {{"-r", root_, "--ext", "*.*"}, "1\n2\n2b\n3\n"},
         {{"-r", root_, "--ext", "..."}, "1\n2\n2b\n3\n"},
+        // Several extensions, by commas or by repeating --ext: the files of any.
+        {{"-r", root_, "--ext", "txt,log"}, "1\n2\n3\n"},
+        {{"-r", root_, "--ext", "log", "--ext", "*.TXT"}, "1\n2\n3\n"},
+        {{"-r", root_, "--ext", "bak, .txt"}, "1\n2b\n3\n"},
+        {{"-r", root_, "--ext", "txt,txt"}, "1\n3\n"},
+        {{"-r", root_, "--ext", "log,*"}, "1\n2\n2b\n3\n"},
     };
     for (const Case& c : cases) {
         Outcome o = run(c.args);
@@ -341,6 +347,8 @@ TEST_F(CliSources, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"--ext", "txt", "a.txt"},
         {"-r", root_, "--ext", ""},
+        {"-r", root_, "--ext", "txt,"},
+        {"-r", root_, "--ext", "txt", "--ext", ","},
         {"--files-from", "-", "-"},
         {"--files-from", "-", "--files-from", "-"},
         {"--files-from"},

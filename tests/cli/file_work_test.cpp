@@ -67,10 +67,13 @@ TEST_F(FileWorkTest, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
         std::vector<std::string> found;
         gCalls = 0;
         setReadFunction(c.read);
-        searchFile(markers, work, [&](std::string_view r, const ResultPlace&) {
-            found.emplace_back(r);
-            return true;
-        });
+        searchFile(
+            markers, work,
+            [&](std::string_view r, const ResultPlace&) {
+                found.emplace_back(r);
+                return true;
+            },
+            [] { return false; });
         setReadFunction(nullptr);
         EXPECT_EQ(found, std::vector<std::string>{"1"}) << c.what;
         EXPECT_EQ(work.error, c.error) << c.what;

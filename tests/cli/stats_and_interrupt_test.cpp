@@ -1,7 +1,10 @@
-// corvina-extract --stats, and Ctrl+C in the middle of a run.
+// corvina-extract --stats, and Ctrl+C (SIGINT) or SIGTERM in the middle of
+// a run.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,9 +43,120 @@ TEST_F(StatsAndInterrupt, StatsGoToStandardErrorAtTheEnd) {
               "corvina-extract: " + gone + ": No such file or directory");
 }
 
-// Ctrl+C while results are written: the output read to its end holds whole
-// results only, the first of the full run, and the tool ends as interrupted.
-TEST_F(StatsAndInterrupt, InterruptKeepsWholeResults) {
+// The tool started with `args`, standard input from `in` (closed here),
+// standard output into `out` and standard error into `err`.
+pid_t startTool(const std::vector<std::string>& args, int in, int out, int err) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv = {const_cast<char*>(CORVINA_EXTRACT)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(CORVINA_EXTRACT, argv.data());
+        _exit(127);
+    }
+    close(in);
+    return pid;
+}
+
+// A figure of /proc/PID/io, -1 once the process has gone.
+long long ioFigure(pid_t pid, const std::string& name) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == name + ":")
+            return value;
+    }
+    return -1;
+}
+
+// The state letter of /proc/PID/stat (S: waiting, R: running).
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+// Waits (10 s at most, so that a fault fails the test instead of hanging
+// it) until `ready` says the tool has come where the signal should find it.
+template <class Ready>
+bool waitFor(Ready ready) {
+    for (int i = 0; i < 1000; ++i) {
+        if (ready())
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+int status(pid_t pid) {
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    return status;
+}
+
+// A run that waits for more input, or that searches a long stretch without
+// a result, is stopped by the signal all the same: every result found is
+// written, the figures are told, and the tool ends as killed by the signal.
+TEST_F(StatsAndInterrupt, SignalWritesWhatWasFound) {
+    std::string head, found;
+    char item[16];
+    for (int i = 0; i < 1000; ++i) {
+        std::snprintf(item, sizeof item, "r%04d", i);
+        head += std::string("<k>") + item + "</k>\n";
+        found += std::string(item) + "\n";
+    }
+    // x, then 2 GiB (no blocks on disk) without y.
+    const std::string big = file("big.bin", head + "<k>");
+    ASSERT_EQ(::truncate(big.c_str(), off_t{2} << 30), 0);
+    struct Case {
+        int signal;
+        bool stalledPipe;  // else the big file
+    };
+    for (const Case c : {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGINT, false}}) {
+        const std::string out = dir_ + "/out.txt", err = dir_ + "/err.txt";
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int feed[2];
+        ASSERT_EQ(pipe(feed), 0);
+        std::vector<std::string> args = {"-x", "<k>", "-y", "</k>", "--stats"};
+        args.push_back(c.stalledPipe ? "-" : big);
+        const pid_t pid = startTool(args, feed[0], outFd, errFd);
+        close(outFd);
+        close(errFd);
+        bool ready = false;
+        if (c.stalledPipe) {
+            // The head goes through the pipe, which then stays open and empty.
+            ASSERT_EQ(write(feed[1], head.data(), head.size()), static_cast<ssize_t>(head.size()));
+            ready = waitFor([&] {
+                int waiting = -1;
+                return ioctl(feed[1], FIONREAD, &waiting) == 0 && waiting == 0 &&
+                       processState(pid) == 'S';
+            });
+        } else {
+            ready = waitFor([&] { return ioFigure(pid, "rchar") > (8 << 20); });
+        }
+        EXPECT_TRUE(ready);
+        kill(pid, c.signal);
+        const int ended = status(pid);
+        close(feed[1]);
+        EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == c.signal) << ended;
+        EXPECT_EQ(slurp(out), found) << c.signal << c.stalledPipe;
+        const std::string told = slurp(err);
+        EXPECT_EQ(told.rfind("\n1 files searched\n1 files with results\n", 0), 0u) << told;
+        EXPECT_NE(told.find("\n1000 results printed\n"), std::string::npos) << told;
+    }
+}
+
+// A signal while results are written: the output read to its end holds
+// whole results only, the first of the full run, and the tool ends as
+// killed by the signal.
+TEST_F(StatsAndInterrupt, SignalKeepsWholeResults) {
     constexpr int kPairs = 600000;
     std::string text, full;
     char item[16];
@@ -52,45 +166,39 @@ TEST_F(StatsAndInterrupt, InterruptKeepsWholeResults) {
         full += std::string(item) + "\n";
     }
     const std::string input = file("in.txt", text);
-
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const int in = open("/dev/null", O_RDONLY);
+        const int err = dup(STDERR_FILENO);
+        const pid_t pid = startTool({"-d", "-x", "<k>", "-y", "</k>", input}, in, out[1], err);
         close(out[1]);
-        execl(CORVINA_EXTRACT, CORVINA_EXTRACT, "-d", "-x", "<k>", "-y", "</k>", input.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    // Read slowly, so that the run is still writing when Ctrl+C comes.
-    std::string got;
-    std::vector<char> buffer(1 << 16);
-    bool interrupted = false;
-    for (;;) {
-        const ssize_t n = read(out[0], buffer.data(), buffer.size());
-        if (n <= 0)
-            break;
-        got.append(buffer.data(), static_cast<std::size_t>(n));
-        if (!interrupted && got.size() >= (std::size_t{1} << 20)) {
-            kill(pid, SIGINT);
-            interrupted = true;
+        close(err);
+        // Read slowly, so that the run is still writing when the signal comes.
+        std::string got;
+        std::vector<char> buffer(1 << 16);
+        bool sent = false;
+        for (;;) {
+            const ssize_t n = read(out[0], buffer.data(), buffer.size());
+            if (n <= 0)
+                break;
+            got.append(buffer.data(), static_cast<std::size_t>(n));
+            if (!sent && got.size() >= (std::size_t{1} << 20)) {
+                kill(pid, signal);
+                sent = true;
+            }
+            if (!sent)
+                usleep(20000);
         }
-        if (!interrupted)
-            usleep(20000);
+        close(out[0]);
+        const int ended = status(pid);
+        ASSERT_TRUE(sent);
+        EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == signal) << ended;
+        ASSERT_FALSE(got.empty());
+        EXPECT_LT(got.size(), full.size());
+        EXPECT_EQ(got.back(), '\n');
+        EXPECT_EQ(full.compare(0, got.size(), got), 0);
     }
-    close(out[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(interrupted);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-    ASSERT_FALSE(got.empty());
-    EXPECT_LT(got.size(), full.size());
-    EXPECT_EQ(got.back(), '\n');
-    EXPECT_EQ(full.compare(0, got.size(), got), 0);
 }
 
 }  // namespace

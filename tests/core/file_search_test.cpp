@@ -197,7 +197,8 @@ TEST_F(LargeFile, ReadInBlocksGivesWhatTheWholeTextGives) {
 // A pipe cannot be read twice: what the "auto" rule may need again (the
 // text from the last place where all was ASCII) is kept as it goes by.
 Outcome fromPipe(const std::string& bytes, const std::string& x, const std::string& y,
-                 std::size_t block, bool earlyAscii) {
+                 std::size_t block, bool earlyAscii,
+                 std::size_t keptInMemory = FileSearch::kKeptInMemory) {
     int fds[2];
     EXPECT_EQ(pipe(fds), 0);
     if (fork() == 0) {
@@ -215,6 +216,7 @@ Outcome fromPipe(const std::string& bytes, const std::string& x, const std::stri
     options.block = block;
     options.readSize = block;
     options.earlyAscii = earlyAscii;
+    options.keptInMemory = keptInMemory;
     FileSearch search(fds[0], true, choice("auto"), options);
     std::vector<std::string> found;
     FoundPair pair;
@@ -246,6 +248,44 @@ TEST(Pipe, AutoDecidesAsForAFile) {
             }
         }
     }
+}
+
+// Past the bound what "auto" keeps of a pipe goes to a temporary file, from
+// where the search reads it again as it would a file's; where no such file
+// can be made, it stays in memory. Either way the pipe gives what the file
+// gives.
+TEST(Pipe, KeptInATemporaryFilePastTheBound) {
+    // Pairs that wait for the verdict, more than are held at once.
+    std::string many = "\u00e9";
+    while (many.size() < 300000)
+        many += "<k>" + std::to_string(many.size()) + std::string(90, '.') + "</k>";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"letters, then pairs", "\u00e9 <k>1</k> <k>2</k>"},
+        {"letters, then no character", "\u00e9<k>1</k>\n<k>\xff</k><k>2</k>"},
+        {"ASCII, then letters", "<k>1</k>" + std::string(5000, ' ') + "\u00e9<K>2</k>"},
+        {"no end text", "\u00e9<k>1</k> <k>" + std::string(5000, '.')},
+        {"many pairs waiting", many},
+        {"many, then no character", many + "\xff<k>z</k>"},
+    };
+    char folder[] = "/tmp/corvina-spill-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const char* tmp : {static_cast<const char*>(folder), "/nonexistent/folder"}) {
+        ASSERT_EQ(setenv("TMPDIR", tmp, 1), 0);
+        for (const auto& c : cases) {
+            const Outcome whole = inMemory(c.bytes, "auto", "<k>", "</k>");
+            for (std::size_t kept : {1, 300, 100000}) {
+                for (std::size_t block : {61, 4096}) {
+                    EXPECT_EQ(fromPipe(c.bytes, "<k>", "</k>", block, true, kept), whole)
+                        << c.what << " kept " << kept << " block " << block << " in " << tmp;
+                }
+            }
+        }
+    }
+    unsetenv("TMPDIR");
+    EXPECT_EQ(rmdir(folder), 0) << "a temporary file was left behind";
 }
 
 TEST_F(LargeFile, Utf16InBlocks) {
