@@ -109,8 +109,8 @@ TEST_F(SaveResults, CsvGivesAPathThatIsNoTextWithASubstitute) {
     // Names in Latin-1, of a file read as UTF-8 and of one read as
     // windows-1252: the CSV file is UTF-8 text throughout.
     const QByteArray dir = platform::nativePath(files.path());
-    for (const auto& [name, content] : {std::pair{"/caf\xE9.txt", "<k>v</k>"},
-                                        std::pair{"/d\xE9j\xE0.txt", "<k>\xE9</k>"}}) {
+    for (const auto& [name, content] :
+         {std::pair{"/caf\xE9.txt", "<k>v</k>"}, std::pair{"/d\xE9j\xE0.txt", "<k>\xE9</k>"}}) {
         const std::string path = dir.toStdString() + name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
@@ -125,10 +125,10 @@ TEST_F(SaveResults, CsvGivesAPathThatIsNoTextWithASubstitute) {
     const QString path = files.filePath("out.csv");
     dialogs.saveFilters = {"CSV, file and result (*.csv)"};
     save(window->PushButton6, path);
-    const QByteArray want = "\xEF\xBB\xBF"
-                            "file,result\r\n" +
-                            dir + "/caf\xEF\xBF\xBD.txt,v\r\n" + dir +
-                            "/d\xEF\xBF\xBDj\xEF\xBF\xBD.txt,\xC3\xA9\r\n";
+    const QByteArray want =
+        "\xEF\xBB\xBF"
+        "file,result\r\n" +
+        dir + "/caf\xEF\xBF\xBD.txt,v\r\n" + dir + "/d\xEF\xBF\xBDj\xEF\xBF\xBD.txt,\xC3\xA9\r\n";
     EXPECT_EQ(contentOf(path).toStdString(), want.toStdString());
 }
 
@@ -377,16 +377,20 @@ TEST_F(SaveResults, ReplacedOnlyWhenThatLosesNothing) {
         EXPECT_EQ(contentOf(target), "new\r\n") << c.what;
         EXPECT_TRUE(reports().empty()) << c.what;
         c.check(target, before);
-        // Nothing left beside it.
-        EXPECT_TRUE(QDir(files.filePath(c.what)).entryList({"t.txt.*"}, QDir::AllEntries).isEmpty())
-            << c.what;
+        // Nothing left beside it, nor a copy of the old text in the
+        // temporary folder.
+        for (const QString& folder : {files.filePath(c.what), QDir::tempPath()})
+            EXPECT_TRUE(QDir(folder)
+                            .entryList({".t.txt.corvina-*"}, QDir::AllEntries | QDir::Hidden)
+                            .isEmpty())
+                << c.what;
     }
     EXPECT_GE(ran, 3);
 }
 
-// Written in place, a failed write cannot keep the old text, and the report
-// says so.
-TEST_F(SaveResults, FailedWriteInPlaceSaysWhatIsLeft) {
+// Written in place, a write that would pass the file-size limit is refused
+// before the old text is touched.
+TEST_F(SaveResults, FailedWriteInPlaceKeepsTheOldText) {
     QStringList many;
     for (int i = 0; i < 2000; ++i)
         many << QStringLiteral("result %1").arg(i);
@@ -403,9 +407,8 @@ TEST_F(SaveResults, FailedWriteInPlaceSaysWhatIsLeft) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].text,
               composeErrorReport(kLocation6, 134,
-                                 path + ": File too large. The file was written in place, so it "
-                                        "now holds only what was written before the failure."));
-    EXPECT_TRUE(contentOf(path).startsWith("result 0\r\n"));
+                                 path + ": File too large. The file was left as it was."));
+    EXPECT_EQ(contentOf(path), "old content");
     EXPECT_EQ(folderEntries(), QStringList({"linked.txt", "other.txt"}));
 }
 
