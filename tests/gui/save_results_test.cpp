@@ -493,20 +493,24 @@ TEST_F(SaveResults, TargetThatVanishes) {
 
 // The dialog offers the filter chosen in it last time (none chosen yet: the
 // first); a cancelled dialog changes nothing.
+// Each save button preselects the filter chosen in its own dialog last
+// time: a comma save between two CSV saves changes nothing of it, and a
+// cancelled dialog is no choice.
 TEST_F(SaveResults, FilterChosenLastTimeIsPreselected) {
     addResults({"a"});
-    dialogs.saveAnswers = {{files.filePath("one"), 1}};
-    click(window->PushButton6);
-    dialogs.saveAnswers = {{QString(), 0}};
-    click(window->PushButton12);
-    dialogs.saveAnswers = {{files.filePath("two"), 0}};
-    click(window->PushButton12);
-    click(window->PushButton6);  // cancelled
+    const QString csv = files.filePath("two.csv");
+    dialogs.saveAnswers = {
+        {files.filePath("one.csv"), 2}, {files.filePath("comma"), 1}, {QString(), 0}, {csv, 2}};
+    for (QPushButton* button : {window->PushButton6, window->PushButton12, window->PushButton6,
+                                window->PushButton6, window->PushButton12})
+        click(button);
     std::vector<int> preselected;
     for (const auto& r : dialogs.saveRequests)
         preselected.push_back(r.filterIndex);
-    EXPECT_EQ(preselected, (std::vector<int>{0, 1, 1, 0}));
-    EXPECT_EQ(folderEntries(), QStringList({"one", "two"}));
+    EXPECT_EQ(preselected, (std::vector<int>{0, 0, 2, 2, 1}));
+    EXPECT_TRUE(
+        contentOf(csv).startsWith("\xEF\xBB\xBF"
+                                  "file,result\r\n"));
 }
 
 }  // namespace

@@ -275,6 +275,61 @@ TEST_F(StopAndProgress, AnAddThatFindsNothingSaysSo) {
     EXPECT_EQ(caption(), QString::fromUtf8("Corvina — no files added: the list names none"));
 }
 
+// A command refused because another one is at work says why in the
+// caption, and goes on saying it for a while over the other's progress.
+TEST_F(StopAndProgress, WhatIsRefusedWhileACommandWorksIsTold) {
+    addFiles({file("in.txt", "<k>1</k><k>2</k><k>3</k><k>4</k>")});
+    setMarkers("<k>", "</k>");
+    setOptions(false, false, true, false);
+    struct Case {
+        const char* what;
+        bool duringRun;  // else during a save
+        std::function<void()> act;
+        QString told;
+    };
+    const Case cases[] = {
+        {"Clear Results during a save", false, [&] { click(window->PushButton9); },
+         "not cleared: the results are in use by a command at work"},
+        {"a filter of the results during a save", false,
+         [&] {
+             dialogs.promptAnswers = {"1"};
+             click(window->PushButton19);
+         },
+         "nothing removed: the results are in use by a command at work"},
+        {"a filter of the files during a run", true,
+         [&] {
+             dialogs.promptAnswers = {"in"};
+             click(window->PushButton3);
+         },
+         "nothing removed: the file list is in use by a command at work"},
+        {"Clear List during a run", true, [&] { click(window->PushButton7); },
+         "not cleared while a command is at work"},
+        {"Ctrl+Z during a run", true, [&] { window->ListView1_Undo(); },
+         "nothing taken back while a command is at work"},
+    };
+    for (const Case& c : cases) {
+        QStringList captions;
+        platform::setYieldHook([&, yields = 0]() mutable {
+            if (++yields == 1)
+                c.act();
+            captions << caption();
+        });
+        if (c.duringRun) {
+            start();
+        } else {
+            addResults({"a", "b", "c"});
+            dialogs.answers = {platform::Answer::Yes};
+            dialogs.saveAnswers = {files.filePath("out.txt")};
+            click(window->PushButton6);
+        }
+        platform::setYieldHook(nullptr);
+        ASSERT_GE(captions.size(), 2) << c.what;
+        EXPECT_EQ(captions.mid(0, 2), QStringList(2, QString::fromUtf8("Corvina — ") + c.told))
+            << c.what;
+        EXPECT_EQ(window->FileList().count(), 1) << c.what;
+    }
+}
+
 TEST_F(StopAndProgress, HeadersCountTheRows) {
     addResults({"a", "b", "c"});
     untick(1);
