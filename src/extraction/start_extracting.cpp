@@ -62,7 +62,7 @@ std::string nameForResults(const QString& path, const corvina::FileEncoding& enc
     return platform::shownPath(path).toStdString();
 }
 
-// How far the read of the file at hand has got, for the caption
+// How far the search of the file at hand has got, for the caption
 // (" \u00B7 40% of big.log"); a file whose size says nothing (a file of /proc)
 // is named alone.
 QString readingStatus(const corvina::FileSearch* search, const QString& path) {
@@ -74,7 +74,7 @@ QString readingStatus(const corvina::FileSearch* search, const QString& path) {
         return QStringLiteral(" \u00B7 reading ") + name;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     return QStringLiteral(" \u00B7 ") +
-           percentOf(static_cast<long long>(std::min(search->bytesRead(), size)),
+           percentOf(static_cast<long long>(std::min(search->searchedTo(), size)),
                      static_cast<long long>(size)) +
            QStringLiteral(" of ") + name;
 }
