@@ -13,7 +13,7 @@
 //   180 "Done." (or, after Escape, how far the run got)   182 clear the mark
 //
 // While it works, the caption tells how many files are read and how far
-// into the next one the read has got. Escape, or Escape on one of its
+// the search of the one at hand has got. Escape, or Escape on one of its
 // error reports, stops the run at its next yield or its next file.
 
 #include <sys/stat.h>
