@@ -195,6 +195,10 @@ std::uint64_t FileSearch::bytesRead() const {
     return source_->furthest();
 }
 
+std::uint64_t FileSearch::searchedTo() const {
+    return checking_ && comeBack_ ? resumeAt_ : source_->offset();
+}
+
 bool FileSearch::shrank() const {
     return source_->shrank();
 }

@@ -207,6 +207,10 @@ class FileSearch {
     int readError() const;
     // The bytes of the file read so far (a byte read twice counts once).
     std::uint64_t bytesRead() const;
+    // How far into the file the search has got, give or take a buffer: it
+    // holds still while "auto" reads the rest of the file ahead, and goes
+    // back when a file found not to be UTF-8 is searched again.
+    std::uint64_t searchedTo() const;
     // True when the file ended before the size it had when it was opened.
     bool shrank() const;
 

@@ -11,9 +11,17 @@
 //                                 148 shape R'  158 the adding rule
 //   178 default pointer, the counts in the caption
 //   180 "Done." (or, after Escape, how far the run got)   182 clear the mark
+//
+// While it works, the caption tells how many files are read and how far
+// the search of the one at hand has got. Escape, or Escape on one of its
+// error reports, stops the run at its next yield or its next file.
+
+#include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -54,6 +62,23 @@ std::string nameForResults(const QString& path, const corvina::FileEncoding& enc
     return platform::shownPath(path).toStdString();
 }
 
+// How far the search of the file at hand has got, for the caption
+// (" \u00B7 40% of big.log"); a file whose size says nothing (a file of /proc)
+// is named alone.
+QString readingStatus(const corvina::FileSearch* search, const QString& path) {
+    if (search == nullptr)
+        return QString();
+    const QString name = QFileInfo(platform::shownPath(path)).fileName();
+    struct stat info {};
+    if (::stat(platform::nativePath(path).constData(), &info) != 0 || info.st_size <= 0)
+        return QStringLiteral(" \u00B7 reading ") + name;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    return QStringLiteral(" \u00B7 ") +
+           percentOf(static_cast<long long>(std::min(search->searchedTo(), size)),
+                     static_cast<long long>(size)) +
+           QStringLiteral(" of ") + name;
+}
+
 }  // namespace
 
 void Form1::PushButton4_Click() {
@@ -80,22 +105,28 @@ void Form1::PushButton4_Click() {
     // The run reads the file list by position while it yields: commands that
     // would remove or move rows leave the list alone until it ends.
     platform::TextListModel::Walk walk(FileList());
-    // Files read to their end, and files begun: a stop comes inside a file.
-    int n = 0, done = 0, begun = 0;
+    // Files read to their end; the one being read, and how far.
+    int n = 0, done = 0;
+    QString name;
+    const corvina::FileSearch* reading = nullptr;
     p.at(120, [&] { n = FileList().count(); });
+    auto filesRead = [&] {
+        return groupedNumber(done) + QStringLiteral(" of ") + countOf(n, "file", "files");
+    };
     CommandProgress progress(*this, [&] {
-        return groupedNumber(done) + QStringLiteral(" of ") + countOf(n, "file", "files") +
-               QStringLiteral(" \u00B7 ") + countOf(Results().count(), "result", "results");
+        return filesRead() + readingStatus(reading, name) + QStringLiteral(" \u00B7 ") +
+               countOf(Results().count(), "result", "results");
     });
     bool stopped = false;
     try {
         for (int i = 1; i <= n; ++i) {
-            begun = i;
-            QString name;
+            // Escape on a report of the file before stops here.
+            platform::stopIfAsked();
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
             std::unique_ptr<corvina::FileSearch> search;
             p.at(128, [&] { search = ReadFileToStringFSO(this, name, choice); });
+            reading = search.get();
             p.at(130, [&] {
                 if (!search)
                     return;
@@ -105,25 +136,29 @@ void Form1::PushButton4_Click() {
                         platform::nativePath(name).toStdString() +
                         ": The file shrank while it was read; its end was lost");
             });
+            reading = nullptr;
             closeReadFile(this, name, search);
             done = i;
         }
     } catch (const platform::Stopped&) {
         // Escape: what was found so far stays, and the run ends as usual.
         stopped = true;
+        reading = nullptr;
     }
+    // The caption and the message tell the same count of files.
     p.at(178, [&] {
         Results().showNewRows();
         setMousePointer(PointerDefault);
         progress.finish();
-        caption().showNote(countOf(Results().count(), "result", "results") +
-                           QStringLiteral(" from ") + countOf(begun, "file", "files"));
+        const QString found = countOf(Results().count(), "result", "results");
+        caption().showNote(stopped
+                               ? found + QStringLiteral(" \u00B7 stopped after ") + filesRead()
+                               : found + QStringLiteral(" from ") + countOf(done, "file", "files"));
     });
     p.at(180, [&] {
-        platform::messageBox(this, stopped ? QStringLiteral("Stopped after ") +
-                                                 groupedNumber(done) + QStringLiteral(" of ") +
-                                                 countOf(n, "file", "files") + QLatin1Char('.')
-                                           : QStringLiteral("Done."));
+        platform::messageBox(
+            this, stopped ? QStringLiteral("Stopped after ") + filesRead() + QLatin1Char('.')
+                          : QStringLiteral("Done."));
     });
     p.at(182, [&] { BusyFlag = false; });
 }

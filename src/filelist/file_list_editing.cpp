@@ -7,6 +7,7 @@
 #include "filelist/list_pointer.h"
 #include "lists/file_list_model.h"
 #include "platform/list_view.h"
+#include "shell/caption.h"
 #include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
@@ -86,13 +87,13 @@ void Form1::ListView1_DblClick() {
 
 void Form1::PushButton7_Click() {
     Procedure p(this, "in Tessel2021/08/31.Form1.PushButton7_Click ");
-    if (p.test(100, [&] { return MousePointer() == PointerBusy || FileList().isWalked(); }))
+    if (p.test(100, [&] { return MousePointer() == PointerBusy || FileList().isWalked(); })) {
+        caption().tell(QStringLiteral("not cleared while a command is at work"));
         return;
+    }
     p.at(102, [&] { FileList().removeAll(); });
 }
 
 void Form1::ListView1_Undo() {
-    if (commandAtWork(*this) || FileList().isWalked())
-        return;
-    FileList().undoRemoval();
+    takeBackRemoval(*this, FileList(), [this] { return FileList().undoRemoval(); });
 }

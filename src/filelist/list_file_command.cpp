@@ -17,10 +17,10 @@
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
-void Form1::LoadListFile(FileListModel& list, const QString& path) {
+bool Form1::LoadListFile(FileListModel& list, const QString& path) {
     if (!platform::FileExists(path)) {
         platform::messageBox(this, QStringLiteral("File not found"));
-        return;
+        return false;
     }
     // Only a regular file: a pipe would hold the window until something
     // writes to it, and a device such as /dev/zero never ends.
@@ -44,6 +44,7 @@ void Form1::LoadListFile(FileListModel& list, const QString& path) {
     // What was read before a failed read stays listed; the failure is told.
     if (read.error != 0)
         corvina::failWith(read.error, native);
+    return true;
 }
 
 void Form1::PushButton21_Click() {
@@ -66,16 +67,24 @@ void Form1::PushButton21_Click() {
             parts = chosen.fileName.split(QChar(0));
     });
     ListingProgress progress(*this, QStringLiteral("reading the list: "), QString());
+    // A list refused (not found, not a list) was told already: the note
+    // that the lists named no file is then left out.
+    int lists = 0, listsRead = 0;
+    auto load = [&](const QString& path) {
+        ++lists;
+        if (LoadListFile(FileList(), path))  // a failure throws past this
+            ++listsRead;
+    };
     try {
         if (p.test(106, [&] { return parts.size() <= 1; })) {
             if (parts.size() == 1)
-                p.at(108, [&] { LoadListFile(FileList(), parts.at(0)); });
+                p.at(108, [&] { load(parts.at(0)); });
         } else {
             for (int k = 1; k < parts.size(); ++k) {
                 p.at(110, [&] {
                     const std::string joined =
                         nativeBytes(parts.at(0) + QLatin1Char('/') + parts.at(k));
-                    LoadListFile(FileList(), fromNative(corvina::NormalizePath(joined)));
+                    load(fromNative(corvina::NormalizePath(joined)));
                 });
             }
         }
@@ -85,6 +94,6 @@ void Form1::PushButton21_Click() {
         return;
     }
     progress.finish();
-    if (!parts.isEmpty() && progress.addedNone())
+    if (listsRead == lists && lists > 0 && progress.addedNone())
         caption().showBriefly(QStringLiteral("no files added: the list names none"));
 }

@@ -11,6 +11,7 @@ QString FileListModel::text(int row) const {
 }
 
 void FileListModel::append(const QString& path) {
+    removals_.clear();
     beginInsertRows(QModelIndex(), count(), count());
     items_ << path;
     endInsertRows();
@@ -43,6 +44,7 @@ void FileListModel::setText(int row, const QString& path) {
 void FileListModel::appendAll(const QStringList& paths) {
     if (paths.isEmpty())
         return;
+    removals_.clear();
     beginInsertRows(QModelIndex(), count(), count() + static_cast<int>(paths.size()) - 1);
     items_ << paths;
     endInsertRows();

@@ -17,6 +17,7 @@ class FileListModel : public platform::TextListModel {
     int count() const { return static_cast<int>(items_.size()); }
     // Throws std::out_of_range for a position that is not listed.
     QString text(int row) const;
+    // An addition ends the history of removals that undoRemoval() takes back.
     void append(const QString& path);
     // Empties the list and forgets what was removed from it.
     void clear();

@@ -27,8 +27,7 @@ bool FileListModel::undoRemoval() {
     Removal removal = removals_.pop();
     beginResetModel();
     if (removal.positions.empty()) {
-        // A cleared list goes back to the top, before anything added since.
-        removal.rows += items_;
+        // A cleared list comes back whole: nothing was added since.
         items_ = std::move(removal.rows);
     } else {
         QStringList merged;

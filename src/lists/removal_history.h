@@ -4,10 +4,12 @@
 // places, so its memory is what was removed; a whole list cleared is moved
 // in, not copied.
 //
-// Later removals are taken back first, and a list only ever appends between
-// removals, so the places a removal recorded are still where its rows
-// belong: the rows that stayed fill the other places in their order, and
-// rows appended since come after them.
+// An addition to the list ends the history before it: the rows added may
+// be the very ones removed (a folder added again after Clear List), and
+// taking back the removal would then list them twice. Later removals are
+// taken back first, so the places a removal recorded are still where its
+// rows belong: the rows that stayed fill the other places in their order.
+// (Rows appended while a filter sets its rows aside come after them.)
 
 #include <cstddef>
 #include <deque>
@@ -29,7 +31,11 @@ class RemovalHistory {
         removals_.pop_back();
         return last;
     }
-    void clear() { removals_.clear(); }
+    // Cheap when there is nothing to forget: every result appended asks.
+    void clear() {
+        if (!removals_.empty())
+            removals_.clear();
+    }
 
   private:
     std::deque<Removal> removals_;

@@ -39,6 +39,7 @@ bool ResultList::offer(std::string_view rPrime, std::string_view name, corvina::
                        EncodingId encoding) {
     if (!corvina::offerResult(store_, rPrime, name, rule, scratch_))
         return false;
+    removals_.clear();
     checked_.push_back(1);
     encodingOf_.push_back(encoding);
     if (paths_.empty() || paths_.back() != name)

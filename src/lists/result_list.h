@@ -56,7 +56,8 @@ class ResultList : public platform::TextListModel {
     EncodingId encodingId(const corvina::FileEncoding& encoding) {
         return encodings_.idOf(encoding);
     }
-    // The adding rule; true when an item was appended. `rPrime` and `name`
+    // The adding rule; true when an item was appended, which ends the
+    // history of removals that undoRemoval() takes back. `rPrime` and `name`
     // are in the kept form; without an encoding, the item is text of the
     // standard code page.
     bool offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,

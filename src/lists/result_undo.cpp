@@ -66,14 +66,7 @@ bool ResultList::undoRemoval() {
     Removal removal = removals_.pop();
     beginResetModel();
     if (removal.whole) {
-        // A cleared list goes back to the top, and whatever was added since
-        // goes behind it: only those rows are copied.
-        for (std::size_t i = 0; i < store_.size(); ++i)
-            removal.wholeStore.append(store_.at(i));
-        removal.wholeChecked.insert(removal.wholeChecked.end(), checked_.begin(), checked_.end());
-        removal.wholeEncodingOf.insert(removal.wholeEncodingOf.end(), encodingOf_.begin(),
-                                       encodingOf_.end());
-        removal.wholeFileOf.insert(removal.wholeFileOf.end(), fileOf_.begin(), fileOf_.end());
+        // A cleared list comes back whole: nothing was added since.
         store_ = std::move(removal.wholeStore);
         checked_ = std::move(removal.wholeChecked);
         encodingOf_ = std::move(removal.wholeEncodingOf);

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
@@ -40,11 +41,33 @@ class OrdinaryPointer {
     bool busy_;
 };
 
+// A message box that tells whether it was closed with Escape or its close
+// button rather than with a button of its own.
+class MessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    bool escaped() const { return escaped_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel))
+            escaped_ = true;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        escaped_ = true;
+        QMessageBox::closeEvent(event);
+    }
+
+  private:
+    bool escaped_ = false;
+};
+
 class QtDialogs : public Dialogs {
   public:
     Answer showMessage(QWidget* parent, const Message& m) override {
         OrdinaryPointer pointer;
-        QMessageBox box(
+        MessageBox box(
             m.icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, m.title,
             displayText(m.text),
             m.buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
@@ -52,7 +75,7 @@ class QtDialogs : public Dialogs {
         box.setTextFormat(Qt::PlainText);
         int result = box.exec();
         if (m.buttons == Buttons::Ok)
-            return Answer::Ok;
+            return box.escaped() ? Answer::Escape : Answer::Ok;
         return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
 

@@ -14,7 +14,9 @@ namespace platform {
 
 enum class Icon { None, Warning };
 enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+// Escape: a box with the OK button alone closed with Escape (or its close
+// button) instead; a Yes/No box closed so answers No.
+enum class Answer { Ok, Yes, No, Escape };
 
 struct Message {
     QString text;  // as composed: may hold "\r" and "\r\n" line breaks

@@ -45,6 +45,7 @@ bool yieldDue() {
 void yieldToEventLoop() {
     if (ending)
         throw ProgramEnding{};
+    stopIfAsked();
     if (!yieldDue())
         return;
     {

@@ -10,8 +10,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <QRandomGenerator>
+#include <QDir>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -72,6 +74,143 @@ bool hasOwnAttributes(int fd) {
         at = end == std::string::npos ? names.size() : end + 1;
     }
     return false;
+}
+
+// The name of a file of this program's beside the target, in `folder`:
+// hidden, and named after the target so that a user who finds it knows
+// what it is (".old.txt.corvina-save").
+QByteArray sideName(const QByteArray& folder, const QByteArray& target, const char* suffix) {
+    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+    const auto room = static_cast<qsizetype>(NAME_MAX - 1 - std::strlen(suffix));
+    return folder + "/." + base.left(room) + suffix;
+}
+
+// Makes a new file of this program's at `name`, for reading and writing: its
+// descriptor, or the error number, negated. One left there by a save that
+// was killed is removed first; anything else in the way stays.
+int createOwnFile(const QByteArray& name, int mode) {
+    for (bool retried = false;; retried = true) {
+        const int fd =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST || retried)
+            return -errno;
+        struct stat left {};
+        if (::lstat(name.constData(), &left) != 0 || !S_ISREG(left.st_mode) ||
+            left.st_uid != ::geteuid())
+            return -EEXIST;
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return -errno;
+    }
+}
+
+// Writes all of `data` at `offset`: 0, or the error number.
+int writeAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, std::min(size, kChunk), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0 ? ENOSPC : errno;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+}
+
+// Copies the text of `from` into `to`, both from their start, and makes
+// `to` exactly as long: 0, or the error number. `copied`: how long it is.
+int copyText(int from, int to, std::uint64_t& copied) {
+    std::string block(kChunk, '\0');
+    for (copied = 0;;) {
+        const ssize_t n = ::pread(from, block.data(), block.size(), static_cast<off_t>(copied));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        if (const int error = writeAt(to, block.data(), static_cast<std::size_t>(n), copied))
+            return error;
+        copied += static_cast<std::uint64_t>(n);
+    }
+    if (::ftruncate(to, static_cast<off_t>(copied)) != 0 || ::fdatasync(to) != 0)
+        return errno;
+    return 0;
+}
+
+// The old text of a file written over in place, copied aside until the new
+// text is complete. Killed meanwhile, the program leaves the copy where the
+// user is told to look: beside the file, or in the temporary folder.
+class OldTextCopy {
+  public:
+    OldTextCopy() = default;
+    ~OldTextCopy() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OldTextCopy(const OldTextCopy&) = delete;
+    OldTextCopy& operator=(const OldTextCopy&) = delete;
+
+    // Copies the text of `target`: 0, or the error number (of the copy beside
+    // it, when neither place would take one).
+    int make(const QByteArray& target) {
+        const int old = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+        if (old < 0)
+            return errno;
+        int firstError = 0;
+        for (const QByteArray& folder : {folderOf(target), nativePath(QDir::tempPath())}) {
+            const int error = makeIn(sideName(folder, target, ".corvina-backup"), old);
+            if (error == 0)
+                break;
+            if (firstError == 0)
+                firstError = error;
+        }
+        ::close(old);
+        return fd_ >= 0 ? 0 : firstError;
+    }
+
+    // Writes the old text back over `fd`: true when it is all there again.
+    bool putBack(int fd) const {
+        std::uint64_t copied = 0;
+        return copyText(fd_, fd, copied) == 0 && copied == size_;
+    }
+    std::uint64_t size() const { return size_; }
+    QString where() const { return pathFromNative(path_.toStdString()); }
+    void drop() {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(path_.constData());
+    }
+
+  private:
+    int makeIn(const QByteArray& name, int old) {
+        const int fd = createOwnFile(name, 0600);
+        if (fd < 0)
+            return -fd;
+        const int error = copyText(old, fd, size_);
+        if (error != 0) {
+            ::close(fd);
+            ::unlink(name.constData());
+            return error;
+        }
+        fd_ = fd;
+        path_ = name;
+        return 0;
+    }
+
+    int fd_ = -1;
+    QByteArray path_;
+    std::uint64_t size_ = 0;
+};
+
+// True when the failure to reserve room for the new text means it would not
+// fit; any other failure (a file system that cannot reserve) lets the
+// writing go on, the old text being copied aside all the same.
+bool noRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 }  // namespace
@@ -171,26 +310,14 @@ bool OutputFile::replaceWithTemporary(int targetFd) {
     return same;
 }
 
-// Makes a new file beside the target, named after it: its descriptor, or the
-// error number, negated, when none can be made.
+// Makes the new file beside the target, named after it: its descriptor, or
+// the error number, negated, when none can be made.
 int OutputFile::createTemporary(int mode) {
-    const QByteArray folder = folderOf(target_);
-    QByteArray base = target_.mid(target_.lastIndexOf('/') + 1);
-    if (base.size() > NAME_MAX - 7)
-        base = QByteArrayLiteral("corvina-save");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name =
-            folder + '/' + base + '.' +
-            QByteArray::number(QRandomGenerator::global()->bounded(1 << 24), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            temporary_ = name;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -errno;
-    }
-    return -EEXIST;
+    const QByteArray name = sideName(folderOf(target_), target_, ".corvina-save");
+    const int fd = createOwnFile(name, mode);
+    if (fd >= 0)
+        temporary_ = name;
+    return fd;
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -284,10 +411,7 @@ void OutputFile::failWriting(const QString& reason) {
             fail(path_, reason + QStringLiteral(". The file was left as it was."));
         case Way::Creating:
             fail(path_, reason + QStringLiteral(". Nothing was saved."));
-        case Way::InPlace:
-            fail(path_, reason + QStringLiteral(". The file was written in place, so it now "
-                                                "holds only what was written before the "
-                                                "failure."));
+        case Way::InPlace:  // see commitInPlace()
         case Way::Device:
             break;
     }
@@ -297,12 +421,9 @@ void OutputFile::failWriting(const QString& reason) {
 void OutputFile::commit() {
     if (fd_ < 0 || failed_)
         return;
-    if (way_ == Way::InPlace && ::ftruncate(fd_, 0) != 0) {
-        const int error = errno;
-        failed_ = true;
-        buffer_.clear();
-        drop();
-        fail(path_, describe(error) + QStringLiteral(". The file was left as it was."));
+    if (way_ == Way::InPlace) {
+        commitInPlace();
+        return;
     }
     flush();
     if (!temporary_.isEmpty() && ::fdatasync(fd_) != 0)
@@ -316,6 +437,55 @@ void OutputFile::commit() {
             failWriting(errno);
         temporary_.clear();
     }
+}
+
+void OutputFile::failBeforeWriting(int error) {
+    failed_ = true;
+    buffer_.clear();
+    drop();
+    fail(path_, describe(error) + QStringLiteral(". The file was left as it was."));
+}
+
+// The whole text is ready in the buffer: the old one is copied aside, room
+// is made for the new one, and it is written over the old one.
+void OutputFile::commitInPlace() {
+    OldTextCopy copy;
+    if (const int error = copy.make(target_))
+        failBeforeWriting(error);
+    const auto size = static_cast<off_t>(buffer_.size());
+    int error = 0;
+    if (size > 0) {
+        do
+            error = ::posix_fallocate(fd_, 0, size);
+        while (error == EINTR);
+    }
+    if (noRoom(error)) {
+        // Whatever was reserved goes again; the text was not touched.
+        (void)!::ftruncate(fd_, static_cast<off_t>(copy.size()));
+        copy.drop();
+        failBeforeWriting(error);
+    }
+    error = writeAt(fd_, buffer_.data(), buffer_.size(), 0);
+    if (error == 0 && ::ftruncate(fd_, size) != 0)
+        error = errno;
+    if (error == 0 && ::fdatasync(fd_) != 0)
+        error = errno;
+    failed_ = error != 0;
+    buffer_.clear();
+    if (error == 0) {
+        copy.drop();
+        drop();
+        return;
+    }
+    QString told = describe(error);
+    if (copy.putBack(fd_)) {
+        copy.drop();
+        told += QStringLiteral(". The old text was put back.");
+    } else {
+        told += QStringLiteral(". Its old text is kept in ") + copy.where() + QLatin1Char('.');
+    }
+    drop();
+    fail(path_, told);
 }
 
 }  // namespace platform

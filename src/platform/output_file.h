@@ -1,17 +1,25 @@
 #pragma once
 // A file the results are saved in.
 //
-// The text goes to a temporary file beside the target, which takes the
-// target's name only once every byte is written: a write that fails (a full
-// disk) or a program killed halfway leaves the old file as it was, with at
-// most the temporary file beside it. That is done only when the swap loses
-// nothing of the old file: its folder can be written, it has no other
-// (hard) link, it belongs to this user, who can give the new file its group
-// and mode, and it carries no access-control list or other extended
-// attribute. Otherwise the file itself is written over in place when the
-// text is complete (it is held until then, so a save given up or killed
-// before leaves the old text); devices and pipes are written as it comes. A link is followed: the file it names is
-// written, and the link stays.
+// The text goes to a temporary file beside the target (".NAME.corvina-save"),
+// which takes the target's name only once every byte is written: a write
+// that fails (a full disk) or a program killed halfway leaves the old file as
+// it was, with at most the temporary file beside it, which the next save of
+// that file removes. That is done only when the swap loses nothing of the
+// old file: its folder can be written, it has no other (hard) link, it
+// belongs to this user, who can give the new file its group and mode, and it
+// carries no access-control list or other extended attribute.
+//
+// Otherwise the file itself is written over in place when the text is
+// complete (it is held until then, so a save given up before leaves the old
+// text), as an editor keeps a backup: the old text is copied aside first
+// (".NAME.corvina-backup" beside it, or in the temporary folder when there
+// is no room or no right to write beside it), the space the new text needs
+// is reserved, the text is written and synced, and only then is the copy
+// dropped. A failure on the way puts the old text back; a program killed
+// meanwhile leaves the copy for the user to find. Devices and pipes are
+// written as it comes. A link is followed: the file it names is written,
+// and the link stays.
 //
 // Every failure throws std::runtime_error whose text names the path first
 // and then gives the system's description; a failed write also says what
@@ -55,6 +63,8 @@ class OutputFile {
     [[noreturn]] void failWriting(int error);
     [[noreturn]] void failWriting(const QString& reason);
     void drop();
+    void commitInPlace();
+    [[noreturn]] void failBeforeWriting(int error);
 
     QString path_;          // as the user chose it, for the reports
     QByteArray target_;     // the file written (links followed)

@@ -28,13 +28,39 @@ void Work::stopInnermost() {
         innermostWork->stopRequested_ = true;
 }
 
+Work* Work::current() {
+    Work* work = innermostWork;
+    return work != nullptr && work->depth_ == yieldDepth() ? work : nullptr;
+}
+
+void Work::stopCurrent() {
+    if (Work* work = current())
+        work->stopRequested_ = true;
+}
+
+bool Work::stopping() {
+    const Work* work = current();
+    return work != nullptr && work->stopRequested_;
+}
+
+void Work::stop() {
+    // Honoured: what the command does after it stopped is told again.
+    stopRequested_ = false;
+    throw Stopped{};
+}
+
+void stopIfAsked() {
+    if (Work::stopping())
+        Work::current()->stop();
+}
+
 void workYielded(int depth) {
     Work* work = innermostWork;
     if (work == nullptr || work->depth_ != depth)
         return;
     work->breathed();
     if (work->stopRequested_)
-        throw Stopped{};
+        work->stop();
 }
 
 }  // namespace platform

@@ -7,6 +7,10 @@
 // Commands nest: another command may start while one yields. A yield made
 // by code that started inside another command's yield belongs to that code,
 // so a stop asked of the outer command waits for the inner one to end.
+//
+// A command can also be stopped from one of its own error reports, closed
+// with Escape: it then says no more and stops at its next yield or stop
+// point (stopIfAsked).
 
 namespace platform {
 
@@ -27,6 +31,12 @@ class Work {
     // Escape: the innermost command stops at its next yield. Asking again
     // before it got there changes nothing.
     static void stopInnermost();
+    // Escape on an error report: the command whose code is running (not one
+    // around it, waiting in a yield) stops at its next yield or stop point.
+    static void stopCurrent();
+    // True while the command whose code is running was asked to stop and
+    // has not yet stopped.
+    static bool stopping();
 
     Work* outer() const { return outer_; }
 
@@ -36,11 +46,19 @@ class Work {
 
   private:
     friend void workYielded(int depth);
+    friend void stopIfAsked();
+    static Work* current();
+    [[noreturn]] void stop();
 
     Work* outer_;
     int depth_;
     bool stopRequested_ = false;
 };
+
+// A point between yields where a command may stop (a loop over files that
+// yields only when a file holds pairs): throws Stopped when the command
+// whose code is running was asked to stop.
+void stopIfAsked();
 
 // Called by the yield after the window had its turn, at `depth` yields
 // deep: the innermost command learns of it, and throws Stopped when it was

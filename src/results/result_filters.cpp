@@ -30,8 +30,10 @@ const QString kNotContainingPrompt = QStringLiteral("Remove results not containi
 void filterCommand(Form1& window, const char* location, platform::ListView* list,
                    const QString& prompt, bool containing) {
     // While another command walks this list, its rows stay where they are.
-    if (list->textModel()->isWalked())
+    if (list->textModel()->isWalked()) {
+        tellListInUse(window, *list->textModel(), QStringLiteral("nothing removed"));
         return;
+    }
     Procedure p(&window, location);
     QString answer;
     p.at(100, [&] { answer = platform::inputBox(&window, prompt); });
@@ -125,13 +127,13 @@ void Form1::PushButton9_Click() {
     // Not while a filter, a save or a copy walks the results: it would pull
     // the rows from under it.
     p.at(100, [&] {
-        if (!Results().isWalked())
+        if (Results().isWalked())
+            tellListInUse(*this, Results(), QStringLiteral("not cleared"));
+        else
             Results().removeAll();
     });
 }
 
 void Form1::ListView2_Undo() {
-    if (commandAtWork(*this) || Results().isWalked())
-        return;
-    Results().undoRemoval();
+    takeBackRemoval(*this, Results(), [this] { return Results().undoRemoval(); });
 }

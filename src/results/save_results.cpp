@@ -74,6 +74,8 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         return;
     Procedure p(&window, location);
     const bool comma = form == corvina::SaveForm::CommaJoined;
+    // Each button's own choice: their dialogs offer different filters.
+    int& filterChosen = comma ? window.CommaSaveFilter : window.TextSaveFilter;
     platform::SaveDialogRequest request;
     platform::SaveDialogChoice chosen;
     QString& path = chosen.path;
@@ -87,12 +89,12 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             request.filters.append(kCsvFilter);
     });
     p.at(108, [&] {
-        request.filterIndex = window.SaveFilterIndex;
+        request.filterIndex = filterChosen;
         chosen = platform::dialogs().showSave(&window, request);
     });
     if (p.test(110, [&] { return path.isEmpty(); }))
         return;
-    window.SaveFilterIndex = chosen.filterIndex;
+    filterChosen = chosen.filterIndex;
     if (p.test(114, [&] { return platform::FileExists(path); })) {
         platform::Answer answer = platform::Answer::No;
         p.at(116, [&] {

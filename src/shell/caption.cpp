@@ -15,6 +15,12 @@ Caption::Caption(QWidget& window, const QString& name)
         if (kind_ == Kind::Note)
             clear();
     });
+    asideShown_.setSingleShot(true);
+    asideShown_.setInterval(kBriefMs);
+    connect(&asideShown_, &QTimer::timeout, this, [this] {
+        aside_.clear();
+        render();
+    });
 }
 
 void Caption::watch(QAbstractItemModel& list) {
@@ -50,12 +56,23 @@ void Caption::clear() {
     show(QString(), Kind::None);
 }
 
+void Caption::tell(const QString& why) {
+    aside_ = why;
+    asideShown_.start();
+    render();
+}
+
 void Caption::show(const QString& status, Kind kind) {
     kind_ = kind;
-    if (status == status_ && !window_.windowTitle().isEmpty())
-        return;
     status_ = status;
-    window_.setWindowTitle(status.isEmpty() ? name_ : name_ + QStringLiteral(" \u2014 ") + status);
+    render();
+}
+
+void Caption::render() {
+    const QString& shown = aside_.isEmpty() ? status_ : aside_;
+    const QString title = shown.isEmpty() ? name_ : name_ + QStringLiteral(" \u2014 ") + shown;
+    if (title != window_.windowTitle())
+        window_.setWindowTitle(title);
 }
 
 void Caption::listChanged() {

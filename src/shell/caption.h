@@ -2,7 +2,8 @@
 // The window's caption: the product name, and behind a dash what the window
 // has to tell without a message box: how far a long command has got, the
 // counts after a run, a note that a scan found nothing. A note stays until
-// either list changes, or only for a few seconds.
+// either list changes, or only for a few seconds. Why a command did nothing
+// is told aside, for a few seconds over all of these.
 
 #include <QObject>
 #include <QString>
@@ -27,10 +28,15 @@ class Caption : public QObject {
     void showBriefly(const QString& status);
     // The name alone.
     void clear();
+    // For a few seconds over whatever the caption shows (a command's
+    // progress included, which goes on beneath it): why a command did
+    // nothing.
+    void tell(const QString& why);
 
   private:
     enum class Kind { None, Progress, Note };
     void show(const QString& status, Kind kind);
+    void render();
     void listChanged();
 
     QWidget& window_;
@@ -38,4 +44,6 @@ class Caption : public QObject {
     QString status_;
     Kind kind_ = Kind::None;
     QTimer brief_;
+    QString aside_;
+    QTimer asideShown_;
 };

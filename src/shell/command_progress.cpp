@@ -1,5 +1,6 @@
 #include "shell/command_progress.h"
 
+#include "lists/file_list_model.h"
 #include "shell/caption.h"
 #include "shell/form1.h"
 
@@ -53,4 +54,20 @@ void CommandProgress::setPace(int firstAfterMs, int everyMs) {
 bool commandAtWork(const Form1& window) {
     return platform::Work::innermost() != nullptr || window.BusyFlag ||
            window.MousePointer() == PointerBusy;
+}
+
+void tellListInUse(Form1& window, const QAbstractItemModel& list, const QString& nothing) {
+    const bool files = &list == &window.FileList();
+    window.caption().tell(
+        nothing +
+        (files ? QStringLiteral(": the file list is") : QStringLiteral(": the results are")) +
+        QStringLiteral(" in use by a command at work"));
+}
+
+void takeBackRemoval(Form1& window, const platform::TextListModel& list,
+                     const std::function<bool()>& undo) {
+    if (commandAtWork(window) || list.isWalked())
+        window.caption().tell(QStringLiteral("nothing taken back while a command is at work"));
+    else if (!undo())
+        window.caption().tell(QStringLiteral("nothing left to take back"));
 }

@@ -1,6 +1,7 @@
 #include "shell/error_report.h"
 
 #include "platform/dialogs.h"
+#include "platform/work.h"
 
 QString composeErrorReport(const QString& location, int line, const QString& description) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
@@ -10,7 +11,14 @@ QString composeErrorReport(const QString& location, int line, const QString& des
 }
 
 void ErrorReport(QWidget* parent, const QString& location, int line, const QString& description) {
-    platform::messageBox(parent, composeErrorReport(location, line, description),
-                         platform::Icon::Warning, platform::Buttons::Ok,
-                         QStringLiteral("Application Error"));
+    // A command the user stopped from one of its reports says no more on
+    // its way to the stop.
+    if (platform::Work::stopping())
+        return;
+    const platform::Answer answer = platform::messageBox(
+        parent, composeErrorReport(location, line, description), platform::Icon::Warning,
+        platform::Buttons::Ok, QStringLiteral("Application Error"));
+    // Escape on a report of a command at work stops that command; OK goes on.
+    if (answer == platform::Answer::Escape)
+        platform::Work::stopCurrent();
 }

@@ -12,6 +12,8 @@
 class QWidget;
 
 // Shows "description CR LF location at line N CR CR Please email ...".
+// Closed with Escape while a command is at work, it also stops that
+// command, which shows no more reports on its way to the stop.
 void ErrorReport(QWidget* parent, const QString& location, int line, const QString& description);
 QString composeErrorReport(const QString& location, int line, const QString& description);
 

@@ -127,7 +127,9 @@ class Form1 : public QWidget {
     // scanned with every folder below it.
     void addDroppedPaths(const QStringList& paths);
     QString BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
-    void LoadListFile(FileListModel& list, const QString& path);
+    // Lists every file a list file names; false when it was refused as not
+    // found (and said so). Throws when it cannot be read as a list.
+    bool LoadListFile(FileListModel& list, const QString& path);
     void BuildSampleList();
     // True when the settings hold a sample list ("Snapshot" is not empty).
     bool sampleListStored() const;
@@ -150,8 +152,9 @@ class Form1 : public QWidget {
     void RemoveItemsNotContaining(platform::ListView* list, const QString& text);
     void PushButton6_Click();
     void PushButton12_Click();
-    // The save dialog preselects the filter chosen in it last time.
-    int SaveFilterIndex = 0;
+    // Each save dialog preselects the filter chosen in it last time.
+    int TextSaveFilter = 0;   // "Save Results As Text File"
+    int CommaSaveFilter = 0;  // "Save Results With Comma"
     void PushButton10_Click();
     // Puts the ticked rows of the list on the clipboard as padded text;
     // throws when the clipboard would not take it.

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
     // window system is contacted.
     if (int status = shell::answerInformationOptions(argc, argv); status >= 0)
         return status;
+    // A save that passes the file-size limit (ulimit -f) fails with a
+    // report, as on a full disk, instead of ending the program.
+    ::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     const shell::StartupArguments arguments = shell::parseStartupArguments(argc, argv);
     if (!arguments.error.empty()) {

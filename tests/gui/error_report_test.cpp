@@ -1,5 +1,8 @@
 // The report-and-go-on rule shared by every reporting procedure.
 
+#include <QApplication>
+#include <QTimer>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -42,6 +45,31 @@ TEST(Procedure, NeverSwallowsTheEndOfTheProgram) {
     Procedure p(nullptr, "in Tessel2021/08/31.Form1.PushButton4_Click ");
     EXPECT_THROW(p.at(100, [] { throw platform::ProgramEnding{}; }), platform::ProgramEnding);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The real message box tells Escape and its close button from its OK
+// button: only those stop a command.
+TEST(MessageBox, TellsEscapeFromOk) {
+    struct Case {
+        const char* what;
+        std::function<void(QWidget* box)> close;
+        platform::Answer answer;
+    };
+    const Case cases[] = {
+        {"OK", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }, platform::Answer::Ok},
+        {"Escape", [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); },
+         platform::Answer::Escape},
+        {"the close button", [](QWidget* box) { box->close(); }, platform::Answer::Escape},
+    };
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            c.close(box);
+        });
+        EXPECT_EQ(platform::messageBox(nullptr, "report", platform::Icon::Warning), c.answer)
+            << c.what;
+    }
 }
 
 }  // namespace

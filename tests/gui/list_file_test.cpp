@@ -9,6 +9,7 @@
 
 #include "file_list_fixture.h"
 #include "mapped_file.h"
+#include "shell/caption.h"
 #include "shell/error_report.h"
 
 namespace {
@@ -62,6 +63,32 @@ TEST_F(ListFile, SeveralListFilesAndAMissingOne) {
     load(files.path() + nul + "one.txt" + nul + "missing.txt" + nul + "two.txt");
     EXPECT_EQ(listed(), QStringList({"/1", "/2", "/3"}));
     EXPECT_EQ(dialogs.texts().mid(1), QStringList({"File not found"}));
+}
+
+// A list that names no file says so in the caption; a list refused (told
+// in a message already) does not, also beside one that names none.
+TEST_F(ListFile, TheCaptionTellsOfAListThatNamesNoFile) {
+    file("empty.txt", "");
+    file("nul.txt", QByteArray("/a\0b\n", 5));
+    const QChar nul(0);
+    struct Case {
+        const char* what;
+        QString chosen;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"names none", files.filePath("empty.txt"),
+         QString::fromUtf8("Corvina — no files added: the list names none")},
+        {"not found", files.filePath("missing.txt"), "Corvina"},
+        {"NUL bytes", files.filePath("nul.txt"), "Corvina"},
+        {"not found, beside one that names none",
+         files.path() + nul + "missing.txt" + nul + "empty.txt", "Corvina"},
+    };
+    for (const Case& c : cases) {
+        window->caption().clear();
+        load(c.chosen);
+        EXPECT_EQ(window->windowTitle(), c.caption) << c.what;
+    }
 }
 
 TEST_F(ListFile, SelectionTooLongIsReported) {

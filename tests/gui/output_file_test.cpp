@@ -1,13 +1,21 @@
 // A saved file on file systems that fail: a full one and a read-only one,
 // each a small tmpfs the test mounts for itself (in a mount namespace of a
-// child process, so nothing outside sees it), and a save killed halfway.
+// child process, so nothing outside sees it), a write the system refuses
+// halfway, and a save killed halfway.
 
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +29,7 @@
 
 namespace {
 
-constexpr int kCannotMount = 77;
+constexpr int kCannotSetUp = 77;
 
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -69,7 +77,7 @@ std::string onSmallFileSystem(const std::function<std::string(const std::string&
     if (child == 0) {
         ::close(pipeFds[0]);
         if (!mountSmallFileSystem(folder, "64k"))
-            ::_exit(kCannotMount);
+            ::_exit(kCannotSetUp);
         const std::string problems = body(folder);
         const ssize_t told = ::write(pipeFds[1], problems.data(), problems.size());
         ::_exit(told == static_cast<ssize_t>(problems.size()) ? 0 : 1);
@@ -82,7 +90,7 @@ std::string onSmallFileSystem(const std::function<std::string(const std::string&
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotMount)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotSetUp)
         return "skip";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         problems += " (the child process failed)";
@@ -112,7 +120,10 @@ std::string entries(const std::string& folder) {
 // Each case on a 64 KiB file system that a 100 KiB text does not fit.
 TEST(OutputFile, FullFileSystem) {
     const std::string big(100 * 1024, 'x');
+    QTemporaryDir temporaryFolder;
+    const std::string spare = QFile::encodeName(temporaryFolder.path()).toStdString();
     const std::string found = onSmallFileSystem([&](const std::string& root) {
+        ::setenv("TMPDIR", spare.c_str(), 1);
         std::ostringstream wrong;
         auto expect = [&](const std::string& what, const std::string& got,
                           const std::string& want) {
@@ -126,14 +137,19 @@ TEST(OutputFile, FullFileSystem) {
         expect("a new file", save(root + "/new.txt", big),
                root + "/new.txt: No space left on device. Nothing was saved.");
         expect("left beside", entries(root), "old.txt");
-        // Two links: written in place, so the old text is gone, as told.
+        // Two links: written in place, which finds no room before it begins.
         ::link((root + "/old.txt").c_str(), (root + "/other.txt").c_str());
         expect("in place", save(root + "/old.txt", big),
-               root +
-                   "/old.txt: No space left on device. The file was written in place, so it "
-                   "now holds only what was written before the failure.");
+               root + "/old.txt: No space left on device. The file was left as it was.");
+        expect("the old text", contentOf(root + "/other.txt"), "old");
         expect("what fits is saved", save(root + "/old.txt", "fits"), "");
         expect("the saved file", contentOf(root + "/other.txt"), "fits");
+        // No room for the copy of a 40 KiB text beside it: the copy goes to
+        // the temporary folder.
+        put(root + "/old.txt", std::string(40 * 1024, 'o'));
+        expect("copied to the temporary folder", save(root + "/old.txt", "small"), "");
+        expect("the small text", contentOf(root + "/other.txt"), "small");
+        expect("nothing left", entries(root) + "|" + entries(spare), "old.txt other.txt|");
         return wrong.str();
     });
     if (found == "skip")
@@ -162,7 +178,8 @@ TEST(OutputFile, ReadOnlyFileSystem) {
 }
 
 // Killed halfway through a save, the program leaves the old file as it was,
-// and at most its own temporary file beside it.
+// and at most its own temporary file beside it, which the next save of the
+// file removes.
 TEST(OutputFile, KilledWhileWriting) {
     QTemporaryDir dir;
     const std::string folder = QFile::encodeName(dir.path()).toStdString();
@@ -183,13 +200,113 @@ TEST(OutputFile, KilledWhileWriting) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(contentOf(target), "old");
-    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
-    EXPECT_EQ(left[0], "results.txt");
-    EXPECT_TRUE(left[1].startsWith("results.txt.")) << left[1].toStdString();
     ::close(ready[0]);
     ::close(ready[1]);
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(entries(folder), ".results.txt.corvina-save results.txt");
+    EXPECT_EQ(save(target, "new"), "");
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(entries(folder), "results.txt");
+}
+
+// The system made to refuse, or to stop for good at, the first write past
+// the first MiB of a text written over a file in place (a file with a
+// second link): through a filter of system calls in a child process.
+int readyFd = -1;
+
+void stopForGood(int) {
+    (void)!::write(readyFd, "k", 1);
+    for (;;)
+        ::pause();
+}
+
+bool refuseWritesPastOneMiB(std::uint32_t action) {
+#if defined(__x86_64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the offset's halves below");
+    constexpr std::uint32_t kOffsetLow = offsetof(seccomp_data, args[3]);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOffsetLow + 4),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 2),  // 4 GiB or more: refused
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kOffsetLow),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 1u << 20, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, action),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(OutputFile, WrittenInPlaceTheOldTextSurvives) {
+    struct Case {
+        const char* what;
+        std::uint32_t action;
+        std::string told;     // by the save
+        std::string entries;  // in the folder afterwards
+        std::string linked;   // the text the file then holds
+    };
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const std::string target = folder + "/old.txt";
+    const std::string text(3 << 20, 'x');
+    const Case cases[] = {
+        {"refused: the old text is put back", SECCOMP_RET_ERRNO | ENOSPC,
+         target + ": No space left on device. The old text was put back.", "link.txt old.txt",
+         "old text"},
+        // Killed: the copy is where the user is told to look.
+        {"killed: the copy stays", SECCOMP_RET_TRAP, "", ".old.txt.corvina-backup link.txt old.txt",
+         std::string(1 << 20, 'x')},
+    };
+    for (const Case& c : cases) {
+        put(target, "old text");
+        ::unlink((folder + "/link.txt").c_str());
+        ASSERT_EQ(::link(target.c_str(), (folder + "/link.txt").c_str()), 0);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            readyFd = ready[1];
+            ::signal(SIGSYS, stopForGood);
+            if (!refuseWritesPastOneMiB(c.action))
+                ::_exit(kCannotSetUp);
+            const std::string told = save(target, text);
+            (void)!::write(ready[1], told.data(), told.size());
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char got[4096];
+        const ssize_t n = ::read(ready[0], got, sizeof got);
+        ::close(ready[0]);
+        if (c.action == SECCOMP_RET_TRAP && n == 1)
+            ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotSetUp)
+            GTEST_SKIP() << "no filter of system calls can be set here";
+        if (c.action != SECCOMP_RET_TRAP) {
+            EXPECT_EQ(std::string(got, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), c.told)
+                << c.what;
+        }
+        EXPECT_EQ(entries(folder), c.entries) << c.what;
+        EXPECT_EQ(contentOf(folder + "/link.txt").substr(0, c.linked.size()), c.linked) << c.what;
+    }
+    EXPECT_EQ(contentOf(folder + "/.old.txt.corvina-backup"), "old text");
+    // The next save takes the place of the copy left behind.
+    EXPECT_EQ(save(target, "new"), "");
+    EXPECT_EQ(entries(folder), "link.txt old.txt");
+    EXPECT_EQ(contentOf(folder + "/link.txt"), "new");
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_F(SaveResults, CsvGivesAPathThatIsNoTextWithASubstitute) {
     // Names in Latin-1, of a file read as UTF-8 and of one read as
     // windows-1252: the CSV file is UTF-8 text throughout.
     const QByteArray dir = platform::nativePath(files.path());
-    for (const auto& [name, content] : {std::pair{"/caf\xE9.txt", "<k>v</k>"},
-                                        std::pair{"/d\xE9j\xE0.txt", "<k>\xE9</k>"}}) {
+    for (const auto& [name, content] :
+         {std::pair{"/caf\xE9.txt", "<k>v</k>"}, std::pair{"/d\xE9j\xE0.txt", "<k>\xE9</k>"}}) {
         const std::string path = dir.toStdString() + name;
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
@@ -125,10 +125,10 @@ TEST_F(SaveResults, CsvGivesAPathThatIsNoTextWithASubstitute) {
     const QString path = files.filePath("out.csv");
     dialogs.saveFilters = {"CSV, file and result (*.csv)"};
     save(window->PushButton6, path);
-    const QByteArray want = "\xEF\xBB\xBF"
-                            "file,result\r\n" +
-                            dir + "/caf\xEF\xBF\xBD.txt,v\r\n" + dir +
-                            "/d\xEF\xBF\xBDj\xEF\xBF\xBD.txt,\xC3\xA9\r\n";
+    const QByteArray want =
+        "\xEF\xBB\xBF"
+        "file,result\r\n" +
+        dir + "/caf\xEF\xBF\xBD.txt,v\r\n" + dir + "/d\xEF\xBF\xBDj\xEF\xBF\xBD.txt,\xC3\xA9\r\n";
     EXPECT_EQ(contentOf(path).toStdString(), want.toStdString());
 }
 
@@ -377,16 +377,20 @@ TEST_F(SaveResults, ReplacedOnlyWhenThatLosesNothing) {
         EXPECT_EQ(contentOf(target), "new\r\n") << c.what;
         EXPECT_TRUE(reports().empty()) << c.what;
         c.check(target, before);
-        // Nothing left beside it.
-        EXPECT_TRUE(QDir(files.filePath(c.what)).entryList({"t.txt.*"}, QDir::AllEntries).isEmpty())
-            << c.what;
+        // Nothing left beside it, nor a copy of the old text in the
+        // temporary folder.
+        for (const QString& folder : {files.filePath(c.what), QDir::tempPath()})
+            EXPECT_TRUE(QDir(folder)
+                            .entryList({".t.txt.corvina-*"}, QDir::AllEntries | QDir::Hidden)
+                            .isEmpty())
+                << c.what;
     }
     EXPECT_GE(ran, 3);
 }
 
-// Written in place, a failed write cannot keep the old text, and the report
-// says so.
-TEST_F(SaveResults, FailedWriteInPlaceSaysWhatIsLeft) {
+// Written in place, a write that would pass the file-size limit is refused
+// before the old text is touched.
+TEST_F(SaveResults, FailedWriteInPlaceKeepsTheOldText) {
     QStringList many;
     for (int i = 0; i < 2000; ++i)
         many << QStringLiteral("result %1").arg(i);
@@ -403,9 +407,8 @@ TEST_F(SaveResults, FailedWriteInPlaceSaysWhatIsLeft) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].text,
               composeErrorReport(kLocation6, 134,
-                                 path + ": File too large. The file was written in place, so it "
-                                        "now holds only what was written before the failure."));
-    EXPECT_TRUE(contentOf(path).startsWith("result 0\r\n"));
+                                 path + ": File too large. The file was left as it was."));
+    EXPECT_EQ(contentOf(path), "old content");
     EXPECT_EQ(folderEntries(), QStringList({"linked.txt", "other.txt"}));
 }
 
@@ -490,20 +493,24 @@ TEST_F(SaveResults, TargetThatVanishes) {
 
 // The dialog offers the filter chosen in it last time (none chosen yet: the
 // first); a cancelled dialog changes nothing.
+// Each save button preselects the filter chosen in its own dialog last
+// time: a comma save between two CSV saves changes nothing of it, and a
+// cancelled dialog is no choice.
 TEST_F(SaveResults, FilterChosenLastTimeIsPreselected) {
     addResults({"a"});
-    dialogs.saveAnswers = {{files.filePath("one"), 1}};
-    click(window->PushButton6);
-    dialogs.saveAnswers = {{QString(), 0}};
-    click(window->PushButton12);
-    dialogs.saveAnswers = {{files.filePath("two"), 0}};
-    click(window->PushButton12);
-    click(window->PushButton6);  // cancelled
+    const QString csv = files.filePath("two.csv");
+    dialogs.saveAnswers = {
+        {files.filePath("one.csv"), 2}, {files.filePath("comma"), 1}, {QString(), 0}, {csv, 2}};
+    for (QPushButton* button : {window->PushButton6, window->PushButton12, window->PushButton6,
+                                window->PushButton6, window->PushButton12})
+        click(button);
     std::vector<int> preselected;
     for (const auto& r : dialogs.saveRequests)
         preselected.push_back(r.filterIndex);
-    EXPECT_EQ(preselected, (std::vector<int>{0, 1, 1, 0}));
-    EXPECT_EQ(folderEntries(), QStringList({"one", "two"}));
+    EXPECT_EQ(preselected, (std::vector<int>{0, 0, 2, 2, 1}));
+    EXPECT_TRUE(
+        contentOf(csv).startsWith("\xEF\xBB\xBF"
+                                  "file,result\r\n"));
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "result_test_fixture.h"
 #include "shell/command_progress.h"
@@ -74,10 +77,12 @@ TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
     platform::setYieldHook(nullptr);
     EXPECT_EQ(results(), QStringList({"f1-1", "f1-2", "f2-1"}));
     EXPECT_EQ(dialogs.texts(), QStringList({"Stopped after 1 of 4 files."}));
-    EXPECT_TRUE(captions.contains(QString::fromUtf8("Corvina — 1 of 4 files · 2 results")))
+    // In the second file: one file read, the read of the next one begun.
+    EXPECT_TRUE(
+        captions.contains(QString::fromUtf8("Corvina — 1 of 4 files · 0% of f2.txt · 2 results")))
         << captions.join(" | ").toStdString();
-    // The results came from two files, the second read in part.
-    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — 3 results from 2 files"));
+    // The caption tells the files read as the message does.
+    EXPECT_EQ(caption(), QString::fromUtf8("Corvina — 3 results · stopped after 1 of 4 files"));
     expectIdle("stopped run");
 
     // The next run starts at once and reads every file; Escape pressed with
@@ -92,6 +97,61 @@ TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
     click(window->PushButton9);
     EXPECT_EQ(caption(), "Corvina");
     expectIdle("second run");
+}
+
+// Ten files that do not exist give four reports each. Escape on one of
+// them stops the run after that file, and the rest of its reports are not
+// shown; OK goes on.
+TEST_F(StopAndProgress, EscapeOnAReportStopsTheRun) {
+    for (int f = 0; f < 10; ++f)
+        addFiles({files.filePath("missing" + QString::number(f))});
+    setMarkers("<k>", "</k>");
+    struct Case {
+        const char* what;
+        int escapeAt;  // the report answered with Escape, from 1; 0: none
+        int reports;
+        QString told;
+    };
+    const Case cases[] = {
+        {"OK on every report", 0, 40, "Done."},
+        {"Escape on the second file's first report", 5, 5, "Stopped after 2 of 10 files."},
+        {"Escape on the second file's last report", 8, 8, "Stopped after 2 of 10 files."},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        dialogs.answers.assign(static_cast<std::size_t>(c.escapeAt), platform::Answer::Ok);
+        if (c.escapeAt > 0)
+            dialogs.answers.back() = platform::Answer::Escape;
+        start();
+        EXPECT_EQ(reports().size(), static_cast<std::size_t>(c.reports)) << c.what;
+        EXPECT_EQ(dialogs.texts().last(), c.told) << c.what;
+        expectIdle(c.what);
+    }
+}
+
+TEST_F(StopAndProgress, TheCaptionTellsHowFarIntoABigFile) {
+    // Four blocks of the reader, a pair at the start of each.
+    QByteArray text;
+    for (int block = 0; block < 4; ++block)
+        text += "<k>" + QByteArray::number(block) + "</k>" + QByteArray((1 << 20) - 9, '.');
+    addFiles({file("big.log", text)});
+    setMarkers("<k>", "</k>");
+    setOptions(false, false, false, false);
+    // Read as a code page, each pair goes out as it is found.
+    const int codePage = window->Combo1->findText("windows-1252");
+    window->Combo1->setCurrentIndex(codePage);
+    emit window->Combo1->activated(codePage);
+    QStringList captions;
+    platform::setYieldHook([&] { captions << caption(); });
+    start();
+    platform::setYieldHook(nullptr);
+    EXPECT_EQ(results(), QStringList({"0", "1", "2", "3"}));
+    // Some way into the file, whatever the reader's block.
+    const QRegularExpression partWay(
+        QString::fromUtf8("^Corvina — 0 of 1 file · ([1-9][0-9]?)% of big.log · [1-3] results?$"));
+    EXPECT_TRUE(std::any_of(captions.begin(), captions.end(), [&](const QString& c) {
+        return partWay.match(c).hasMatch();
+    })) << captions.join(" | ").toStdString();
 }
 
 TEST_F(StopAndProgress, TheCountsGoWhenAFilterTakesManyScatteredRows) {
@@ -213,6 +273,61 @@ TEST_F(StopAndProgress, AnAddThatFindsNothingSaysSo) {
     dialogs.openResults.push_back({list, 0});
     click(window->PushButton21);
     EXPECT_EQ(caption(), QString::fromUtf8("Corvina — no files added: the list names none"));
+}
+
+// A command refused because another one is at work says why in the
+// caption, and goes on saying it for a while over the other's progress.
+TEST_F(StopAndProgress, WhatIsRefusedWhileACommandWorksIsTold) {
+    addFiles({file("in.txt", "<k>1</k><k>2</k><k>3</k><k>4</k>")});
+    setMarkers("<k>", "</k>");
+    setOptions(false, false, true, false);
+    struct Case {
+        const char* what;
+        bool duringRun;  // else during a save
+        std::function<void()> act;
+        QString told;
+    };
+    const Case cases[] = {
+        {"Clear Results during a save", false, [&] { click(window->PushButton9); },
+         "not cleared: the results are in use by a command at work"},
+        {"a filter of the results during a save", false,
+         [&] {
+             dialogs.promptAnswers = {"1"};
+             click(window->PushButton19);
+         },
+         "nothing removed: the results are in use by a command at work"},
+        {"a filter of the files during a run", true,
+         [&] {
+             dialogs.promptAnswers = {"in"};
+             click(window->PushButton3);
+         },
+         "nothing removed: the file list is in use by a command at work"},
+        {"Clear List during a run", true, [&] { click(window->PushButton7); },
+         "not cleared while a command is at work"},
+        {"Ctrl+Z during a run", true, [&] { window->ListView1_Undo(); },
+         "nothing taken back while a command is at work"},
+    };
+    for (const Case& c : cases) {
+        QStringList captions;
+        platform::setYieldHook([&, yields = 0]() mutable {
+            if (++yields == 1)
+                c.act();
+            captions << caption();
+        });
+        if (c.duringRun) {
+            start();
+        } else {
+            addResults({"a", "b", "c"});
+            dialogs.answers = {platform::Answer::Yes};
+            dialogs.saveAnswers = {files.filePath("out.txt")};
+            click(window->PushButton6);
+        }
+        platform::setYieldHook(nullptr);
+        ASSERT_GE(captions.size(), 2) << c.what;
+        EXPECT_EQ(captions.mid(0, 2), QStringList(2, QString::fromUtf8("Corvina — ") + c.told))
+            << c.what;
+        EXPECT_EQ(window->FileList().count(), 1) << c.what;
+    }
 }
 
 TEST_F(StopAndProgress, HeadersCountTheRows) {

@@ -122,41 +122,84 @@ TEST_F(Undo, TenRemovalsDeepInOrder) {
     EXPECT_EQ(fileList(), all.mid(2));
 }
 
-TEST_F(Undo, ResultsFoundSinceStayBehind) {
-    addFiles({file("in.txt", "<k>new</k>")});
+// An addition to a list ends what can be taken back before it: the rows
+// added may be the ones removed, and would otherwise come back twice.
+TEST_F(Undo, AnAdditionEndsWhatCanBeTakenBack) {
+    files.mkpath("folder");
+    const QStringList inFolder = {file("folder/1.txt", "<k>a</k>"),
+                                  file("folder/2.txt", "<k>b</k>")};
     setMarkers("<k>", "</k>");
     setOptions(false, false, false, false);
-    for (bool clear : {false, true}) {
+    auto addFolder = [&] {
+        dialogs.promptAnswers = {"txt"};
+        dialogs.folderAnswers = {files.filePath("folder")};
+        click(window->PushButton5);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> remove, add;
+        QAbstractItemView* list;
+        QStringList files, results;
+    };
+    const Case cases[] = {
+        {"Clear List, the folder again",
+         [&] { click(window->PushButton7); },
+         addFolder,
+         window->ListView1,
+         inFolder,
+         {"a", "b"}},
+        {"Clear Results, a new run",
+         [&] { click(window->PushButton9); },
+         [&] { start(); },
+         window->ListView2,
+         inFolder,
+         {"a", "b"}},
+        {"a filter, a new run",
+         [&] {
+             dialogs.promptAnswers = {"a"};
+             click(window->PushButton19);
+         },
+         [&] { start(); },
+         window->ListView2,
+         inFolder,
+         {"b", "a"}},
+    };
+    for (const Case& c : cases) {
+        window->FileList().clear();
         window->Results().clear();
-        addResults({"a", "b"});
-        untick(0);
-        dialogs.promptAnswers = {"a"};
-        click(clear ? window->PushButton9 : window->PushButton19);
+        addFolder();
         start();
-        undo(window->ListView2);
-        EXPECT_EQ(ticked(), QStringList({"a-", "b+", "new+"})) << clear;
+        c.remove();
+        c.add();
+        undo(c.list);
+        EXPECT_EQ(fileList(), c.files) << c.what;
+        EXPECT_EQ(results(), c.results) << c.what;
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Corvina — nothing left to take back"))
+            << c.what;
     }
 }
 
 TEST_F(Undo, NothingIsTakenBackWhileACommandWorks) {
-    addResults({"a", "b"});
-    dialogs.promptAnswers = {"a"};
-    click(window->PushButton19);
     addFiles({file("in.txt", "<k>new</k><k>more</k>")});
     setMarkers("<k>", "</k>");
     setOptions(false, false, false, false);
+    addResults({"a", "b"});
+    dialogs.promptAnswers = {"a"};
+    click(window->PushButton19);
+    // A save walks the results, adding nothing.
+    dialogs.saveAnswers = {files.filePath("out.txt")};
     QStringList during;
     platform::setYieldHook([&] {
         undo(window->ListView2);
         during << results().join(",");
     });
-    start();
+    click(window->PushButton6);
     platform::setYieldHook(nullptr);
     ASSERT_FALSE(during.isEmpty());
     for (const QString& d : during)
-        EXPECT_FALSE(d.startsWith("a")) << d.toStdString();
+        EXPECT_EQ(d, "b");
     undo(window->ListView2);
-    EXPECT_EQ(results(), QStringList({"a", "b", "new", "more"}));
+    EXPECT_EQ(results(), QStringList({"a", "b"}));
 }
 
 }  // namespace
