@@ -18,14 +18,7 @@ namespace corvina::cli {
 
 Markers::Markers(const EncodingChoice& encodingChoice, std::string startText, std::string endText,
                  Shape shapeOptions)
-    : choice(encodingChoice),
-      start(std::move(startText)),
-      end(std::move(endText)),
-      shape(shapeOptions),
-      unicodeStart(start, unicodeCase) {
-    if (std::optional<std::string> inPage = choice.page().encode(start); inPage && !inPage->empty())
-        pageStart.emplace(*inPage, choice.page().fold());
-}
+    : search(encodingChoice, std::move(startText), std::move(endText)), shape(shapeOptions) {}
 
 std::string_view FileWork::foundAt(std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : foundEnds[i - 1];
@@ -65,17 +58,19 @@ struct stat refuseFolder(int fd) {
 }
 
 // The encoding of a small file known in full, when the start text surely
-// does not occur in it; nullopt when it may, or when only the full reading
+// does not occur in it (or a marker can match nothing in the encoding it
+// is read in); nullopt when it may, or when only the full reading
 // can tell (UTF-16, and UTF-8 with invalid bytes, are searched in a form of
 // their own). Decides as SourceText does, so the encoding reported is the
 // one the full reading would have found.
 std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& markers) {
-    const EncodingChoice& choice = markers.choice;
+    const EncodingChoice& choice = markers.choice();
     std::optional<FileEncoding> encoding = choice.byMark(bytes);
+    const SearchMarkers::ByteMarkers* inPage = markers.search.inPage();
     auto notInPage = [&](const FileEncoding& e) -> std::optional<FileEncoding> {
         if (e.page != &choice.page())
             return std::nullopt;
-        if (markers.pageStart && markers.pageStart->find(bytes) != npos)
+        if (inPage != nullptr && inPage->findX.find(bytes) != npos)
             return std::nullopt;
         return e;
     };
@@ -89,7 +84,8 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
     // in a file that turns out not to be UTF-8 only costs the full reading.
     std::size_t end = 0;
     bool ascii = false;
-    if (markers.unicodeStart.findNoting(text, end, ascii) != npos)
+    const SearchMarkers::CharacterMarkers* inCharacters = markers.search.inCharacters();
+    if (inCharacters != nullptr && inCharacters->findX.findNoting(text, end, ascii) != npos)
         return std::nullopt;
     // Most files are ASCII alone, which the scan tells on its way: valid
     // UTF-8 without a second look.
@@ -148,7 +144,7 @@ FileSearch::Options searchOptions(const Markers& markers) {
 // what it was read as when that is known already.
 std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work) {
     if (work.name == "-")
-        return std::make_unique<FileSearch>(STDIN_FILENO, false, markers.choice,
+        return std::make_unique<FileSearch>(STDIN_FILENO, false, markers.search,
                                             searchOptions(markers));
     const int fd = work.folderFd >= 0
                        ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
@@ -164,10 +160,10 @@ std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work
             return nullptr;
         }
         // Read already: the copy is searched, as a full reading would.
-        return std::make_unique<FileSearch>(std::string(bytes), markers.choice,
+        return std::make_unique<FileSearch>(std::string(bytes), markers.search,
                                             searchOptions(markers));
     }
-    auto search = std::make_unique<FileSearch>(fd, true, markers.choice, searchOptions(markers));
+    auto search = std::make_unique<FileSearch>(fd, true, markers.search, searchOptions(markers));
     owned.release();
     return search;
 }
@@ -196,7 +192,7 @@ bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take) {
     thread_local std::string shaped, printed;
     FileSearch& search = *work.rest;
     FoundPair pair;
-    while (search.next(markers.start, markers.end, pair) == SearchStep::Pair) {
+    while (search.next(pair) == SearchStep::Pair) {
         const SearchForm& form = search.form();
         std::string_view m = pair.m;
         if (!form.printsAsFound()) {
@@ -208,8 +204,8 @@ bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take) {
         if (!work.printedFor || work.printedFor->kind != form.encoding().kind ||
             work.printedFor->page != form.encoding().page) {
             work.printedFor = form.encoding();
-            work.printedStart = form.printedMarker(markers.start);
-            work.printedEnd = form.printedMarker(markers.end);
+            work.printedStart = form.printedMarker(markers.start());
+            work.printedEnd = form.printedMarker(markers.end());
         }
         shapeResult(shaped, work.printedStart, m, work.printedEnd, markers.shape);
         const ResultPlace& place = markers.shape.includeStart ? pair.xPlace : pair.place;

@@ -15,12 +15,10 @@
 #include <vector>
 
 #include "file_search.h"
-#include "folded_finder.h"
-#include "pair_search.h"
 #include "result_place.h"
 #include "result_store.h"
+#include "search_markers.h"
 #include "text_encoding.h"
-#include "unicode_finder.h"
 
 namespace corvina::cli {
 
@@ -28,14 +26,13 @@ namespace corvina::cli {
 struct Markers {
     Markers(const EncodingChoice& choice, std::string start, std::string end, Shape shape);
 
-    const EncodingChoice& choice;
-    std::string start, end;  // UTF-8, as typed
+    // x and y (UTF-8, as typed) made ready once for every file of the run;
+    // the quick look at small files uses them too.
+    SearchMarkers search;
+    const EncodingChoice& choice() const { return search.choice(); }
+    const std::string& start() const { return search.x(); }
+    const std::string& end() const { return search.y(); }
     Shape shape;
-    // The start text for the quick look at small files: in the code page the
-    // choice falls back on (nullopt when the page cannot hold it), and as
-    // the character search of UTF-8 text looks for it.
-    std::optional<FoldedFinder> pageStart;
-    UnicodeFinder unicodeStart;
     // Count where each result lies in its file (ResultPlace).
     bool places = false;
 };

@@ -129,7 +129,7 @@ class Run {
     void warnIfUnheld(const FileEncoding& decided) {
         const std::string encoding = decided.name();
         for (auto [typed, what] :
-             {std::pair{&markers_.start, "START"}, std::pair{&markers_.end, "END"}}) {
+             {std::pair{&markers_.start(), "START"}, std::pair{&markers_.end(), "END"}}) {
             if (encodingCanHold(decided, *typed) || warned_.contains(std::string(what) + encoding))
                 continue;
             warned_.append(std::string(what) + encoding);

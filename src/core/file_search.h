@@ -23,6 +23,7 @@
 #include "pair_search.h"
 #include "pair_stream.h"
 #include "result_place.h"
+#include "search_markers.h"
 #include "text_encoding.h"
 
 namespace corvina {
@@ -96,11 +97,6 @@ class SearchForm {
     // A typed marker as it is printed next to M from this file: in the code
     // page for code pages (empty when the page cannot hold it), else as typed.
     std::string printedMarker(std::string_view typed) const;
-    // True when `typed` (UTF-8) can be put into the file's encoding.
-    bool canHold(std::string_view typed) const { return encodingCanHold(encoding_, typed); }
-    // The marker as the engine looks for it; nullopt when it can match
-    // nothing. `asciiText`: the byte engine searches a text of ASCII alone.
-    std::optional<std::string> searchMarker(std::string_view typed, bool asciiText = false) const;
 
   private:
     FileEncoding encoding_;
@@ -112,15 +108,13 @@ class TextSearch {
   public:
     static constexpr std::size_t kNoBudget = PairSearch::kNoBudget;
 
-    // `text` must outlive the search.
-    explicit TextSearch(const SourceText& text);
+    // `text` and `markers` must outlive the search. A marker the file's
+    // encoding cannot hold matches nothing, so the file is then finished.
+    TextSearch(const SourceText& text, const SearchMarkers& markers);
 
-    // The next pair for the markers as typed (UTF-8); they may change from
-    // one call to the next, as for PairSearch. A marker the file's encoding
-    // cannot hold matches nothing, so the file is then finished. `m` is in
-    // the search form; it stays valid until the next call.
-    SearchStep next(std::string_view x, std::string_view y, std::string_view& m,
-                    std::size_t budget = kNoBudget);
+    // The next pair; `m` is in the search form, and stays valid until the
+    // next call.
+    SearchStep next(std::string_view& m, std::size_t budget = kNoBudget);
 
     const FileEncoding& encoding() const { return form_.encoding(); }
     const SearchForm& form() const { return form_; }
@@ -128,11 +122,7 @@ class TextSearch {
 
   private:
     SearchForm form_;
-    bool asciiText_ = false;
-    std::variant<PairSearch, UnicodePairSearch> search_;
-    std::string typedX_, typedY_, x_, y_;
-    bool usable_ = false;
-    bool converted_ = false;
+    std::optional<std::variant<PairSearch, UnicodePairSearch>> search_;
 };
 
 // One pair as a file's search hands it out.
@@ -175,20 +165,20 @@ class FileSearch {
         std::size_t readSize = kBlock;
     };
 
-    // The file open on `fd`, from where it stands; closed at the end when owned.
-    FileSearch(int fd, bool own, const EncodingChoice& choice, Options options);
+    // The file open on `fd`, from where it stands; closed at the end when
+    // owned. Searched for `markers`, in the encoding their choice decides;
+    // they must outlive the search.
+    FileSearch(int fd, bool own, const SearchMarkers& markers, Options options);
     // Bytes in memory, as a file holding them.
-    FileSearch(std::string bytes, const EncodingChoice& choice, Options options);
+    FileSearch(std::string bytes, const SearchMarkers& markers, Options options);
     ~FileSearch();
     FileSearch(const FileSearch&) = delete;
     FileSearch& operator=(const FileSearch&) = delete;
 
-    // The next pair for the markers as typed (UTF-8); they may change from
-    // one call to the next, as for PairSearch. A marker the file's encoding
-    // cannot hold matches nothing, so the file is then finished. At most
-    // about `budget` bytes are read before Busy is returned.
-    SearchStep next(std::string_view x, std::string_view y, FoundPair& out,
-                    std::size_t budget = kNoBudget);
+    // The next pair. A marker the file's encoding cannot hold matches
+    // nothing, so the file is then finished. At most about `budget` bytes
+    // are read before Busy is returned.
+    SearchStep next(FoundPair& out, std::size_t budget = kNoBudget);
 
     // What the file is read as. Final once a pair has been handed out (but
     // see Options::earlyAscii) or the search has finished.
@@ -207,15 +197,9 @@ class FileSearch {
         std::size_t end;  // in held_
         ResultPlace place, xPlace;
     };
-    struct Run {
-        std::string y;
-        std::uint64_t count;
-    };
 
     void begin();
     void startEngine(std::uint64_t start, const ResultPlace& place);
-    bool convertMarkers();
-    bool markersAsciiSafe() const;
     SearchStep engineNext(StreamPair& pair, std::size_t budget);
     std::uint64_t engineFreshStart() const;
     ResultPlace engineFreshPlace();
@@ -224,16 +208,12 @@ class FileSearch {
     void restartAsUnicode();
     void settleUtf8();
     SearchStep checkAhead(std::size_t budget);
-    void notePair(std::uint64_t count);
     void hold(const StreamPair& pair);
     void dropHeld();
     bool releaseHeld(FoundPair& out);
-    SearchStep nextInMemory(std::string_view x, std::string_view y, FoundPair& out,
-                            std::size_t budget);
-    void moveToMemory();
 
     std::unique_ptr<ByteSource> source_;
-    EncodingChoice choice_;
+    const SearchMarkers* markers_;
     Options options_;
     bool begun_ = false, done_ = false;
     SearchForm form_;
@@ -248,14 +228,7 @@ class FileSearch {
     std::unique_ptr<StreamSearch> byteEngine_;
     std::unique_ptr<UnicodeStreamSearch> unicodeEngine_;
 
-    std::string typedX_, typedY_, x_, y_;
-    bool usable_ = false;
-    bool asciiSafe_ = false;
-
-    // The pairs found so far, in order, by the y each was found with (the
-    // x is typedX_): enough to find them again in a copy held in memory.
-    std::vector<Run> runs_;
-    std::uint64_t released_ = 0;
+    std::uint64_t released_ = 0;  // pairs handed out
 
     std::string held_;
     std::vector<Held> heldPairs_;
@@ -277,9 +250,6 @@ class FileSearch {
     bool comeBack_ = false;  // ... and then going on with the search
     std::uint64_t resumeAt_ = 0;
     std::string ahead_;
-
-    std::unique_ptr<SourceText> memoryText_;
-    std::unique_ptr<TextSearch> memorySearch_;
 };
 
 }  // namespace corvina

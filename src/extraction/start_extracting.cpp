@@ -3,7 +3,8 @@
 //
 // Numbered lines, as the error report shows them:
 //   100 refuse while running      102 mark running
-//   104 x and y filled in?        106 message  108 clear the mark
+//   104 x and y filled in? (the run takes them, and the four ticks, here)
+//                                 106 message  108 clear the mark
 //   112 any files?                114 message  116 clear the mark
 //   118 the encoding to read the files in ("Read files as")
 //   120 count the files           124 a file's name  126 hourglass  128 read it
@@ -56,12 +57,27 @@ std::string nameForResults(const QString& path, const corvina::FileEncoding& enc
 
 }  // namespace
 
+// What a run takes from the window when it starts: x, y and the four ticks.
+// An edit made while it works (during a yield) counts from the next run, so
+// that one run never mixes two settings in its results.
+struct RunInputs {
+    std::string x, y;  // UTF-8, as typed
+    bool includeX = false, includeY = false;
+    corvina::AddingRule rule;
+};
+
 void Form1::PushButton4_Click() {
     Procedure p(this, "in Tessel2021/08/31.Form1.PushButton4_Click ");
     if (p.test(100, [&] { return BusyFlag; }))
         return;
     p.at(102, [&] { BusyFlag = true; });
-    if (p.test(104, [&] { return startText().isEmpty() || endText().isEmpty(); })) {
+    RunInputs run;
+    if (p.test(104, [&] {
+            run = RunInputs{startText().toStdString(), endText().toStdString(), Check1->isChecked(),
+                            Check2->isChecked(),
+                            corvina::AddingRule{Check3->isChecked(), Check4->isChecked()}};
+            return run.x.empty() || run.y.empty();
+        })) {
         p.at(106, [&] {
             platform::messageBox(this, QStringLiteral("Fill out starting text (or character) and "
                                                       "fill out ending text (or character)."));
@@ -77,6 +93,8 @@ void Form1::PushButton4_Click() {
     // One choice for the whole run: a change meanwhile applies to the next.
     corvina::EncodingChoice choice = corvina::EncodingChoice::automatic();
     p.at(118, [&] { choice = encodingChoice(); });
+    // Made ready once for every file of the run.
+    const corvina::SearchMarkers markers(choice, run.x, run.y);
     // The run reads the file list by position while it yields: commands that
     // would remove or move rows leave the list alone until it ends.
     platform::TextListModel::Walk walk(FileList());
@@ -95,11 +113,11 @@ void Form1::PushButton4_Click() {
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
             std::unique_ptr<corvina::FileSearch> search;
-            p.at(128, [&] { search = ReadFileToStringFSO(this, name, choice); });
+            p.at(128, [&] { search = ReadFileToStringFSO(this, name, markers); });
             p.at(130, [&] {
                 if (!search)
                     return;
-                searchFile(p, name, *search);
+                searchFile(p, name, run, *search);
                 if (search->shrank())
                     throw std::runtime_error(
                         platform::nativePath(name).toStdString() +
@@ -128,18 +146,14 @@ void Form1::PushButton4_Click() {
     p.at(182, [&] { BusyFlag = false; });
 }
 
-void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& search) {
+void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
+                       corvina::FileSearch& search) {
     // What the file is read as is settled by the time its first pair comes,
     // and with it the form of the path put in front of its results.
     std::optional<ResultList::EncodingId> encoding;
-    std::string nameUtf8;
-    // The markers are taken from their boxes before every pass; the search
-    // puts them into the file's encoding again only when they changed.
-    QString typedX, typedY;
-    std::string typedXUtf8, typedYUtf8, rPrime;
+    std::string nameUtf8, rPrime;
     for (;;) {
-        // Each pass gives the window its chance first, so that whatever the
-        // user changes meanwhile applies to the very next pair.
+        // Each pass gives the window its chance first.
         p.at(136, [&] {
             if (!platform::yieldDue())
                 return;
@@ -149,15 +163,9 @@ void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& s
         corvina::FoundPair pair;
         corvina::SearchStep step = corvina::SearchStep::Finished;
         p.at(134, [&] {
-            if (startText() != typedX || endText() != typedY) {
-                typedX = startText();
-                typedY = endText();
-                typedXUtf8 = typedX.toStdString();
-                typedYUtf8 = typedY.toStdString();
-            }
             // A marker with a character the file's encoding lacks matches nothing.
             try {
-                step = search.next(typedXUtf8, typedYUtf8, pair, kScanSlice);
+                step = search.next(pair, kScanSlice);
             } catch (const std::bad_alloc&) {
                 // That file's failure: reported with its name, and the run goes on.
                 throw std::runtime_error(platform::nativePath(name).toStdString() + ": " +
@@ -175,8 +183,8 @@ void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& s
         }
         p.at(148, [&] {
             rPrime.clear();
-            if (Check1->isChecked())
-                rPrime += typedXUtf8;
+            if (run.includeX)
+                rPrime += run.x;
             // The result list keeps M as text: decoded from a code page, and
             // as it is for UTF-8 and UTF-16 files, whose search form already
             // is that text, with a byte that was not a character kept as one.
@@ -184,13 +192,9 @@ void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& s
                 rPrime.append(m);
             else
                 search.form().appendUtf8(m, rPrime);
-            if (Check2->isChecked())
-                rPrime += typedYUtf8;
+            if (run.includeY)
+                rPrime += run.y;
         });
-        p.at(158, [&] {
-            Results().offer(rPrime, nameUtf8,
-                            corvina::AddingRule{Check3->isChecked(), Check4->isChecked()},
-                            *encoding);
-        });
+        p.at(158, [&] { Results().offer(rPrime, nameUtf8, run.rule, *encoding); });
     }
 }

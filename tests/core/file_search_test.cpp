@@ -100,20 +100,16 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-std::vector<std::string> search(const SourceText& text, const std::string& x,
-                                const std::string& y) {
-    TextSearch s(text);
-    std::vector<std::string> found;
-    std::string_view m;
-    while (s.next(x, y, m) == SearchStep::Pair)
-        found.push_back(s.extracted(m).bytes);
-    return found;
-}
-
 Outcome inMemory(const std::string& bytes, const char* encoding, const std::string& x,
                  const std::string& y) {
-    SourceText text = SourceText::fromBytes(MappedFile::hold(bytes), choice(encoding));
-    return {text.encoding().kind, search(text, x, y)};
+    const SearchMarkers markers(choice(encoding), x, y);
+    SourceText text = SourceText::fromBytes(MappedFile::hold(bytes), markers.choice());
+    TextSearch s(text, markers);
+    std::vector<std::string> found;
+    std::string_view m;
+    while (s.next(m) == SearchStep::Pair)
+        found.push_back(s.extracted(m).bytes);
+    return {text.encoding().kind, found};
 }
 
 class LargeFile : public ::testing::Test {
@@ -132,10 +128,11 @@ class LargeFile : public ::testing::Test {
                      const std::string& y, FileSearch::Options options = {}) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
         Descriptor fd = openForReading(path_);
-        FileSearch search(fd.release(), true, choice(encoding), options);
+        const SearchMarkers markers(choice(encoding), x, y);
+        FileSearch search(fd.release(), true, markers, options);
         std::vector<std::string> found;
         FoundPair pair;
-        while (search.next(x, y, pair) == SearchStep::Pair)
+        while (search.next(pair) == SearchStep::Pair)
             found.push_back(search.form().extracted(pair.m).bytes);
         return {search.encoding().kind, found};
     }
@@ -231,10 +228,11 @@ Outcome fromPipe(const std::string& bytes, const std::string& x, const std::stri
     options.block = block;
     options.readSize = block;
     options.earlyAscii = earlyAscii;
-    FileSearch search(fds[0], true, choice("auto"), options);
+    const SearchMarkers markers(choice("auto"), x, y);
+    FileSearch search(fds[0], true, markers, options);
     std::vector<std::string> found;
     FoundPair pair;
-    while (search.next(x, y, pair) == SearchStep::Pair)
+    while (search.next(pair) == SearchStep::Pair)
         found.push_back(search.form().extracted(pair.m).bytes);
     int status = 0;
     wait(&status);

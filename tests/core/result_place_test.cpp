@@ -72,10 +72,11 @@ std::vector<Placed> streamed(const std::string& file, const char* encoding, cons
     options.places = true;
     options.block = block;
     options.readSize = readSize;
-    FileSearch search(file, choice(encoding), options);
+    const SearchMarkers markers(choice(encoding), x, y);
+    FileSearch search(file, markers, options);
     std::vector<Placed> found;
     FoundPair pair;
-    while (search.next(x, y, pair) == SearchStep::Pair)
+    while (search.next(pair) == SearchStep::Pair)
         found.push_back({search.form().extracted(pair.m).bytes, pair.place, pair.xPlace});
     return found;
 }

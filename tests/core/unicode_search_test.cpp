@@ -137,14 +137,14 @@ EncodingChoice choice(const char* name) {
 
 std::vector<std::string> engine(const std::string& file, const char* encoding, const std::string& x,
                                 const std::string& y, std::size_t budget = TextSearch::kNoBudget) {
-    // The text points into the choice's code page: keep the choice alive.
-    const EncodingChoice chosen = choice(encoding);
-    SourceText text = SourceText::fromBytes(MappedFile::hold(file), chosen);
-    TextSearch search(text);
+    // The text points into the choice's code page: the markers keep it alive.
+    const SearchMarkers markers(choice(encoding), x, y);
+    SourceText text = SourceText::fromBytes(MappedFile::hold(file), markers.choice());
+    TextSearch search(text, markers);
     std::vector<std::string> found;
     std::string_view m;
     for (;;) {
-        SearchStep step = search.next(x, y, m, budget);
+        SearchStep step = search.next(m, budget);
         if (step == SearchStep::Finished)
             break;
         if (step == SearchStep::Pair)
@@ -162,10 +162,11 @@ std::vector<std::string> streamed(const std::string& file, const char* encoding,
     options.block = block;
     options.readSize = readSize;
     options.earlyAscii = earlyAscii;
-    FileSearch search(file, choice(encoding), options);
+    const SearchMarkers markers(choice(encoding), x, y);
+    FileSearch search(file, markers, options);
     std::vector<std::string> found;
     FoundPair pair;
-    while (search.next(x, y, pair) == SearchStep::Pair)
+    while (search.next(pair) == SearchStep::Pair)
         found.push_back(search.form().extracted(pair.m).bytes);
     return found;
 }
