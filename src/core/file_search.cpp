@@ -6,10 +6,6 @@
 
 namespace corvina {
 
-namespace {
-constexpr std::size_t npos = std::string_view::npos;
-}  // namespace
-
 void SourceText::settle(FileEncoding encoding, bool plainUtf8) {
     encoding_ = encoding;
     const std::string_view raw = file_.text();
@@ -131,6 +127,12 @@ FileSearch::FileSearch(std::string bytes, const SearchMarkers& markers, Options 
 
 FileSearch::~FileSearch() = default;
 
+bool FileSearch::readAgain(const LongM& m, const std::function<void(std::string_view)>& piece) {
+    const std::optional<UnicodeForm> form =
+        unicode_ ? std::optional<UnicodeForm>(form_.encoding().form()) : std::nullopt;
+    return corvina::readAgain(*source_, form, m, options_.readSize, piece);
+}
+
 int FileSearch::readError() const {
     return source_->error();
 }
@@ -192,10 +194,11 @@ void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
         asciiEngine_ ? markers_->inAscii() : markers_->inPage();
     if (form_.encoding().unicode() && !asciiEngine_) {
         if (const SearchMarkers::CharacterMarkers* characters = markers_->inCharacters())
-            unicodeEngine_ = std::make_unique<UnicodeStreamSearch>(feed, *characters,
-                                                                   options_.block, start, places);
+            unicodeEngine_ = std::make_unique<UnicodeStreamSearch>(
+                feed, *characters, options_.block, start, places, options_.holdUpTo);
     } else if (bytes != nullptr) {
-        byteEngine_ = std::make_unique<StreamSearch>(feed, *bytes, options_.block, start, places);
+        byteEngine_ = std::make_unique<StreamSearch>(feed, *bytes, options_.block, start, places,
+                                                     options_.holdUpTo);
     }
 }
 
@@ -247,7 +250,7 @@ void FileSearch::noteCheckpoint(bool now) {
 
 void FileSearch::hold(const StreamPair& pair) {
     held_.append(pair.m);
-    heldPairs_.push_back({held_.size(), pair.mPlace, pair.xPlace});
+    heldPairs_.push_back({held_.size(), pair.mPlace, pair.xPlace, pair.longM});
 }
 
 void FileSearch::dropHeld() {
@@ -264,6 +267,7 @@ bool FileSearch::releaseHeld(FoundPair& out) {
     const Held& h = heldPairs_[heldNext_];
     const std::size_t begin = heldNext_ == 0 ? 0 : heldPairs_[heldNext_ - 1].end;
     out.m = std::string_view(held_).substr(begin, h.end - begin);
+    out.longM = h.longM;
     out.place = h.place;
     out.xPlace = h.xPlace;
     ++heldNext_;
@@ -414,6 +418,7 @@ SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
         ++released_;
         noteCheckpoint();
         out.m = pair.m;
+        out.longM = pair.longM;
         out.place = pair.mPlace;
         out.xPlace = pair.xPlace;
         return SearchStep::Pair;

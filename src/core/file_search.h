@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,8 @@ class TextSearch {
 // One pair as a file's search hands it out.
 struct FoundPair {
     std::string_view m;  // in the search form; valid until the next call
+    // Instead of m, an M too long to hold: FileSearch::readAgain makes it.
+    std::optional<LongM> longM;
     // With places asked for: where M begins, and where its x begins (the
     // place of a result that puts x in front). See result_place.h.
     ResultPlace place;
@@ -158,11 +161,18 @@ class FileSearch {
     // the system) and no more than 2 MiB.
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
 
+    // In a file that can seek, an M is held only up to this size while its
+    // y is looked for: a longer one is let go, and read from the file again
+    // once its y comes (FoundPair::longM). An x whose y never comes costs no
+    // memory. On a pipe, M is held whatever its size.
+    static constexpr std::size_t kHoldUpTo = std::size_t{8} << 20;
+
     struct Options {
         bool places = false;         // count each pair's ResultPlace
         bool earlyAscii = false;     // see above; the encoding() is then settled later
         std::size_t block = kBlock;  // tests make these tiny
         std::size_t readSize = kBlock;
+        std::size_t holdUpTo = kHoldUpTo;
     };
 
     // The file open on `fd`, from where it stands; closed at the end when
@@ -180,6 +190,11 @@ class FileSearch {
     // are read before Busy is returned.
     SearchStep next(FoundPair& out, std::size_t budget = kNoBudget);
 
+    // Makes a long M of this file again (FoundPair::longM), in the search
+    // form, a piece at a time (each of whole units, in order). False when
+    // the file no longer held all of it; what it held was handed out.
+    bool readAgain(const LongM& m, const std::function<void(std::string_view)>& piece);
+
     // What the file is read as. Final once a pair has been handed out (but
     // see Options::earlyAscii) or the search has finished.
     const FileEncoding& encoding() const { return form_.encoding(); }
@@ -196,6 +211,7 @@ class FileSearch {
     struct Held {
         std::size_t end;  // in held_
         ResultPlace place, xPlace;
+        std::optional<LongM> longM;
     };
 
     void begin();

@@ -176,25 +176,45 @@ void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
             return;
         if (step == corvina::SearchStep::Busy)
             continue;
-        const std::string_view m = pair.m;
         if (!encoding) {
             encoding = Results().encodingId(search.encoding());
             nameUtf8 = nameForResults(name, search.encoding());
         }
+        // The result list keeps M as text: decoded from a code page, and as
+        // it is for UTF-8 and UTF-16 files, whose search form already is that
+        // text, with a byte that was not a character kept as one.
+        const auto appendM = [&](std::string_view piece, std::string& out) {
+            if (search.encoding().unicode())
+                out.append(piece);
+            else
+                search.form().appendUtf8(piece, out);
+        };
+        // R' at the end of `out`; false when a long M could not all be read
+        // again (the file lost its end, which is reported once it is through).
+        const auto shape = [&](std::string& out) {
+            if (run.includeX)
+                out += run.x;
+            if (!pair.longM)
+                appendM(pair.m, out);
+            else if (!search.readAgain(*pair.longM,
+                                       [&](std::string_view piece) { appendM(piece, out); }))
+                return false;
+            if (run.includeY)
+                out += run.y;
+            return true;
+        };
         p.at(148, [&] {
             rPrime.clear();
-            if (run.includeX)
-                rPrime += run.x;
-            // The result list keeps M as text: decoded from a code page, and
-            // as it is for UTF-8 and UTF-16 files, whose search form already
-            // is that text, with a byte that was not a character kept as one.
-            if (search.encoding().unicode())
-                rPrime.append(m);
-            else
-                search.form().appendUtf8(m, rPrime);
-            if (run.includeY)
-                rPrime += run.y;
+            // A long M is not held here: it is read from the file again
+            // straight into the result list (158), where it is kept.
+            if (!pair.longM)
+                shape(rPrime);
         });
-        p.at(158, [&] { Results().offer(rPrime, nameUtf8, run.rule, *encoding); });
+        p.at(158, [&] {
+            if (pair.longM)
+                Results().offerWritten(nameUtf8, run.rule, *encoding, shape);
+            else
+                Results().offer(rPrime, nameUtf8, run.rule, *encoding);
+        });
     }
 }

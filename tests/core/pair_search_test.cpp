@@ -72,7 +72,8 @@ std::vector<std::string> engine(std::string_view text, std::string x, std::strin
 
 using Found = std::vector<std::string>;
 
-// Hands out a text `piece` bytes at a time (the last piece may be shorter).
+// Hands out a text `piece` bytes at a time (the last piece may be shorter);
+// the text is its own source.
 class PieceFeed : public TextFeed {
   public:
     PieceFeed(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
@@ -82,6 +83,9 @@ class PieceFeed : public TextFeed {
         at_ += n;
         return n;
     }
+    std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override {
+        return at_ - tail.size();
+    }
 
   private:
     std::string_view text_;
@@ -89,19 +93,23 @@ class PieceFeed : public TextFeed {
 };
 
 // The streamed search, fed `piece` bytes at a time into a buffer that asks
-// for `block` bytes at a time.
+// for `block` bytes at a time. An M longer than `holdUpTo` is let go and
+// taken from the text again.
 Found streamed(std::string_view text, const Markers& mk, std::size_t piece, std::size_t block,
-               std::size_t budget = StreamSearch::kNoBudget) {
+               std::size_t budget = StreamSearch::kNoBudget,
+               std::size_t holdUpTo = StreamSearch::kHoldAll) {
     PieceFeed feed(text, piece);
     const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
-    StreamSearch search(feed, markers, block);
+    StreamSearch search(feed, markers, block, 0, nullptr, holdUpTo);
     Found found;
     StreamPair pair;
     for (;;) {
         const SearchStep step = search.next(pair, budget);
         if (step == SearchStep::Finished)
             break;
-        if (step == SearchStep::Pair)
+        if (step == SearchStep::Pair && pair.longM)
+            found.emplace_back(text.substr(pair.longM->sourceAt, pair.longM->size));
+        else if (step == SearchStep::Pair)
             found.emplace_back(pair.m);
     }
     return found;
@@ -221,6 +229,9 @@ TEST(StreamSearch, AgreesWithTheOracleWhateverTheBufferSize) {
             << "piece " << piece << " block " << block << " text=" << text << " x=" << mk.x
             << " y=" << mk.y;
         ASSERT_EQ(streamed(text, mk, 64, 64, 1 + round % 3), want) << "budget, text=" << text;
+        ASSERT_EQ(streamed(text, mk, piece, block, 1 + round % 3, round % 4), want)
+            << "held up to " << round % 4 << ", piece " << piece << " block " << block
+            << " text=" << text << " x=" << mk.x << " y=" << mk.y;
     }
 }
 

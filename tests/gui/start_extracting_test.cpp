@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "file_search.h"
 #include "mapped_file.h"
 #include "shell/error_report.h"
 #include "window_fixture.h"
@@ -352,6 +353,22 @@ TEST_F(StartExtracting, AFileThatGivesNoSizeIsReadToItsEnd) {
     start();
     EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
     EXPECT_EQ(results(), QStringList({QString::fromStdString(number)}));
+}
+
+TEST_F(StartExtracting, ALongResultIsReadFromItsFileAgain) {
+    // Longer than a search holds while it looks for y: read from the file
+    // again straight into the list, and dropped there as a duplicate too.
+    const QByteArray m(static_cast<qsizetype>(corvina::FileSearch::kHoldUpTo + (2 << 20)), 'v');
+    const QByteArray pair = "<k>" + m + "</k>";
+    const QString path = file("long.txt", pair + "<k>short</k>" + pair);
+    window->FileList().append(path);
+    setMarkers("<K>", "</K>");
+    setOptions(true, false, false, true);
+    start();
+    EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
+    ASSERT_EQ(window->Results().count(), 2);
+    EXPECT_TRUE(window->Results().kept(0) == (path + " <K>").toStdString() + m.toStdString());
+    EXPECT_EQ(window->Results().kept(1), (path + " <K>short").toStdString());
 }
 
 TEST_F(StartExtracting, ClosingTheWindowStopsTheRun) {
