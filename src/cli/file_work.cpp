@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <new>
 
@@ -187,28 +188,72 @@ void openFile(const Markers& markers, FileWork& work) {
 
 namespace {
 
+// x and y as printed beside the file's results, for the encoding its
+// pairs are found in.
+void notePrintedMarkers(const Markers& markers, FileWork& work, const SearchForm& form) {
+    if (work.printedFor && work.printedFor->kind == form.encoding().kind &&
+        work.printedFor->page == form.encoding().page) {
+        return;
+    }
+    work.printedFor = form.encoding();
+    work.printedStart = form.printedMarker(markers.start());
+    work.printedEnd = form.printedMarker(markers.end());
+}
+
+// Hands a long M to `takeLong`, read from the file again as it is printed.
+bool takeLongResult(const Markers& markers, FileWork& work, const FoundPair& pair,
+                    const ResultPlace& place, const TakeLongResult& takeLong) {
+    FileSearch& search = *work.rest;
+    LongResult result;
+    result.front = markers.shape.includeStart ? work.printedStart : std::string_view();
+    result.back = markers.shape.includeEnd ? work.printedEnd : std::string_view();
+    result.readM = [&](const std::function<void(std::string_view)>& take) {
+        const SearchForm& form = search.form();
+        std::string printed;
+        return search.readAgain(*pair.longM, [&](std::string_view piece) {
+            if (!form.printsAsFound()) {
+                printed.clear();
+                form.appendPrinted(piece, printed);
+                piece = printed;
+            }
+            take(piece);
+        });
+    };
+    return takeLong(result, place);
+}
+
 // Goes through the file's pairs until `take` says stop; true at the end.
-bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take) {
+bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take,
+              const TakeLongResult& takeLong) {
     thread_local std::string shaped, printed;
     FileSearch& search = *work.rest;
     FoundPair pair;
-    while (search.next(pair) == SearchStep::Pair) {
+    // A long result a worker stopped at comes first.
+    bool left = work.longPair.has_value();
+    if (left)
+        pair = *std::exchange(work.longPair, std::nullopt);
+    while (left || search.next(pair) == SearchStep::Pair) {
+        left = false;
         const SearchForm& form = search.form();
+        // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
+        notePrintedMarkers(markers, work, form);
+        const ResultPlace& place = markers.shape.includeStart ? pair.xPlace : pair.place;
+        if (pair.longM) {
+            if (!takeLong) {
+                work.longPair = pair;
+                return false;
+            }
+            if (!takeLongResult(markers, work, pair, place, takeLong))
+                return false;
+            continue;
+        }
         std::string_view m = pair.m;
         if (!form.printsAsFound()) {
             printed.clear();
             form.appendPrinted(m, printed);
             m = printed;
         }
-        // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
-        if (!work.printedFor || work.printedFor->kind != form.encoding().kind ||
-            work.printedFor->page != form.encoding().page) {
-            work.printedFor = form.encoding();
-            work.printedStart = form.printedMarker(markers.start());
-            work.printedEnd = form.printedMarker(markers.end());
-        }
         shapeResult(shaped, work.printedStart, m, work.printedEnd, markers.shape);
-        const ResultPlace& place = markers.shape.includeStart ? pair.xPlace : pair.place;
         if (!shaped.empty() && !take(shaped, place))
             return false;
     }
@@ -217,11 +262,12 @@ bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take) {
 
 }  // namespace
 
-void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take) {
+void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take,
+                  const TakeLongResult& takeLong) {
     if (!work.rest)
         return;
     try {
-        if (!searchOn(markers, work, take))
+        if (!searchOn(markers, work, take, takeLong))
             return;
     } catch (const std::bad_alloc&) {
         // One file's failure: the other files are still searched.

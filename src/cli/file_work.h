@@ -65,8 +65,10 @@ struct FileWork {
     std::string found;
     std::vector<std::size_t> foundEnds;
     std::vector<ResultPlace> foundPlaces;
-    // A search that stopped early goes on from here.
+    // A search that stopped early goes on from here, with a long result it
+    // stopped at first, if any (see TakeLongResult).
     std::unique_ptr<FileSearch> rest;
+    std::optional<FoundPair> longPair;
     // x and y as printed beside this file's results, for the encoding it
     // was last read as.
     std::string printedStart, printedEnd;
@@ -89,13 +91,27 @@ struct FileWork {
 // returning false stops the search, which `resumeSearch` can take up again.
 using TakeResult = std::function<bool(std::string_view rPrime, const ResultPlace& place)>;
 
+// A result whose M was too long to hold while its y was looked for
+// (FoundPair::longM): x and y as printed around it, and M as printed, read
+// from the file again a piece at a time.
+struct LongResult {
+    std::string_view front, back;
+    // Gives M's pieces in order; false when the file no longer held all of M.
+    std::function<bool(const std::function<void(std::string_view piece)>& take)> readM;
+};
+// Receives such a result, as TakeResult does. Without one (a worker
+// thread), the search stops at it and leaves it, with the rest of the file,
+// to whoever takes the file in its turn.
+using TakeLongResult = std::function<bool(const LongResult& result, const ResultPlace& place)>;
+
 // Reads work.name and decides its encoding, ready for `resumeSearch`. A
 // failure is put into work.error with the file's name in front
 // ("(standard input)" for "-").
 void openFile(const Markers& markers, FileWork& work);
 // Goes on with a search that `openFile` readied or `take` stopped, if there
 // is one.
-void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take);
+void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take,
+                  const TakeLongResult& takeLong = nullptr);
 // Both, one after the other.
 void searchFile(const Markers& markers, FileWork& work, const TakeResult& take);
 

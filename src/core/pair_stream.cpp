@@ -226,7 +226,7 @@ SearchStep StreamPairSearch<Finder>::next(StreamPair& out, std::size_t budget) {
         if (at != npos) {
             out.mAt = xEnd_;
             out.xAt = xAt_;
-            if (mLetGo_) {
+            if (mLetGo_ && base_ + at > xEnd_) {
                 out.m = std::string_view();
                 out.longM = LongM{mSourceAt_, base_ + at - xEnd_};
             } else {

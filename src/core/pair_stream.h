@@ -56,7 +56,8 @@ class TextFeed {
 };
 
 // An M too long to hold while its y is looked for: where it begins in the
-// source, and its size in the search form, to make it again from there.
+// source, and its size in the search form (never 0), to make it again from
+// there.
 struct LongM {
     std::uint64_t sourceAt = 0;
     std::uint64_t size = 0;

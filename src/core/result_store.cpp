@@ -55,7 +55,13 @@ void ResultStore::append(std::string_view text) {
 
 bool ResultStore::appendWritten(const std::function<bool(std::string&)>& write, bool unlessListed) {
     const std::size_t begin = bytes_.size();
-    bool keep = write(bytes_);
+    bool keep = false;
+    try {
+        keep = write(bytes_);
+    } catch (...) {
+        bytes_.resize(begin);  // what was written is no item
+        throw;
+    }
     // The text written is not an item yet: contains() sees only the others.
     if (keep && unlessListed)
         keep = !contains(std::string_view(bytes_).substr(begin));
