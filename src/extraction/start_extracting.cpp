@@ -36,6 +36,15 @@
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
+// What a run takes from the window when it starts: x, y and the four ticks.
+// An edit made while it works (during a yield) counts from the next run, so
+// that one run never mixes two settings in its results.
+struct RunInputs {
+    std::string x, y;  // UTF-8, as typed
+    bool includeX = false, includeY = false;
+    corvina::AddingRule rule;
+};
+
 namespace {
 
 // How many bytes are scanned between two chances for the window to repaint
@@ -55,16 +64,44 @@ std::string nameForResults(const QString& path, const corvina::FileEncoding& enc
     return platform::shownPath(path).toStdString();
 }
 
-}  // namespace
+// R' of one pair at the end of `out`, as the result list keeps it: x and y
+// as chosen around M, and M as text, decoded from a code page, and as it is
+// for UTF-8 and UTF-16 files, whose search form already is that text, with
+// a byte that was not a character kept as one. False when a long M could
+// not all be read again (the file lost its end, which is reported once it
+// is through).
+bool appendRPrime(std::string& out, const RunInputs& run, corvina::FileSearch& search,
+                  const corvina::FoundPair& pair) {
+    const auto appendM = [&](std::string_view piece) {
+        if (search.encoding().unicode())
+            out.append(piece);
+        else
+            search.form().appendUtf8(piece, out);
+    };
+    if (run.includeX)
+        out += run.x;
+    if (!pair.longM)
+        appendM(pair.m);
+    else if (!search.readAgain(*pair.longM, appendM))
+        return false;
+    if (run.includeY)
+        out += run.y;
+    return true;
+}
 
-// What a run takes from the window when it starts: x, y and the four ticks.
-// An edit made while it works (during a yield) counts from the next run, so
-// that one run never mixes two settings in its results.
-struct RunInputs {
-    std::string x, y;  // UTF-8, as typed
-    bool includeX = false, includeY = false;
-    corvina::AddingRule rule;
-};
+// Running out of memory in a file is that file's failure: reported with
+// its name, and the run goes on.
+template <class Step>
+void namingTheFile(const QString& name, const Step& step) {
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(platform::nativePath(name).toStdString() + ": " +
+                                 std::strerror(ENOMEM));
+    }
+}
+
+}  // namespace
 
 void Form1::PushButton4_Click() {
     Procedure p(this, "in Tessel2021/08/31.Form1.PushButton4_Click ");
@@ -164,13 +201,7 @@ void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
         corvina::SearchStep step = corvina::SearchStep::Finished;
         p.at(134, [&] {
             // A marker with a character the file's encoding lacks matches nothing.
-            try {
-                step = search.next(pair, kScanSlice);
-            } catch (const std::bad_alloc&) {
-                // That file's failure: reported with its name, and the run goes on.
-                throw std::runtime_error(platform::nativePath(name).toStdString() + ": " +
-                                         std::strerror(ENOMEM));
-            }
+            namingTheFile(name, [&] { step = search.next(pair, kScanSlice); });
         });
         if (step == corvina::SearchStep::Finished)
             return;
@@ -180,41 +211,23 @@ void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
             encoding = Results().encodingId(search.encoding());
             nameUtf8 = nameForResults(name, search.encoding());
         }
-        // The result list keeps M as text: decoded from a code page, and as
-        // it is for UTF-8 and UTF-16 files, whose search form already is that
-        // text, with a byte that was not a character kept as one.
-        const auto appendM = [&](std::string_view piece, std::string& out) {
-            if (search.encoding().unicode())
-                out.append(piece);
-            else
-                search.form().appendUtf8(piece, out);
-        };
-        // R' at the end of `out`; false when a long M could not all be read
-        // again (the file lost its end, which is reported once it is through).
-        const auto shape = [&](std::string& out) {
-            if (run.includeX)
-                out += run.x;
-            if (!pair.longM)
-                appendM(pair.m, out);
-            else if (!search.readAgain(*pair.longM,
-                                       [&](std::string_view piece) { appendM(piece, out); }))
-                return false;
-            if (run.includeY)
-                out += run.y;
-            return true;
-        };
         p.at(148, [&] {
             rPrime.clear();
             // A long M is not held here: it is read from the file again
             // straight into the result list (158), where it is kept.
             if (!pair.longM)
-                shape(rPrime);
+                appendRPrime(rPrime, run, search, pair);
         });
         p.at(158, [&] {
-            if (pair.longM)
-                Results().offerWritten(nameUtf8, run.rule, *encoding, shape);
-            else
+            if (!pair.longM) {
                 Results().offer(rPrime, nameUtf8, run.rule, *encoding);
+                return;
+            }
+            namingTheFile(name, [&] {
+                Results().offerWritten(nameUtf8, run.rule, *encoding, [&](std::string& out) {
+                    return appendRPrime(out, run, search, pair);
+                });
+            });
         });
     }
 }
