@@ -1,15 +1,17 @@
 #pragma once
 // One file's search, the same for the window and for corvina-extract:
-// the file is read in the encoding its choice decides, the markers typed
-// (UTF-8) are put into that encoding, and each M found can be had as the
-// bytes it has in the file or as UTF-8 text.
+// the file is read in the encoding its choice decides, searched with the
+// markers made ready for that encoding once per run (search_markers.h),
+// and each M found can be had as the bytes it has in the file or as UTF-8
+// text.
 //
 // Files read in a single-byte code page go through the byte engine (over
 // the code page's fold table); UTF-8 and UTF-16 files through the character
 // engine (over the internal form of unicode_text.h).
 //
 // A file is read front to back once, through one buffer (FileSearch); a
-// text already in memory is searched where it lies (TextSearch).
+// text already in memory is searched where it lies (TextSearch, which the
+// tests hold the streamed search against).
 
 #include <cstddef>
 #include <cstdint>
