@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <new>
 
@@ -18,14 +19,7 @@ namespace corvina::cli {
 
 Markers::Markers(const EncodingChoice& encodingChoice, std::string startText, std::string endText,
                  Shape shapeOptions)
-    : choice(encodingChoice),
-      start(std::move(startText)),
-      end(std::move(endText)),
-      shape(shapeOptions),
-      unicodeStart(start, unicodeCase) {
-    if (std::optional<std::string> inPage = choice.page().encode(start); inPage && !inPage->empty())
-        pageStart.emplace(*inPage, choice.page().fold());
-}
+    : search(encodingChoice, std::move(startText), std::move(endText)), shape(shapeOptions) {}
 
 std::string_view FileWork::foundAt(std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : foundEnds[i - 1];
@@ -65,17 +59,19 @@ struct stat refuseFolder(int fd) {
 }
 
 // The encoding of a small file known in full, when the start text surely
-// does not occur in it; nullopt when it may, or when only the full reading
+// does not occur in it (or a marker can match nothing in the encoding it
+// is read in); nullopt when it may, or when only the full reading
 // can tell (UTF-16, and UTF-8 with invalid bytes, are searched in a form of
 // their own). Decides as SourceText does, so the encoding reported is the
 // one the full reading would have found.
 std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& markers) {
-    const EncodingChoice& choice = markers.choice;
+    const EncodingChoice& choice = markers.choice();
     std::optional<FileEncoding> encoding = choice.byMark(bytes);
+    const SearchMarkers::ByteMarkers* inPage = markers.search.inPage();
     auto notInPage = [&](const FileEncoding& e) -> std::optional<FileEncoding> {
         if (e.page != &choice.page())
             return std::nullopt;
-        if (markers.pageStart && markers.pageStart->find(bytes) != npos)
+        if (inPage != nullptr && inPage->findX.find(bytes) != npos)
             return std::nullopt;
         return e;
     };
@@ -89,7 +85,8 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
     // in a file that turns out not to be UTF-8 only costs the full reading.
     std::size_t end = 0;
     bool ascii = false;
-    if (markers.unicodeStart.findNoting(text, end, ascii) != npos)
+    const SearchMarkers::CharacterMarkers* inCharacters = markers.search.inCharacters();
+    if (inCharacters != nullptr && inCharacters->findX.findNoting(text, end, ascii) != npos)
         return std::nullopt;
     // Most files are ASCII alone, which the scan tells on its way: valid
     // UTF-8 without a second look.
@@ -148,7 +145,7 @@ FileSearch::Options searchOptions(const Markers& markers) {
 // what it was read as when that is known already.
 std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work) {
     if (work.name == "-")
-        return std::make_unique<FileSearch>(STDIN_FILENO, false, markers.choice,
+        return std::make_unique<FileSearch>(STDIN_FILENO, false, markers.search,
                                             searchOptions(markers));
     const int fd = work.folderFd >= 0
                        ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
@@ -164,10 +161,10 @@ std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work
             return nullptr;
         }
         // Read already: the copy is searched, as a full reading would.
-        return std::make_unique<FileSearch>(std::string(bytes), markers.choice,
+        return std::make_unique<FileSearch>(std::string(bytes), markers.search,
                                             searchOptions(markers));
     }
-    auto search = std::make_unique<FileSearch>(fd, true, markers.choice, searchOptions(markers));
+    auto search = std::make_unique<FileSearch>(fd, true, markers.search, searchOptions(markers));
     owned.release();
     return search;
 }
@@ -191,41 +188,86 @@ void openFile(const Markers& markers, FileWork& work) {
 
 namespace {
 
+// x and y as printed beside the file's results, for the encoding its
+// pairs are found in.
+void notePrintedMarkers(const Markers& markers, FileWork& work, const SearchForm& form) {
+    if (work.printedFor && work.printedFor->kind == form.encoding().kind &&
+        work.printedFor->page == form.encoding().page) {
+        return;
+    }
+    work.printedFor = form.encoding();
+    work.printedStart = form.printedMarker(markers.start());
+    work.printedEnd = form.printedMarker(markers.end());
+}
+
+// Hands a long M to `takeLong`, read from the file again as it is printed.
+bool takeLongResult(const Markers& markers, FileWork& work, const FoundPair& pair,
+                    const ResultPlace& place, const TakeLongResult& takeLong) {
+    FileSearch& search = *work.rest;
+    LongResult result;
+    result.front = markers.shape.includeStart ? work.printedStart : std::string_view();
+    result.back = markers.shape.includeEnd ? work.printedEnd : std::string_view();
+    result.readM = [&](const std::function<void(std::string_view)>& take) {
+        const SearchForm& form = search.form();
+        std::string printed;
+        return search.readAgain(*pair.longM, [&](std::string_view piece) {
+            if (!form.printsAsFound()) {
+                printed.clear();
+                form.appendPrinted(piece, printed);
+                piece = printed;
+            }
+            take(piece);
+        });
+    };
+    return takeLong(result, place);
+}
+
 // Searched between two questions whether the run has stopped.
 constexpr std::size_t kBetweenStopChecks = std::size_t{4} << 20;
 
 // Goes through the file's pairs until `take` says stop or the run has
 // stopped; true at the end.
 bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take,
-              const RunStopped& stopped) {
+              const RunStopped& stopped, const TakeLongResult& takeLong) {
     thread_local std::string shaped, printed;
     FileSearch& search = *work.rest;
     FoundPair pair;
+    // A long result a worker stopped at comes first.
+    bool left = work.longPair.has_value();
+    if (left)
+        pair = *std::exchange(work.longPair, std::nullopt);
     for (;;) {
-        const SearchStep step = search.next(markers.start, markers.end, pair, kBetweenStopChecks);
-        if (step == SearchStep::Finished)
-            return true;
-        if (step == SearchStep::Busy) {
-            if (stopped())
+        if (!left) {
+            const SearchStep step = search.next(pair, kBetweenStopChecks);
+            if (step == SearchStep::Finished)
+                return true;
+            if (step == SearchStep::Busy) {
+                if (stopped())
+                    return false;
+                continue;
+            }
+        }
+        left = false;
+        const SearchForm& form = search.form();
+        // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
+        notePrintedMarkers(markers, work, form);
+        const ResultPlace& place = markers.shape.includeStart ? pair.xPlace : pair.place;
+        if (pair.longM) {
+            if (!takeLong) {
+                work.longPair = pair;
+                return false;
+            }
+            if (!takeLongResult(markers, work, pair, place, takeLong))
                 return false;
             continue;
         }
-        const SearchForm& form = search.form();
         std::string_view m = pair.m;
         if (!form.printsAsFound()) {
             printed.clear();
             form.appendPrinted(m, printed);
             m = printed;
         }
-        // x and y are printed in the file's encoding; UTF-16 files print as UTF-8.
-        if (!work.printedFor || work.printedFor->kind != form.encoding().kind ||
-            work.printedFor->page != form.encoding().page) {
-            work.printedFor = form.encoding();
-            work.printedStart = form.printedMarker(markers.start);
-            work.printedEnd = form.printedMarker(markers.end);
-        }
         shapeResult(shaped, work.printedStart, m, work.printedEnd, markers.shape);
-        const ResultPlace& place = markers.shape.includeStart ? pair.xPlace : pair.place;
         if (!shaped.empty() && !take(shaped, place))
             return false;
     }
@@ -234,11 +276,11 @@ bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take,
 }  // namespace
 
 void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take,
-                  const RunStopped& stopped) {
+                  const RunStopped& stopped, const TakeLongResult& takeLong) {
     if (!work.rest)
         return;
     try {
-        if (!searchOn(markers, work, take, stopped)) {
+        if (!searchOn(markers, work, take, stopped, takeLong)) {
             work.bytesRead = std::max(work.bytesRead, work.rest->bytesRead());
             return;
         }

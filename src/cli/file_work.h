@@ -15,12 +15,10 @@
 #include <vector>
 
 #include "file_search.h"
-#include "folded_finder.h"
-#include "pair_search.h"
 #include "result_place.h"
 #include "result_store.h"
+#include "search_markers.h"
 #include "text_encoding.h"
-#include "unicode_finder.h"
 
 namespace corvina::cli {
 
@@ -28,14 +26,13 @@ namespace corvina::cli {
 struct Markers {
     Markers(const EncodingChoice& choice, std::string start, std::string end, Shape shape);
 
-    const EncodingChoice& choice;
-    std::string start, end;  // UTF-8, as typed
+    // x and y (UTF-8, as typed) made ready once for every file of the run;
+    // the quick look at small files uses them too.
+    SearchMarkers search;
+    const EncodingChoice& choice() const { return search.choice(); }
+    const std::string& start() const { return search.x(); }
+    const std::string& end() const { return search.y(); }
     Shape shape;
-    // The start text for the quick look at small files: in the code page the
-    // choice falls back on (nullopt when the page cannot hold it), and as
-    // the character search of UTF-8 text looks for it.
-    std::optional<FoldedFinder> pageStart;
-    UnicodeFinder unicodeStart;
     // Count where each result lies in its file (ResultPlace).
     bool places = false;
 };
@@ -68,8 +65,10 @@ struct FileWork {
     std::string found;
     std::vector<std::size_t> foundEnds;
     std::vector<ResultPlace> foundPlaces;
-    // A search that stopped early goes on from here.
+    // A search that stopped early goes on from here, with a long result it
+    // stopped at first, if any (see TakeLongResult).
     std::unique_ptr<FileSearch> rest;
+    std::optional<FoundPair> longPair;
     // x and y as printed beside this file's results, for the encoding it
     // was last read as.
     std::string printedStart, printedEnd;
@@ -96,6 +95,19 @@ using TakeResult = std::function<bool(std::string_view rPrime, const ResultPlace
 // search is then left as `take` returning false leaves it.
 using RunStopped = std::function<bool()>;
 
+// A result whose M was too long to hold while its y was looked for
+// (FoundPair::longM): x and y as printed around it, and M as printed, read
+// from the file again a piece at a time.
+struct LongResult {
+    std::string_view front, back;
+    // Gives M's pieces in order; false when the file no longer held all of M.
+    std::function<bool(const std::function<void(std::string_view piece)>& take)> readM;
+};
+// Receives such a result, as TakeResult does. Without one (a worker
+// thread), the search stops at it and leaves it, with the rest of the file,
+// to whoever takes the file in its turn.
+using TakeLongResult = std::function<bool(const LongResult& result, const ResultPlace& place)>;
+
 // Reads work.name and decides its encoding, ready for `resumeSearch`. A
 // failure is put into work.error with the file's name in front
 // ("(standard input)" for "-").
@@ -103,7 +115,7 @@ void openFile(const Markers& markers, FileWork& work);
 // Goes on with a search that `openFile` readied or that was stopped, if
 // there is one. work.bytesRead tells how far it came.
 void resumeSearch(const Markers& markers, FileWork& work, const TakeResult& take,
-                  const RunStopped& stopped);
+                  const RunStopped& stopped, const TakeLongResult& takeLong = nullptr);
 // Both, one after the other.
 void searchFile(const Markers& markers, FileWork& work, const TakeResult& take,
                 const RunStopped& stopped);

@@ -79,6 +79,10 @@ class Run {
             addResult(work, rPrime, place);
             return goOn();
         };
+        const TakeLongResult addLong = [&](const LongResult& result, const ResultPlace& place) {
+            addLongResult(work, result, place);
+            return goOn();
+        };
         fileCount_ = 0;
         recordFor_ = nullptr;  // slots are used again for later files
         // Read here when no worker came to it first.
@@ -87,7 +91,8 @@ class Run {
         for (std::size_t i = 0; i < work.foundCount() && goOn(); ++i)
             addResult(work, work.foundAt(i), work.foundPlaceAt(i));
         if (goOn())
-            resumeSearch(markers_, work, add, [this] { return !goOn(); });
+            resumeSearch(
+                markers_, work, add, [this] { return !goOn(); }, addLong);
         // What a file is read as may be known only once it is read to its end.
         if (work.encoding)
             warnIfUnheld(*work.encoding);
@@ -133,7 +138,7 @@ class Run {
     void warnIfUnheld(const FileEncoding& decided) {
         const std::string encoding = decided.name();
         for (auto [typed, what] :
-             {std::pair{&markers_.start, "START"}, std::pair{&markers_.end, "END"}}) {
+             {std::pair{&markers_.start(), "START"}, std::pair{&markers_.end(), "END"}}) {
             if (encodingCanHold(decided, *typed) || warned_.contains(std::string(what) + encoding))
                 continue;
             warned_.append(std::string(what) + encoding);
@@ -200,18 +205,7 @@ class Run {
         if (options_.csv || options_.json) {
             formRecord(record, work, rPrime, place);
         } else {
-            if (options_.withFileName) {
-                record.append(work.name);
-                record += ' ';
-            }
-            if (options_.lineNumber) {
-                writeTo(record, place.line);
-                record += ':';
-            }
-            if (options_.byteOffset) {
-                writeTo(record, place.offset);
-                record += ':';
-            }
+            appendFront(record, work, place);
             record.append(rPrime);
             record.append(ending_);
         }
@@ -235,6 +229,78 @@ class Run {
         converted_.clear();
         appendResultUtf8(converted_, rPrime, encoding);
         return converted_;
+    }
+
+    // What the printed form puts in front of R': the file's name, the line
+    // and the offset, as asked for.
+    void appendFront(std::string& record, const FileWork& work, const ResultPlace& place) const {
+        if (options_.withFileName) {
+            record.append(work.name);
+            record += ' ';
+        }
+        if (options_.lineNumber) {
+            writeTo(record, place.line);
+            record += ':';
+        }
+        if (options_.byteOffset) {
+            writeTo(record, place.offset);
+            record += ':';
+        }
+    }
+
+    // A result whose M was too long to hold (LongResult). The forms made of
+    // the whole text (framed, CSV, JSON, and code-page text printed as
+    // UTF-8) read it whole, once, and add it as
+    // any other. The others print it a piece at a time: as it is read from
+    // its file again, or, when the duplicate rule must remember it, from
+    // the one copy the rule keeps, read straight into its list.
+    void addLongResult(const FileWork& work, const LongResult& result, const ResultPlace& place) {
+        if (framed_ || options_.csv || options_.json ||
+            (convertsToUtf8_ && !foundIn(work).unicode())) {
+            std::string whole(result.front);
+            if (!result.readM([&](std::string_view piece) { whole.append(piece); }))
+                return;  // the file lost its end, which is reported
+            whole.append(result.back);
+            addResult(work, whole, place);
+            return;
+        }
+        std::size_t rPrimeSize = 0;
+        const auto writeRPrime = [&](std::string& out) {
+            const std::size_t from = out.size();
+            out.append(result.front);
+            const bool whole = result.readM([&](std::string_view piece) { out.append(piece); });
+            out.append(result.back);
+            rPrimeSize = out.size() - from;
+            return whole;
+        };
+        if (!options_.keepDuplicates &&
+            !offerWrittenResult(seen_, work.name, AddingRule{false, options_.withFileName},
+                                writeRPrime)) {
+            return;
+        }
+        ++stats_.resultsPrinted;
+        ++fileCount_;
+        if (options_.count)
+            return;
+        record_.clear();
+        appendFront(record_, work, place);
+        out_.write(record_);
+        if (options_.keepDuplicates) {
+            out_.write(result.front);
+            result.readM([&](std::string_view piece) { out_.write(piece); });
+            out_.write(result.back);
+        } else {
+            const std::string_view item = seen_.at(seen_.size() - 1);
+            writeInPieces(item.substr(item.size() - rPrimeSize));
+        }
+        out_.write(ending_);
+    }
+
+    // Through the output's buffer without making it grow to the text's size.
+    void writeInPieces(std::string_view text) {
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        for (std::size_t at = 0; at < text.size(); at += kPiece)
+            out_.write(text.substr(at, kPiece));
     }
 
     // Appends the CSV or JSON record of one result to `record`.

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "mapped_file.h"
+#include "result_place.h"
 #include "unicode_text.h"
 
 namespace corvina {
@@ -199,6 +201,12 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
     return n;
 }
 
+std::optional<std::uint64_t> RawFeed::sourceOffsetOf(std::string_view tail) const {
+    if (copying_ || !source_->seekable())
+        return std::nullopt;
+    return source_->offset() - (first_.size() - firstAt_) - tail.size();
+}
+
 std::string RawFeed::copyFrom(std::uint64_t from) const {
     const auto skip = static_cast<std::size_t>(std::max(from, copyStart_) - copyStart_);
     return copy_.substr(std::min(skip, copy_.size()));
@@ -289,6 +297,17 @@ bool UnicodeFeed::convertMore() {
     return true;
 }
 
+std::optional<std::uint64_t> UnicodeFeed::sourceOffsetOf(std::string_view tail) const {
+    // Only where all that was converted has been handed out: the bytes
+    // still waiting in in_ are the next to be converted.
+    if (!source_->seekable() || outAt_ != out_.size())
+        return std::nullopt;
+    const PlaceCounter bytes(form_ == UnicodeForm::Utf8 ? PlaceCounter::Form::Utf8Internal
+                                                        : PlaceCounter::Form::Utf16Internal,
+                             0, ResultPlace{});
+    return source_->offset() - in_.size() - bytes.after(ResultPlace{}, tail).offset;
+}
+
 std::size_t UnicodeFeed::fill(char* to, std::size_t room) {
     const bool utf16 = form_ != UnicodeForm::Utf8;
     // UTF-16 with room enough is written straight where it is asked for.
@@ -323,6 +342,39 @@ std::size_t UnicodeFeed::fill(char* to, std::size_t room) {
     std::memcpy(to, out_.data() + outAt_, n);
     outAt_ += n;
     return n;
+}
+
+// ---------------------------------------------------------------- again
+
+bool readAgain(ByteSource& source, std::optional<UnicodeForm> form, const LongM& m,
+               std::size_t readSize, const std::function<void(std::string_view)>& piece) {
+    const std::uint64_t back = source.offset();
+    if (!source.seek(m.sourceAt))
+        return false;
+    std::unique_ptr<TextFeed> feed;
+    if (form)
+        feed = std::make_unique<UnicodeFeed>(source, readSize, std::string(), *form);
+    else
+        feed = std::make_unique<RawFeed>(source, readSize, std::string(), false, false);
+    // Room for a read's worth of the widest form, and a unit cut short.
+    std::string made(utf16InternalRoom(2 * std::max<std::size_t>(readSize, 64)) + 4, '\0');
+    std::size_t waiting = 0;  // the start of a unit cut short by the room given
+    std::uint64_t left = m.size;
+    while (left > 0) {
+        const auto room =
+            static_cast<std::size_t>(std::min<std::uint64_t>(made.size() - waiting, left));
+        const std::size_t n = feed->fill(made.data() + waiting, room);
+        if (n == 0)
+            break;
+        left -= n;
+        const std::size_t have = waiting + n;
+        waiting =
+            form && left > 0 ? heldBack(std::string_view(made.data(), have), UnicodeForm::Utf8) : 0;
+        piece(std::string_view(made.data(), have - waiting));
+        std::memmove(made.data(), made.data() + have - waiting, waiting);
+    }
+    source.seek(back);
+    return left == 0;
 }
 
 }  // namespace corvina

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +87,7 @@ class RawFeed : public TextFeed {
             std::string copied = std::string(), std::uint64_t copyStart = 0,
             std::size_t copyBound = static_cast<std::size_t>(-1));
     std::size_t fill(char* to, std::size_t room) override;
+    std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override;
 
     // Ends the text at the first piece holding a byte beyond ASCII, which is
     // kept for the copy but not handed out (nor checked).
@@ -138,6 +141,7 @@ class UnicodeFeed : public TextFeed {
   public:
     UnicodeFeed(ByteSource& source, std::size_t readSize, std::string first, UnicodeForm form);
     std::size_t fill(char* to, std::size_t room) override;
+    std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override;
     bool ended() const { return ended_; }
 
   private:
@@ -151,5 +155,12 @@ class UnicodeFeed : public TextFeed {
     std::size_t outAt_ = 0;
     bool ended_ = false;
 };
+
+// Makes `m` again from the source, as a feed of the given form (the file's
+// own bytes without one) made it: a piece at a time, each of whole units,
+// in order. The source then reads on from where it stood. False when it
+// ended or failed before all of m was made.
+bool readAgain(ByteSource& source, std::optional<UnicodeForm> form, const LongM& m,
+               std::size_t readSize, const std::function<void(std::string_view)>& piece);
 
 }  // namespace corvina

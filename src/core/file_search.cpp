@@ -1,16 +1,10 @@
 #include "file_search.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "file_reader.h"
-#include "unicode_case.h"
 
 namespace corvina {
-
-namespace {
-constexpr std::size_t npos = std::string_view::npos;
-}  // namespace
 
 void SourceText::settle(FileEncoding encoding, bool plainUtf8) {
     encoding_ = encoding;
@@ -41,54 +35,19 @@ SourceText SourceText::fromBytes(MappedFile file, const EncodingChoice& choice) 
 
 // ---------------------------------------------------------------- the search
 
-namespace {
-
-// ASCII letters to lower case and nothing else: in a UTF-8 file of ASCII
-// alone, the character engine's case keys do no more.
-const FoldTable& asciiFold() {
-    static const FoldTable table = [] {
-        FoldTable t{};
-        for (int b = 0; b < 256; ++b)
-            t[b] = static_cast<std::uint8_t>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-        return t;
-    }();
-    return table;
-}
-
-// A typed marker for a file of ASCII alone: each character's case key,
-// which must be ASCII for the marker to match there at all (the Kelvin sign
-// reads as k, a capital İ as i, a long ſ as s).
-std::optional<std::string> asciiLowered(std::string_view typed) {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < typed.size()) {
-        std::optional<char32_t> c = nextUtf8(typed, pos);
-        if (!c)
-            return std::nullopt;
-        const char32_t key = caseKey(*c);
-        if (key >= 0x80)
-            return std::nullopt;
-        out += static_cast<char>(key);
+TextSearch::TextSearch(const SourceText& text, const SearchMarkers& markers)
+    : form_(text.encoding(), text.transcoded()) {
+    const std::string_view searched = text.searchText();
+    if (text.asciiOnly()) {
+        if (const SearchMarkers::ByteMarkers* m = markers.inAscii())
+            search_.emplace(std::in_place_type<PairSearch>, searched, *m);
+    } else if (text.encoding().unicode()) {
+        if (const SearchMarkers::CharacterMarkers* m = markers.inCharacters())
+            search_.emplace(std::in_place_type<UnicodePairSearch>, searched, *m);
+    } else if (const SearchMarkers::ByteMarkers* m = markers.inPage()) {
+        search_.emplace(std::in_place_type<PairSearch>, searched, *m);
     }
-    return out;
 }
-
-using Engines = std::variant<PairSearch, UnicodePairSearch>;
-
-Engines engineFor(const SourceText& text) {
-    if (text.asciiOnly())
-        return Engines(std::in_place_type<PairSearch>, text.searchText(), asciiFold());
-    if (text.encoding().unicode())
-        return Engines(std::in_place_type<UnicodePairSearch>, text.searchText(), unicodeCase);
-    return Engines(std::in_place_type<PairSearch>, text.searchText(), text.encoding().page->fold());
-}
-
-}  // namespace
-
-TextSearch::TextSearch(const SourceText& text)
-    : form_(text.encoding(), text.transcoded()),
-      asciiText_(text.asciiOnly()),
-      search_(engineFor(text)) {}
 
 bool encodingCanHold(const FileEncoding& encoding, std::string_view typed) {
     if (encoding.unicode())
@@ -97,35 +56,16 @@ bool encodingCanHold(const FileEncoding& encoding, std::string_view typed) {
     return page.encode(typed).has_value();
 }
 
-std::optional<std::string> SearchForm::searchMarker(std::string_view typed, bool asciiText) const {
-    if (asciiText)
-        return asciiLowered(typed);
-    if (!canHold(typed))
-        return std::nullopt;
-    return printedMarker(typed);
-}
-
 std::string SearchForm::printedMarker(std::string_view typed) const {
     if (encoding_.unicode())
         return std::string(typed);
     return encoding_.page->encode(typed).value_or(std::string());
 }
 
-SearchStep TextSearch::next(std::string_view x, std::string_view y, std::string_view& m,
-                            std::size_t budget) {
-    if (!converted_ || x != typedX_ || y != typedY_) {
-        converted_ = true;
-        typedX_ = x;
-        typedY_ = y;
-        std::optional<std::string> sx = form_.searchMarker(x, asciiText_),
-                                   sy = form_.searchMarker(y, asciiText_);
-        usable_ = sx && sy;
-        x_ = sx.value_or(std::string());
-        y_ = sy.value_or(std::string());
-    }
-    if (!usable_)
+SearchStep TextSearch::next(std::string_view& m, std::size_t budget) {
+    if (!search_)
         return SearchStep::Finished;
-    return std::visit([&](auto& s) { return s.next(x_, y_, m, budget); }, search_);
+    return std::visit([&](auto& s) { return s.next(m, budget); }, *search_);
 }
 
 void SearchForm::appendSourceBytes(std::string_view m, std::string& out) const {
@@ -172,11 +112,11 @@ constexpr std::size_t kStep = std::size_t{4} << 20;
 
 }  // namespace
 
-FileSearch::FileSearch(int fd, bool own, const EncodingChoice& choice, Options options)
-    : source_(std::make_unique<ByteSource>(fd, own)), choice_(choice), options_(options) {}
+FileSearch::FileSearch(int fd, bool own, const SearchMarkers& markers, Options options)
+    : source_(std::make_unique<ByteSource>(fd, own)), markers_(&markers), options_(options) {}
 
-FileSearch::FileSearch(std::string bytes, const EncodingChoice& choice, Options options)
-    : choice_(choice), options_(options) {
+FileSearch::FileSearch(std::string bytes, const SearchMarkers& markers, Options options)
+    : markers_(&markers), options_(options) {
     // A small text needs no buffer larger than itself: many small files in a
     // tree would each pay for it.
     const std::size_t fits = std::max<std::size_t>(bytes.size() + 64, std::size_t{64} << 10);
@@ -186,6 +126,12 @@ FileSearch::FileSearch(std::string bytes, const EncodingChoice& choice, Options 
 }
 
 FileSearch::~FileSearch() = default;
+
+bool FileSearch::readAgain(const LongM& m, const std::function<void(std::string_view)>& piece) {
+    const std::optional<UnicodeForm> form =
+        unicode_ ? std::optional<UnicodeForm>(form_.encoding().form()) : std::nullopt;
+    return corvina::readAgain(*source_, form, m, options_.readSize, piece);
+}
 
 int FileSearch::readError() const {
     return source_->error();
@@ -215,12 +161,13 @@ void FileSearch::begin() {
         got += n;
     }
     head.resize(got);
-    const std::optional<FileEncoding> marked = choice_.byMark(head);
+    const EncodingChoice& choice = markers_->choice();
+    const std::optional<FileEncoding> marked = choice.byMark(head);
     if (!marked) {
         // "auto" without a mark: UTF-8 until a byte says otherwise.
         undecided_ = true;
-        form_ = SearchForm(choice_.decideWithoutMark(true), false);
-        asciiEngine_ = asciiLowered(typedX_) && asciiLowered(typedY_);
+        form_ = SearchForm(choice.decideWithoutMark(true), false);
+        asciiEngine_ = markers_->inAscii() != nullptr;
         raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, !asciiEngine_,
                                          !source_->seekable(), head, 0, options_.keptInMemory);
         if (asciiEngine_)
@@ -240,70 +187,30 @@ void FileSearch::begin() {
     startEngine(0, restartPlace_);
 }
 
-// True when x can match in this file at all; usable_ when y can too.
-bool FileSearch::convertMarkers() {
-    std::optional<std::string> sx = form_.searchMarker(typedX_, asciiEngine_),
-                               sy = form_.searchMarker(typedY_, asciiEngine_);
-    x_ = sx.value_or(std::string());
-    y_ = sy.value_or(std::string());
-    usable_ = !x_.empty() && !y_.empty();
-    asciiSafe_ = markersAsciiSafe();
-    return !x_.empty();
-}
-
 void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
     byteEngine_.reset();
     unicodeEngine_.reset();
-    if (!convertMarkers())
-        return;
     const PlaceCounter counter(placeForm_, start, place);
     const PlaceCounter* places = options_.places ? &counter : nullptr;
     TextFeed& feed = raw_ ? static_cast<TextFeed&>(*raw_) : static_cast<TextFeed&>(*unicode_);
-    if (asciiEngine_) {
-        byteEngine_ =
-            std::make_unique<StreamSearch>(feed, asciiFold(), x_, options_.block, start, places);
-    } else if (form_.encoding().unicode()) {
-        unicodeEngine_ = std::make_unique<UnicodeStreamSearch>(feed, unicodeCase, x_,
-                                                               options_.block, start, places);
-    } else {
-        byteEngine_ = std::make_unique<StreamSearch>(feed, form_.encoding().page->fold(), x_,
-                                                     options_.block, start, places);
+    // No engine where x or y can match nothing: the file holds no pair.
+    const SearchMarkers::ByteMarkers* bytes =
+        asciiEngine_ ? markers_->inAscii() : markers_->inPage();
+    if (form_.encoding().unicode() && !asciiEngine_) {
+        if (const SearchMarkers::CharacterMarkers* characters = markers_->inCharacters())
+            unicodeEngine_ = std::make_unique<UnicodeStreamSearch>(
+                feed, *characters, options_.block, start, places, options_.holdUpTo);
+    } else if (bytes != nullptr) {
+        byteEngine_ = std::make_unique<StreamSearch>(feed, *bytes, options_.block, start, places,
+                                                     options_.holdUpTo);
     }
-}
-
-// True when, over text of ASCII alone, the markers find in UTF-8 exactly
-// what they find in the code page "auto" falls back on: each character is
-// ASCII, or can match no ASCII letter either way (the case key of the
-// Kelvin sign is k; no letter of a code page folds to ASCII).
-bool FileSearch::markersAsciiSafe() const {
-    const CodePage& page = choice_.page();
-    for (std::string_view typed : {std::string_view(typedX_), std::string_view(typedY_)}) {
-        std::size_t pos = 0;
-        while (pos < typed.size()) {
-            const std::optional<char32_t> c = nextUtf8(typed, pos);
-            if (!c)
-                return false;
-            if (*c < 0x80)
-                continue;
-            if (caseKey(*c) < 0x80)
-                return false;
-            std::string one;
-            appendUtf8(*c, one);
-            const std::optional<std::string> inPage = page.encode(one);
-            if (inPage && inPage->size() == 1 &&
-                page.fold()[static_cast<unsigned char>((*inPage)[0])] < 0x80) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 SearchStep FileSearch::engineNext(StreamPair& pair, std::size_t budget) {
     if (byteEngine_)
-        return byteEngine_->next(y_, pair, budget);
+        return byteEngine_->next(pair, budget);
     if (unicodeEngine_)
-        return unicodeEngine_->next(y_, pair, budget);
+        return unicodeEngine_->next(pair, budget);
     return SearchStep::Finished;
 }
 
@@ -337,7 +244,7 @@ void FileSearch::noteCheckpoint(bool now) {
         foundAtUnicode_ = released_ + (heldPairs_.size() - heldNext_);
     }
     // Pairs that wait must be found again from there.
-    if (!undecided_ || !asciiSafe_ || !raw_->ascii() || !heldPairs_.empty())
+    if (!undecided_ || !markers_->asciiSafe() || !raw_->ascii() || !heldPairs_.empty())
         return;
     restartAt_ = at;
     restartPlace_ = engineFreshPlace();
@@ -355,17 +262,9 @@ void FileSearch::keepMemoryBounded() {
         raw_->moveCopyToTemporaryFile();
 }
 
-void FileSearch::notePair(std::uint64_t count) {
-    if (!runs_.empty() && runs_.back().y == typedY_)
-        runs_.back().count += count;
-    else
-        runs_.push_back({typedY_, count});
-}
-
 void FileSearch::hold(const StreamPair& pair) {
     held_.append(pair.m);
-    heldPairs_.push_back({held_.size(), pair.mPlace, pair.xPlace});
-    notePair(1);
+    heldPairs_.push_back({held_.size(), pair.mPlace, pair.xPlace, pair.longM});
 }
 
 void FileSearch::dropHeld() {
@@ -382,6 +281,7 @@ bool FileSearch::releaseHeld(FoundPair& out) {
     const Held& h = heldPairs_[heldNext_];
     const std::size_t begin = heldNext_ == 0 ? 0 : heldPairs_[heldNext_ - 1].end;
     out.m = std::string_view(held_).substr(begin, h.end - begin);
+    out.longM = h.longM;
     out.place = h.place;
     out.xPlace = h.xPlace;
     ++heldNext_;
@@ -414,18 +314,9 @@ void FileSearch::restartAsCodePage() {
     undecided_ = false;
     asciiEngine_ = false;
     checking_ = false;
-    form_ = SearchForm(choice_.decideWithoutMark(false), false);
+    form_ = SearchForm(markers_->choice().decideWithoutMark(false), false);
     // The pairs waiting were found in text that is not UTF-8 after all.
     dropHeld();
-    std::uint64_t keep = released_;
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-        if (keep <= runs_[i].count) {
-            runs_[i].count = keep;
-            runs_.resize(keep == 0 ? i : i + 1);
-            break;
-        }
-        keep -= runs_[i].count;
-    }
     skip_ = released_ - releasedAtRestart_;
     std::string first;
     if (!source_->seek(restartAt_))
@@ -470,29 +361,9 @@ SearchStep FileSearch::checkAhead(std::size_t budget) {
     return SearchStep::Pair;
 }
 
-SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& out,
-                            std::size_t budget) {
-    if (memorySearch_)
-        return nextInMemory(x, y, out, budget);
-    if (!begun_) {
-        typedX_ = x;
-        typedY_ = y;
+SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
+    if (!begun_)
         begin();
-    } else if (x != typedX_ || (y != typedY_ && heldNext_ < heldPairs_.size())) {
-        // A new x applies to the whole text that is left, also in front of
-        // the place reached, and new markers to the pairs found ahead that
-        // were not handed out yet: only a copy in memory can give that.
-        moveToMemory();
-        return nextInMemory(x, y, out, budget);
-    } else if (y != typedY_) {
-        typedY_ = y;
-        if (asciiEngine_ && !asciiLowered(y)) {
-            // The byte engine cannot look for it.
-            moveToMemory();
-            return nextInMemory(x, y, out, budget);
-        }
-        convertMarkers();
-    }
     for (;;) {
         keepMemoryBounded();
         if (!undecided_ && releaseHeld(out))
@@ -504,7 +375,7 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
                 return SearchStep::Busy;
             continue;
         }
-        if (!usable_ || (!byteEngine_ && !unicodeEngine_)) {
+        if (!byteEngine_ && !unicodeEngine_) {
             // Nothing to find; "auto" still learns what the file is.
             if (!undecided_) {
                 done_ = true;
@@ -550,7 +421,7 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
             --skip_;
             continue;
         }
-        if (undecided_ && !(options_.earlyAscii && asciiSafe_ && raw_->ascii())) {
+        if (undecided_ && !(options_.earlyAscii && markers_->asciiSafe() && raw_->ascii())) {
             hold(pair);
             noteCheckpoint();
             if (held_.size() > kMostHeld && source_->seekable()) {
@@ -560,53 +431,14 @@ SearchStep FileSearch::next(std::string_view x, std::string_view y, FoundPair& o
             }
             continue;
         }
-        notePair(1);
         ++released_;
         noteCheckpoint();
         out.m = pair.m;
+        out.longM = pair.longM;
         out.place = pair.mPlace;
         out.xPlace = pair.xPlace;
         return SearchStep::Pair;
     }
-}
-
-// ---------------------------------------------------------------- in memory
-
-void FileSearch::moveToMemory() {
-    std::string bytes;
-    if (source_->seek(0)) {
-        std::string block(std::size_t{1} << 20, '\0');
-        for (;;) {
-            const std::size_t n = source_->read(block.data(), block.size());
-            if (n == 0)
-                break;
-            bytes.append(block.data(), n);
-        }
-    }
-    memoryText_ = std::make_unique<SourceText>(
-        SourceText::fromBytes(MappedFile::hold(std::move(bytes)), choice_));
-    memorySearch_ = std::make_unique<TextSearch>(*memoryText_);
-    // The pairs handed out so far are found again; those found ahead go.
-    dropHeld();
-    std::uint64_t again = released_;
-    std::string_view m;
-    for (const Run& run : runs_) {
-        for (std::uint64_t i = 0; i < run.count && again > 0; ++i, --again)
-            memorySearch_->next(typedX_, run.y, m);
-    }
-    undecided_ = false;
-    form_ = memorySearch_->form();
-    byteEngine_.reset();
-    unicodeEngine_.reset();
-}
-
-SearchStep FileSearch::nextInMemory(std::string_view x, std::string_view y, FoundPair& out,
-                                    std::size_t budget) {
-    // (Nothing is held any more: moving to memory dropped it.)
-    std::string_view m;
-    const SearchStep step = memorySearch_->next(x, y, m, budget);
-    out.m = m;
-    return step;
 }
 
 }  // namespace corvina

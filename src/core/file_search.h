@@ -1,18 +1,21 @@
 #pragma once
 // One file's search, the same for the window and for corvina-extract:
-// the file is read in the encoding its choice decides, the markers typed
-// (UTF-8) are put into that encoding, and each M found can be had as the
-// bytes it has in the file or as UTF-8 text.
+// the file is read in the encoding its choice decides, searched with the
+// markers made ready for that encoding once per run (search_markers.h),
+// and each M found can be had as the bytes it has in the file or as UTF-8
+// text.
 //
 // Files read in a single-byte code page go through the byte engine (over
 // the code page's fold table); UTF-8 and UTF-16 files through the character
 // engine (over the internal form of unicode_text.h).
 //
 // A file is read front to back once, through one buffer (FileSearch); a
-// text already in memory is searched where it lies (TextSearch).
+// text already in memory is searched where it lies (TextSearch, which the
+// tests hold the streamed search against).
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include "pair_search.h"
 #include "pair_stream.h"
 #include "result_place.h"
+#include "search_markers.h"
 #include "text_encoding.h"
 
 namespace corvina {
@@ -96,11 +100,6 @@ class SearchForm {
     // A typed marker as it is printed next to M from this file: in the code
     // page for code pages (empty when the page cannot hold it), else as typed.
     std::string printedMarker(std::string_view typed) const;
-    // True when `typed` (UTF-8) can be put into the file's encoding.
-    bool canHold(std::string_view typed) const { return encodingCanHold(encoding_, typed); }
-    // The marker as the engine looks for it; nullopt when it can match
-    // nothing. `asciiText`: the byte engine searches a text of ASCII alone.
-    std::optional<std::string> searchMarker(std::string_view typed, bool asciiText = false) const;
 
   private:
     FileEncoding encoding_;
@@ -112,15 +111,13 @@ class TextSearch {
   public:
     static constexpr std::size_t kNoBudget = PairSearch::kNoBudget;
 
-    // `text` must outlive the search.
-    explicit TextSearch(const SourceText& text);
+    // `text` and `markers` must outlive the search. A marker the file's
+    // encoding cannot hold matches nothing, so the file is then finished.
+    TextSearch(const SourceText& text, const SearchMarkers& markers);
 
-    // The next pair for the markers as typed (UTF-8); they may change from
-    // one call to the next, as for PairSearch. A marker the file's encoding
-    // cannot hold matches nothing, so the file is then finished. `m` is in
-    // the search form; it stays valid until the next call.
-    SearchStep next(std::string_view x, std::string_view y, std::string_view& m,
-                    std::size_t budget = kNoBudget);
+    // The next pair; `m` is in the search form, and stays valid until the
+    // next call.
+    SearchStep next(std::string_view& m, std::size_t budget = kNoBudget);
 
     const FileEncoding& encoding() const { return form_.encoding(); }
     const SearchForm& form() const { return form_; }
@@ -128,16 +125,14 @@ class TextSearch {
 
   private:
     SearchForm form_;
-    bool asciiText_ = false;
-    std::variant<PairSearch, UnicodePairSearch> search_;
-    std::string typedX_, typedY_, x_, y_;
-    bool usable_ = false;
-    bool converted_ = false;
+    std::optional<std::variant<PairSearch, UnicodePairSearch>> search_;
 };
 
 // One pair as a file's search hands it out.
 struct FoundPair {
     std::string_view m;  // in the search form; valid until the next call
+    // Instead of m, an M too long to hold: FileSearch::readAgain makes it.
+    std::optional<LongM> longM;
     // With places asked for: where M begins, and where its x begins (the
     // place of a result that puts x in front). See result_place.h.
     ResultPlace place;
@@ -175,28 +170,40 @@ class FileSearch {
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
     static constexpr std::size_t kKeptInMemory = std::size_t{64} << 20;
 
+    // In a file that can seek, an M is held only up to this size while its
+    // y is looked for: a longer one is let go, and read from the file again
+    // once its y comes (FoundPair::longM). An x whose y never comes costs no
+    // memory. On a pipe, M is held whatever its size.
+    static constexpr std::size_t kHoldUpTo = std::size_t{8} << 20;
+
     struct Options {
         bool places = false;         // count each pair's ResultPlace
         bool earlyAscii = false;     // see above; the encoding() is then settled later
         std::size_t block = kBlock;  // tests make these tiny
         std::size_t readSize = kBlock;
         std::size_t keptInMemory = kKeptInMemory;
+        std::size_t holdUpTo = kHoldUpTo;
     };
 
-    // The file open on `fd`, from where it stands; closed at the end when owned.
-    FileSearch(int fd, bool own, const EncodingChoice& choice, Options options);
+    // The file open on `fd`, from where it stands; closed at the end when
+    // owned. Searched for `markers`, in the encoding their choice decides;
+    // they must outlive the search.
+    FileSearch(int fd, bool own, const SearchMarkers& markers, Options options);
     // Bytes in memory, as a file holding them.
-    FileSearch(std::string bytes, const EncodingChoice& choice, Options options);
+    FileSearch(std::string bytes, const SearchMarkers& markers, Options options);
     ~FileSearch();
     FileSearch(const FileSearch&) = delete;
     FileSearch& operator=(const FileSearch&) = delete;
 
-    // The next pair for the markers as typed (UTF-8); they may change from
-    // one call to the next, as for PairSearch. A marker the file's encoding
-    // cannot hold matches nothing, so the file is then finished. At most
-    // about `budget` bytes are read before Busy is returned.
-    SearchStep next(std::string_view x, std::string_view y, FoundPair& out,
-                    std::size_t budget = kNoBudget);
+    // The next pair. A marker the file's encoding cannot hold matches
+    // nothing, so the file is then finished. At most about `budget` bytes
+    // are read before Busy is returned.
+    SearchStep next(FoundPair& out, std::size_t budget = kNoBudget);
+
+    // Makes a long M of this file again (FoundPair::longM), in the search
+    // form, a piece at a time (each of whole units, in order). False when
+    // the file no longer held all of it; what it held was handed out.
+    bool readAgain(const LongM& m, const std::function<void(std::string_view)>& piece);
 
     // What the file is read as. Final once a pair has been handed out (but
     // see Options::earlyAscii) or the search has finished.
@@ -218,16 +225,11 @@ class FileSearch {
     struct Held {
         std::size_t end;  // in held_
         ResultPlace place, xPlace;
-    };
-    struct Run {
-        std::string y;
-        std::uint64_t count;
+        std::optional<LongM> longM;
     };
 
     void begin();
     void startEngine(std::uint64_t start, const ResultPlace& place);
-    bool convertMarkers();
-    bool markersAsciiSafe() const;
     SearchStep engineNext(StreamPair& pair, std::size_t budget);
     std::uint64_t engineFreshStart() const;
     ResultPlace engineFreshPlace();
@@ -237,16 +239,12 @@ class FileSearch {
     void restartAsUnicode();
     void settleUtf8();
     SearchStep checkAhead(std::size_t budget);
-    void notePair(std::uint64_t count);
     void hold(const StreamPair& pair);
     void dropHeld();
     bool releaseHeld(FoundPair& out);
-    SearchStep nextInMemory(std::string_view x, std::string_view y, FoundPair& out,
-                            std::size_t budget);
-    void moveToMemory();
 
     std::unique_ptr<ByteSource> source_;
-    EncodingChoice choice_;
+    const SearchMarkers* markers_;
     Options options_;
     bool begun_ = false, done_ = false;
     SearchForm form_;
@@ -261,14 +259,7 @@ class FileSearch {
     std::unique_ptr<StreamSearch> byteEngine_;
     std::unique_ptr<UnicodeStreamSearch> unicodeEngine_;
 
-    std::string typedX_, typedY_, x_, y_;
-    bool usable_ = false;
-    bool asciiSafe_ = false;
-
-    // The pairs found so far, in order, by the y each was found with (the
-    // x is typedX_): enough to find them again in a copy held in memory.
-    std::vector<Run> runs_;
-    std::uint64_t released_ = 0;
+    std::uint64_t released_ = 0;  // pairs handed out
 
     std::string held_;
     std::vector<Held> heldPairs_;
@@ -290,9 +281,6 @@ class FileSearch {
     bool comeBack_ = false;  // ... and then going on with the search
     std::uint64_t resumeAt_ = 0;
     std::string ahead_;
-
-    std::unique_ptr<SourceText> memoryText_;
-    std::unique_ptr<TextSearch> memorySearch_;
 };
 
 }  // namespace corvina

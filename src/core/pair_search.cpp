@@ -1,53 +1,66 @@
 #include "pair_search.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "unicode_case.h"
 
 namespace corvina {
 
-template <class Finder>
-BasicPairSearch<Finder>::BasicPairSearch(std::string_view text, const Folding& fold)
-    : text_(text), fold_(&fold) {}
+namespace {
 
-template <class Finder>
-void BasicPairSearch<Finder>::useMarkers(std::string_view x, std::string_view y) {
-    if (x != x_) {
-        x_ = x;
-        findX_ = Finder(x_, *fold_);
-        // The kept text was free of the old x only: search it all again.
-        if (keptSize_ > 0)
-            rebuildText();
-        haveX_ = false;
-        scanFrom_ = tail_;
-        joinChecked_ = false;
-        if (x_ == hintX_ && tail_ == 0 && keptSize_ == 0)
-            scanFrom_ = hintAt_;
-        hintX_.clear();  // good for the first x only
-    }
-    if (y != y_) {
-        y_ = y;
-        findY_ = Finder(y_, *fold_);
-        yScan_ = xEnd_;
+// The bytes a match of x can hold in front of a cut (all but its last one).
+void markReachable(const FoldedFinder& finder, std::string_view, const FoldTable& fold,
+                   std::array<bool, 256>& in) {
+    const std::string& lowered = finder.lowered();
+    for (std::size_t i = 0; i + 1 < lowered.size(); ++i) {
+        for (int b = 0; b < 256; ++b) {
+            if (fold[b] == static_cast<std::uint8_t>(lowered[i]))
+                in[b] = true;
+        }
     }
 }
 
+// Every byte of every form of every character of x: a superset, which only
+// ever keeps a little more.
+void markReachable(const UnicodeFinder& finder, std::string_view x, const UnicodeCase&,
+                   std::array<bool, 256>& in) {
+    if (finder.maxSize() <= 1)
+        return;
+    std::size_t pos = 0;
+    while (pos < x.size()) {
+        std::optional<char32_t> c = nextUtf8(x, pos);
+        if (!c)
+            return;
+        std::vector<char32_t> codes = formsWithCaseKey(caseKey(*c));
+        codes.push_back(*c);
+        for (char32_t code : codes) {
+            std::string form;
+            appendUtf8(code, form);
+            for (unsigned char b : form)
+                in[b] = true;
+        }
+    }
+}
+
+}  // namespace
+
 template <class Finder>
-void BasicPairSearch<Finder>::firstStartAt(std::string_view x, std::size_t at) {
-    hintX_ = x;
-    hintAt_ = std::min(at, text_.size());
+PairMarkers<Finder>::PairMarkers(std::string_view x, std::string_view y, const Folding& fold)
+    : findX(x, fold), findY(y, fold) {
+    markReachable(findX, x, fold, inX);
 }
 
 template <class Finder>
-void BasicPairSearch<Finder>::rebuildText() {
-    std::string shortened;
-    shortened.reserve(keptSize_ + text_.size() - tail_);
-    for (const Range& r : kept_)
-        shortened.append(text_.substr(r.begin, r.size));
-    shortened.append(text_.substr(tail_));
-    rebuilt_.swap(shortened);
-    text_ = rebuilt_;
-    kept_.clear();
-    keptSize_ = 0;
-    tail_ = 0;
+BasicPairSearch<Finder>::BasicPairSearch(std::string_view text, const PairMarkers<Finder>& markers)
+    : text_(text), findX_(markers.findX), findY_(markers.findY) {}
+
+template <class Finder>
+void BasicPairSearch<Finder>::firstStartAt(std::size_t at) {
+    if (tail_ == 0 && keptSize_ == 0 && !haveX_)
+        scanFrom_ = std::min(at, text_.size());
 }
 
 template <class Finder>
@@ -153,13 +166,10 @@ void BasicPairSearch<Finder>::cutOut(std::size_t yEnd) {
 }
 
 template <class Finder>
-typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::next(std::string_view x,
-                                                                     std::string_view y,
-                                                                     std::string_view& m,
+typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::next(std::string_view& m,
                                                                      std::size_t budget) {
-    if (x.empty() || y.empty())
+    if (findX_.maxSize() == 0 || findY_.maxSize() == 0)
         return Step::Finished;
-    useMarkers(x, y);
     if (!haveX_) {
         Step found = findX(budget);
         if (found != Step::Pair)
@@ -168,6 +178,8 @@ typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::next(std::string
     return findY(m, budget);
 }
 
+template struct PairMarkers<FoldedFinder>;
+template struct PairMarkers<UnicodeFinder>;
 template class BasicPairSearch<FoldedFinder>;
 template class BasicPairSearch<UnicodeFinder>;
 

@@ -9,6 +9,7 @@
 // after the cut (len(x) - 1 counted for the longest match x can have). The
 // kept text is held as ranges of the original, never copied.
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -29,6 +30,19 @@ enum class SearchStep {
     Finished,  // no further pair
 };
 
+// x and y made ready for the pair search (in the search form: code page
+// bytes, or UTF-8 for a UnicodeFinder), once for every text searched for
+// them.
+template <class Finder>
+struct PairMarkers {
+    using Folding = typename Finder::Folding;
+    PairMarkers(std::string_view x, std::string_view y, const Folding& fold);
+
+    Finder findX, findY;
+    // The bytes that some match of x can hold in front of its last byte.
+    std::array<bool, 256> inX{};
+};
+
 template <class Finder>
 class BasicPairSearch {
   public:
@@ -36,21 +50,17 @@ class BasicPairSearch {
     using Step = SearchStep;
     static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
 
-    // `text` must outlive the search. x and y are bytes of the code page, or
-    // UTF-8 for a UnicodeFinder.
-    BasicPairSearch(std::string_view text, const Folding& fold);
+    // `text` and `markers` must outlive the search.
+    BasicPairSearch(std::string_view text, const PairMarkers<Finder>& markers);
 
-    // Finds the next pair with the markers given. They may differ from one
-    // call to the next: a new x applies to the whole text that is left, a new y
-    // from the current x on. `m` stays valid until the next call. At most about
-    // `budget` bytes are scanned before Busy is returned.
-    Step next(std::string_view x, std::string_view y, std::string_view& m,
-              std::size_t budget = kNoBudget);
+    // Finds the next pair. `m` stays valid until the next call. At most
+    // about `budget` bytes are scanned before Busy is returned.
+    Step next(std::string_view& m, std::size_t budget = kNoBudget);
 
-    // Tells the search, before its first pass, that the first `x` in the text
+    // Tells the search, before its first pass, that the first x in the text
     // begins at `at` (or that there is none, for npos), as a quick read of the
     // file found out; the search then starts there.
-    void firstStartAt(std::string_view x, std::size_t at);
+    void firstStartAt(std::size_t at);
 
   private:
     struct Range {
@@ -58,8 +68,6 @@ class BasicPairSearch {
         std::size_t size;
     };
 
-    void useMarkers(std::string_view x, std::string_view y);
-    void rebuildText();
     bool findXAcrossJoin();
     Step findX(std::size_t budget);
     Step findY(std::string_view& m, std::size_t budget);
@@ -68,12 +76,8 @@ class BasicPairSearch {
     std::string keptTail(std::size_t count) const;
 
     std::string_view text_;
-    std::string rebuilt_;  // the shortened text, once a change of x made it necessary
-    const Folding* fold_;
-    std::string x_, y_;
-    std::string hintX_;
-    std::size_t hintAt_ = 0;
-    Finder findX_, findY_;
+    const Finder& findX_;
+    const Finder& findY_;
 
     // The working text is kept_ (ranges of text_) followed by text_[tail_..].
     std::deque<Range> kept_;

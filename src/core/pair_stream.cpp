@@ -5,63 +5,28 @@
 #include <type_traits>
 
 #include "code_page.h"
-#include "unicode_case.h"
 
 namespace corvina {
 
 namespace {
-
 constexpr std::size_t npos = std::string_view::npos;
-
-// The bytes a match of x can hold in front of a cut (all but its last one).
-void markReachable(const FoldedFinder& finder, std::string_view, const FoldTable& fold,
-                   std::array<bool, 256>& in) {
-    const std::string& lowered = finder.lowered();
-    for (std::size_t i = 0; i + 1 < lowered.size(); ++i) {
-        for (int b = 0; b < 256; ++b) {
-            if (fold[b] == static_cast<std::uint8_t>(lowered[i]))
-                in[b] = true;
-        }
-    }
-}
-
-// Every byte of every form of every character of x: a superset, which only
-// ever keeps a little more.
-void markReachable(const UnicodeFinder& finder, std::string_view x, const UnicodeCase&,
-                   std::array<bool, 256>& in) {
-    if (finder.maxSize() <= 1)
-        return;
-    std::size_t pos = 0;
-    while (pos < x.size()) {
-        std::optional<char32_t> c = nextUtf8(x, pos);
-        if (!c)
-            return;
-        std::vector<char32_t> codes = formsWithCaseKey(caseKey(*c));
-        codes.push_back(*c);
-        for (char32_t code : codes) {
-            std::string form;
-            appendUtf8(code, form);
-            for (unsigned char b : form)
-                in[b] = true;
-        }
-    }
-}
-
 }  // namespace
 
 template <class Finder>
-StreamPairSearch<Finder>::StreamPairSearch(TextFeed& feed, const Folding& fold, std::string_view x,
+StreamPairSearch<Finder>::StreamPairSearch(TextFeed& feed, const PairMarkers<Finder>& markers,
                                            std::size_t block, std::uint64_t start,
-                                           const PlaceCounter* places)
+                                           const PlaceCounter* places, std::size_t holdUpTo)
     : feed_(&feed),
-      fold_(&fold),
-      findX_(x, fold),
+      markers_(&markers),
+      findX_(markers.findX),
+      findY_(markers.findY),
       block_(std::max<std::size_t>(block, 1)),
+      holdUpTo_(holdUpTo),
       base_(start),
       tail_(start),
       scanFrom_(start) {
     reachX_ = findX_.maxSize() == 0 ? 0 : findX_.maxSize() - 1;
-    markReachable(findX_, x, fold, inX_);
+    reachY_ = findY_.maxSize() == 0 ? 0 : findY_.maxSize() - 1;
     if (places != nullptr) {
         counting_ = true;
         counter_ = *places;
@@ -150,7 +115,7 @@ void StreamPairSearch<Finder>::keep(std::uint64_t from, std::uint64_t to) {
         return;
     const std::string_view piece = held(from, to);
     std::size_t i = piece.size();
-    while (i > 0 && inX_[static_cast<unsigned char>(piece[i - 1])])
+    while (i > 0 && markers_->inX[static_cast<unsigned char>(piece[i - 1])])
         --i;
     // Whole characters only, so that places are counted unit by unit.
     if (i < piece.size())
@@ -208,18 +173,22 @@ bool StreamPairSearch<Finder>::findXAcrossJoin(std::size_t& spent) {
     return true;
 }
 
+// The open M is no longer kept: only where it begins in the source, and
+// its place, which must be counted before its bytes go.
 template <class Finder>
-SearchStep StreamPairSearch<Finder>::next(std::string_view y, StreamPair& out, std::size_t budget) {
-    if (findX_.maxSize() == 0)
-        return SearchStep::Finished;
-    if (!haveY_ || y != y_) {
-        haveY_ = true;
-        y_ = y;
-        findY_ = Finder(y_, *fold_);
-        reachY_ = findY_.maxSize() == 0 ? 0 : findY_.maxSize() - 1;
-        yScan_ = xEnd_;
-    }
-    if (findY_.maxSize() == 0)
+void StreamPairSearch<Finder>::letGoOfM() {
+    const std::optional<std::uint64_t> at = feed_->sourceOffsetOf(held(xEnd_, end()));
+    if (!at)
+        return;  // tried again after the next fill
+    mLetGo_ = true;
+    mSourceAt_ = *at;
+    if (counting_)
+        mPlace_ = placeAt(xEnd_);
+}
+
+template <class Finder>
+SearchStep StreamPairSearch<Finder>::next(StreamPair& out, std::size_t budget) {
+    if (findX_.maxSize() == 0 || findY_.maxSize() == 0)
         return SearchStep::Finished;
     std::size_t spent = 0;
     if (!haveX_ && !joinChecked_)
@@ -255,23 +224,34 @@ SearchStep StreamPairSearch<Finder>::next(std::string_view y, StreamPair& out, s
         const std::size_t at =
             findY_.find(std::string_view(buf_.get(), len_), yScan_ - base_, len_, e);
         if (at != npos) {
-            out.m = held(xEnd_, base_ + at);
             out.mAt = xEnd_;
             out.xAt = xAt_;
+            if (mLetGo_ && base_ + at > xEnd_) {
+                out.m = std::string_view();
+                out.longM = LongM{mSourceAt_, base_ + at - xEnd_};
+            } else {
+                out.m = held(xEnd_, base_ + at);
+                out.longM.reset();
+            }
             if (counting_) {
-                out.mPlace = placeAt(xEnd_);
+                out.mPlace = mLetGo_ ? mPlace_ : placeAt(xEnd_);
                 out.xPlace = xPlace_;
             }
             tail_ = base_ + e;
             scanFrom_ = tail_;
             joinChecked_ = false;
             haveX_ = false;
+            mLetGo_ = false;
             return SearchStep::Pair;
         }
         yScan_ = std::max(yScan_, end() > reachY_ ? end() - reachY_ : 0);
         if (spent >= budget)
             return SearchStep::Busy;
-        if (!more(xEnd_, spent))
+        if (!mLetGo_ && end() - xEnd_ > holdUpTo_)
+            letGoOfM();
+        // A y may still begin from yScan_ on, kept from a character's first
+        // byte, where the text is passed on.
+        if (!more(mLetGo_ ? unitStart(yScan_) : xEnd_, spent))
             return SearchStep::Finished;
     }
 }

@@ -7,7 +7,8 @@
 //
 // What it holds at any time:
 //   - the buffer: the bytes read and not yet passed;
-//   - once an x is found, the text from its end on, until the y turns up;
+//   - once an x is found, the text from its end on, until the y turns up
+//     (or, past `holdUpTo`, only where that text begins in its source);
 //   - of the text in front of the last cut, only what an x formed across a
 //     later cut can still reach. Such an x begins with a proper prefix of x
 //     in front of the cut, so every byte it takes there is a byte some match
@@ -25,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,14 +45,31 @@ class TextFeed {
     // Writes the next bytes at `to` (at most `room`, at least one) and says
     // how many; 0 only once the text has ended.
     virtual std::size_t fill(char* to, std::size_t room) = 0;
+    // Where `tail`, the last bytes handed out (whole units), begins in the
+    // source the text is made of, when the feed can tell: the source can be
+    // read again, and what was read of it has all been handed out. The
+    // stretch from there can then be made again later (see LongM).
+    virtual std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const {
+        (void)tail;
+        return std::nullopt;
+    }
+};
+
+// An M too long to hold while its y is looked for: where it begins in the
+// source, and its size in the search form (never 0), to make it again from
+// there.
+struct LongM {
+    std::uint64_t sourceAt = 0;
+    std::uint64_t size = 0;
 };
 
 // One pair as the streamed search hands it out.
 struct StreamPair {
-    std::string_view m;     // valid until the next call
-    std::uint64_t mAt = 0;  // position of M's first byte
-    std::uint64_t xAt = 0;  // position of the x's first byte
-    ResultPlace mPlace;     // where they lie in the file, when places are counted
+    std::string_view m;          // valid until the next call; empty for a long M
+    std::optional<LongM> longM;  // instead of m, for an M that was let go
+    std::uint64_t mAt = 0;       // position of M's first byte
+    std::uint64_t xAt = 0;       // position of the x's first byte
+    ResultPlace mPlace;          // where they lie in the file, when places are counted
     ResultPlace xPlace;
 };
 
@@ -60,17 +79,20 @@ class StreamPairSearch {
     using Folding = typename Finder::Folding;
     static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
 
-    // x (in the search form: code page bytes, or UTF-8 for a UnicodeFinder)
-    // stays the same for the whole search. `block` is how much is asked of
-    // the feed at a time. With `places`, the place of every pair is counted
-    // on from it (its position() is `start`).
-    StreamPairSearch(TextFeed& feed, const Folding& fold, std::string_view x, std::size_t block,
-                     std::uint64_t start = 0, const PlaceCounter* places = nullptr);
+    static constexpr std::size_t kHoldAll = static_cast<std::size_t>(-1);
 
-    // The next pair, with y as given; y may change from one call to the
-    // next, and applies from the current x on. At most about `budget` bytes
-    // are read or scanned before Busy is returned.
-    SearchStep next(std::string_view y, StreamPair& out, std::size_t budget = kNoBudget);
+    // `markers` must outlive the search. `block` is how much is asked of the
+    // feed at a time. With `places`, the place of every pair is counted on
+    // from it (its position() is `start`). An M that grows longer than
+    // `holdUpTo` bytes while its y is looked for is let go where the feed
+    // can tell where it began in its source (a LongM).
+    StreamPairSearch(TextFeed& feed, const PairMarkers<Finder>& markers, std::size_t block,
+                     std::uint64_t start = 0, const PlaceCounter* places = nullptr,
+                     std::size_t holdUpTo = kHoldAll);
+
+    // The next pair. At most about `budget` bytes are read or scanned
+    // before Busy is returned.
+    SearchStep next(StreamPair& out, std::size_t budget = kNoBudget);
 
     // A place from which a new search over the rest of the text finds what
     // this one goes on to find: nothing is kept in front of it and no x is
@@ -99,15 +121,15 @@ class StreamPairSearch {
     void keep(std::uint64_t from, std::uint64_t to);
     bool findXAcrossJoin(std::size_t& spent);
     void takeXFromKept(std::size_t at, std::uint64_t xEnd);
+    void letGoOfM();
 
     TextFeed* feed_;
-    const Folding* fold_;
-    Finder findX_, findY_;
-    std::string y_;
-    bool haveY_ = false;
+    const PairMarkers<Finder>* markers_;
+    const Finder& findX_;
+    const Finder& findY_;
     std::size_t reachX_ = 0, reachY_ = 0;
-    std::array<bool, 256> inX_{};  // bytes that some match of x can hold
     std::size_t block_;
+    std::size_t holdUpTo_;
 
     std::unique_ptr<char[]> buf_;
     std::size_t cap_ = 0;
@@ -126,6 +148,10 @@ class StreamPairSearch {
     bool haveX_ = false;
     std::uint64_t xAt_ = 0, xEnd_ = 0, yScan_ = 0;
     ResultPlace xPlace_;
+    // The open M, once let go: where it begins in the source, and its place.
+    bool mLetGo_ = false;
+    std::uint64_t mSourceAt_ = 0;
+    ResultPlace mPlace_;
 
     bool counting_ = false;
     PlaceCounter counter_;

@@ -99,6 +99,26 @@ void ResultStore::append(std::string_view text) {
     ends_.push_back(bytes_.size());
 }
 
+bool ResultStore::appendWritten(const std::function<bool(std::string&)>& write, bool unlessListed) {
+    const std::size_t begin = bytes_.size();
+    bool keep = false;
+    try {
+        keep = write(bytes_);
+    } catch (...) {
+        bytes_.resize(begin);  // what was written is no item
+        throw;
+    }
+    // The text written is not an item yet: contains() sees only the others.
+    if (keep && unlessListed)
+        keep = !contains(std::string_view(bytes_).substr(begin));
+    if (!keep) {
+        bytes_.resize(begin);
+        return false;
+    }
+    ends_.push_back(bytes_.size());
+    return true;
+}
+
 void ResultStore::clear() {
     bytes_.clear();
     bytes_.shrink_to_fit();
@@ -156,25 +176,43 @@ void shapeResult(std::string& out, std::string_view x, std::string_view m, std::
         out.append(y);
 }
 
+namespace {
+// The front of an item that carries its file's name.
+void appendName(std::string& out, std::string_view name) {
+    out.append(name);
+    out += ' ';
+}
+}  // namespace
+
 std::string_view formItem(std::string& scratch, std::string_view rPrime, std::string_view name,
                           bool withName) {
     if (!withName)
         return rPrime;
-    scratch.assign(name);
-    scratch += ' ';
+    scratch.clear();
+    appendName(scratch, name);
     scratch.append(rPrime);
     return scratch;
 }
 
 bool offerResult(ResultStore& results, std::string_view rPrime, std::string_view name,
-                 AddingRule rule, std::string& scratch) {
-    if (rPrime.empty())
-        return false;
-    std::string_view item = formItem(scratch, rPrime, name, rule.withName);
-    if (!rule.keepDuplicates)
-        return results.appendIfNew(item);
-    results.append(item);
-    return true;
+                 AddingRule rule) {
+    return offerWrittenResult(results, name, rule, [&](std::string& out) {
+        out.append(rPrime);
+        return true;
+    });
+}
+
+bool offerWrittenResult(ResultStore& results, std::string_view name, AddingRule rule,
+                        const std::function<bool(std::string&)>& writeRPrime) {
+    return results.appendWritten(
+        [&](std::string& out) {
+            if (rule.withName)
+                appendName(out, name);
+            const std::size_t rPrimeAt = out.size();
+            // An empty R' is never added.
+            return writeRPrime(out) && out.size() > rPrimeAt;
+        },
+        !rule.keepDuplicates);
 }
 
 }  // namespace corvina

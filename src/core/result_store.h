@@ -26,6 +26,11 @@ class ResultStore {
     // Appends the text unless an equal one is listed; true when appended.
     // One hash and one probe for both questions.
     bool appendIfNew(std::string_view text);
+    // Appends the text that `write` adds to the end of `out`, which is the
+    // store's own bytes: a long text is written once, where it is kept. It
+    // is taken back when `write` says false, and with `unlessListed` when an
+    // item has that text already. True when it was appended.
+    bool appendWritten(const std::function<bool(std::string& out)>& write, bool unlessListed);
     void clear();
     // Removes the items for which `remove` returns true, keeping the order.
     void removeIf(const std::function<bool(std::string_view)>& remove);
@@ -73,6 +78,10 @@ struct AddingRule {
 std::string_view formItem(std::string& scratch, std::string_view rPrime, std::string_view name,
                           bool withName);
 bool offerResult(ResultStore& results, std::string_view rPrime, std::string_view name,
-                 AddingRule rule, std::string& scratch);
+                 AddingRule rule);
+// The same, with R' written by `writeRPrime` straight into the store; it
+// says false to take what it wrote back.
+bool offerWrittenResult(ResultStore& results, std::string_view name, AddingRule rule,
+                        const std::function<bool(std::string& out)>& writeRPrime);
 
 }  // namespace corvina

@@ -90,49 +90,59 @@ UnicodeFinder::UnicodeFinder(std::string_view needle, const UnicodeCase&) {
         chooseAnchors();
 }
 
+// The bytes every form can have at each fixed distance from class `start`:
+// through the classes whose forms all have one length, and the first byte
+// of the class after them.
+std::vector<UnicodeFinder::Anchor> UnicodeFinder::offsetsFrom(std::size_t start) const {
+    std::vector<Anchor> offsets;
+    std::size_t offset = 0;
+    for (std::size_t j = start; j < classes_.size(); ++j) {
+        const Class& cls = classes_[j];
+        const std::size_t known = cls.size > 0 ? cls.size : 1;
+        for (std::size_t k = 0; k < known; ++k) {
+            Anchor a;
+            a.offset = offset + k;
+            for (const std::string& f : cls.forms) {
+                auto b = static_cast<std::uint8_t>(f[k]);
+                if (std::find(a.bytes.begin(), a.bytes.end(), b) == a.bytes.end())
+                    a.bytes.push_back(b);
+            }
+            for (std::uint8_t b : a.bytes)
+                a.weight += commonness(b);
+            offsets.push_back(std::move(a));
+        }
+        if (cls.size == 0)
+            break;
+        offset += cls.size;
+    }
+    return offsets;
+}
+
 void UnicodeFinder::chooseAnchors() {
     double best = 0;
     for (std::size_t start = 0; start < classes_.size(); ++start) {
-        // The bytes every form can have at each fixed distance from `start`.
-        std::vector<Anchor> offsets;
-        std::size_t offset = 0;
-        for (std::size_t j = start; j < classes_.size(); ++j) {
-            const Class& cls = classes_[j];
-            const std::size_t known = cls.size > 0 ? cls.size : 1;
-            for (std::size_t k = 0; k < known; ++k) {
-                Anchor a;
-                a.offset = offset + k;
-                for (const std::string& f : cls.forms) {
-                    auto b = static_cast<std::uint8_t>(f[k]);
-                    if (std::find(a.bytes.begin(), a.bytes.end(), b) == a.bytes.end())
-                        a.bytes.push_back(b);
-                }
-                offsets.push_back(std::move(a));
-            }
-            if (cls.size == 0)
-                break;
-            offset += cls.size;
-        }
-        auto weight = [](const Anchor& a) {
-            int w = 0;
-            for (std::uint8_t b : a.bytes)
-                w += commonness(b);
-            return w;
-        };
+        // From a class that follows one of fixed length, the offsets are a
+        // part of those seen from the class before it, so they can do no
+        // better: only the first class and those after a class of varying
+        // length are tried, which looks at each class once or twice (a long
+        // marker is prepared in time linear in its length).
+        if (start > 0 && classes_[start - 1].size > 0)
+            continue;
+        const std::vector<Anchor> offsets = offsetsFrom(start);
         // The rarest offset, then the rarest other one (the last on ties).
         std::size_t first = 0;
         for (std::size_t k = 1; k < offsets.size(); ++k) {
-            if (weight(offsets[k]) < weight(offsets[first]))
+            if (offsets[k].weight < offsets[first].weight)
                 first = k;
         }
         std::size_t second = first;
         for (std::size_t k = offsets.size(); k-- > 0;) {
-            if (k != first && (second == first || weight(offsets[k]) < weight(offsets[second])))
+            if (k != first && (second == first || offsets[k].weight < offsets[second].weight))
                 second = k;
         }
         // Lower is better; a single anchor filters far less than two.
         const double score =
-            double(weight(offsets[first])) * (second == first ? 4096.0 : weight(offsets[second]));
+            double(offsets[first].weight) * (second == first ? 4096.0 : offsets[second].weight);
         if (start == 0 || score < best) {
             best = score;
             runStart_ = start;

@@ -60,8 +60,10 @@ class UnicodeFinder {
     struct Anchor {
         std::size_t offset = 0;           // from the start of class runStart_
         std::vector<std::uint8_t> bytes;  // every byte a form has there
+        int weight = 0;                   // how common those bytes are
     };
 
+    std::vector<Anchor> offsetsFrom(std::size_t start) const;
     void chooseAnchors();
     bool matchBefore(const char* text, const char*& at) const;
     bool matchFrom(const char* end, const char*& at) const;

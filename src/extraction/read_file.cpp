@@ -12,10 +12,29 @@
 
 namespace {
 const char kWhere[] = "in Tessel2021/08/31.Main.ReadFileToStringFSO ";
+
+// True when the file holds nothing. Its size tells, except for the files
+// the system makes up as they are read (/proc/version), which give their
+// size as 0 and still have text: one byte is asked for to be sure.
+bool atEndRightAway(int fd, const std::string& named) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        corvina::failWith(errno, named);
+    if (info.st_size > 0)
+        return false;
+    char first = 0;
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, &first, 1, 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        corvina::failWith(errno, named);
+    return got == 0;
+}
 }  // namespace
 
 std::unique_ptr<corvina::FileSearch> ReadFileToStringFSO(QWidget* window, const QString& path,
-                                                         const corvina::EncodingChoice& choice) {
+                                                         const corvina::SearchMarkers& markers) {
     Procedure p(window, kWhere);
     const QByteArray native = platform::nativePath(path);
     // Every failure names the file first: with many files listed, the
@@ -48,19 +67,14 @@ std::unique_ptr<corvina::FileSearch> ReadFileToStringFSO(QWidget* window, const 
         }
     });
     p.at(106, [] {});
-    if (p.test(108, [&] {
-            struct stat info {};
-            if (::fstat(fd, &info) != 0)
-                corvina::failWith(errno, named);
-            return info.st_size == 0;
-        })) {
+    if (p.test(108, [&] { return atEndRightAway(fd, named); })) {
         p.at(110, [] {});
         p.at(112, [&] { search.reset(); });
     } else {
         // Read front to back by the search, one buffer at a time: a pair is
         // found wherever it lies, and the file is never held whole.
         p.at(114, [&] {
-            search = std::make_unique<corvina::FileSearch>(fd, true, choice,
+            search = std::make_unique<corvina::FileSearch>(fd, true, markers,
                                                            corvina::FileSearch::Options{});
             fd = -1;
         });

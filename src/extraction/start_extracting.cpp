@@ -3,7 +3,8 @@
 //
 // Numbered lines, as the error report shows them:
 //   100 refuse while running      102 mark running
-//   104 x and y filled in?        106 message  108 clear the mark
+//   104 x and y filled in? (the run takes them, and the four ticks, here)
+//                                 106 message  108 clear the mark
 //   112 any files?                114 message  116 clear the mark
 //   118 the encoding to read the files in ("Read files as")
 //   120 count the files           124 a file's name  126 hourglass  128 read it
@@ -43,6 +44,15 @@
 #include "shell/error_report.h"
 #include "shell/form1.h"
 
+// What a run takes from the window when it starts: x, y and the four ticks.
+// An edit made while it works (during a yield) counts from the next run, so
+// that one run never mixes two settings in its results.
+struct RunInputs {
+    std::string x, y;  // UTF-8, as typed
+    bool includeX = false, includeY = false;
+    corvina::AddingRule rule;
+};
+
 namespace {
 
 // How many bytes are scanned between two chances for the window to repaint
@@ -79,6 +89,43 @@ QString readingStatus(const corvina::FileSearch* search, const QString& path) {
            QStringLiteral(" of ") + name;
 }
 
+// R' of one pair at the end of `out`, as the result list keeps it: x and y
+// as chosen around M, and M as text, decoded from a code page, and as it is
+// for UTF-8 and UTF-16 files, whose search form already is that text, with
+// a byte that was not a character kept as one. False when a long M could
+// not all be read again (the file lost its end, which is reported once it
+// is through).
+bool appendRPrime(std::string& out, const RunInputs& run, corvina::FileSearch& search,
+                  const corvina::FoundPair& pair) {
+    const auto appendM = [&](std::string_view piece) {
+        if (search.encoding().unicode())
+            out.append(piece);
+        else
+            search.form().appendUtf8(piece, out);
+    };
+    if (run.includeX)
+        out += run.x;
+    if (!pair.longM)
+        appendM(pair.m);
+    else if (!search.readAgain(*pair.longM, appendM))
+        return false;
+    if (run.includeY)
+        out += run.y;
+    return true;
+}
+
+// Running out of memory in a file is that file's failure: reported with
+// its name, and the run goes on.
+template <class Step>
+void namingTheFile(const QString& name, const Step& step) {
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(platform::nativePath(name).toStdString() + ": " +
+                                 std::strerror(ENOMEM));
+    }
+}
+
 }  // namespace
 
 void Form1::PushButton4_Click() {
@@ -86,7 +133,13 @@ void Form1::PushButton4_Click() {
     if (p.test(100, [&] { return BusyFlag; }))
         return;
     p.at(102, [&] { BusyFlag = true; });
-    if (p.test(104, [&] { return startText().isEmpty() || endText().isEmpty(); })) {
+    RunInputs run;
+    if (p.test(104, [&] {
+            run = RunInputs{startText().toStdString(), endText().toStdString(), Check1->isChecked(),
+                            Check2->isChecked(),
+                            corvina::AddingRule{Check3->isChecked(), Check4->isChecked()}};
+            return run.x.empty() || run.y.empty();
+        })) {
         p.at(106, [&] {
             platform::messageBox(this, QStringLiteral("Fill out starting text (or character) and "
                                                       "fill out ending text (or character)."));
@@ -102,6 +155,8 @@ void Form1::PushButton4_Click() {
     // One choice for the whole run: a change meanwhile applies to the next.
     corvina::EncodingChoice choice = corvina::EncodingChoice::automatic();
     p.at(118, [&] { choice = encodingChoice(); });
+    // Made ready once for every file of the run.
+    const corvina::SearchMarkers markers(choice, run.x, run.y);
     // The run reads the file list by position while it yields: commands that
     // would remove or move rows leave the list alone until it ends.
     platform::TextListModel::Walk walk(FileList());
@@ -125,12 +180,12 @@ void Form1::PushButton4_Click() {
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
             std::unique_ptr<corvina::FileSearch> search;
-            p.at(128, [&] { search = ReadFileToStringFSO(this, name, choice); });
+            p.at(128, [&] { search = ReadFileToStringFSO(this, name, markers); });
             reading = search.get();
             p.at(130, [&] {
                 if (!search)
                     return;
-                searchFile(p, name, *search);
+                searchFile(p, name, run, *search);
                 if (search->shrank())
                     throw std::runtime_error(
                         platform::nativePath(name).toStdString() +
@@ -163,18 +218,14 @@ void Form1::PushButton4_Click() {
     p.at(182, [&] { BusyFlag = false; });
 }
 
-void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& search) {
+void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
+                       corvina::FileSearch& search) {
     // What the file is read as is settled by the time its first pair comes,
     // and with it the form of the path put in front of its results.
     std::optional<ResultList::EncodingId> encoding;
-    std::string nameUtf8;
-    // The markers are taken from their boxes before every pass; the search
-    // puts them into the file's encoding again only when they changed.
-    QString typedX, typedY;
-    std::string typedXUtf8, typedYUtf8, rPrime;
+    std::string nameUtf8, rPrime;
     for (;;) {
-        // Each pass gives the window its chance first, so that whatever the
-        // user changes meanwhile applies to the very next pair.
+        // Each pass gives the window its chance first.
         p.at(136, [&] {
             if (!platform::yieldDue())
                 return;
@@ -184,48 +235,34 @@ void Form1::searchFile(Procedure& p, const QString& name, corvina::FileSearch& s
         corvina::FoundPair pair;
         corvina::SearchStep step = corvina::SearchStep::Finished;
         p.at(134, [&] {
-            if (startText() != typedX || endText() != typedY) {
-                typedX = startText();
-                typedY = endText();
-                typedXUtf8 = typedX.toStdString();
-                typedYUtf8 = typedY.toStdString();
-            }
             // A marker with a character the file's encoding lacks matches nothing.
-            try {
-                step = search.next(typedXUtf8, typedYUtf8, pair, kScanSlice);
-            } catch (const std::bad_alloc&) {
-                // That file's failure: reported with its name, and the run goes on.
-                throw std::runtime_error(platform::nativePath(name).toStdString() + ": " +
-                                         std::strerror(ENOMEM));
-            }
+            namingTheFile(name, [&] { step = search.next(pair, kScanSlice); });
         });
         if (step == corvina::SearchStep::Finished)
             return;
         if (step == corvina::SearchStep::Busy)
             continue;
-        const std::string_view m = pair.m;
         if (!encoding) {
             encoding = Results().encodingId(search.encoding());
             nameUtf8 = nameForResults(name, search.encoding());
         }
         p.at(148, [&] {
             rPrime.clear();
-            if (Check1->isChecked())
-                rPrime += typedXUtf8;
-            // The result list keeps M as text: decoded from a code page, and
-            // as it is for UTF-8 and UTF-16 files, whose search form already
-            // is that text, with a byte that was not a character kept as one.
-            if (search.encoding().unicode())
-                rPrime.append(m);
-            else
-                search.form().appendUtf8(m, rPrime);
-            if (Check2->isChecked())
-                rPrime += typedYUtf8;
+            // A long M is not held here: it is read from the file again
+            // straight into the result list (158), where it is kept.
+            if (!pair.longM)
+                appendRPrime(rPrime, run, search, pair);
         });
         p.at(158, [&] {
-            Results().offer(rPrime, nameUtf8,
-                            corvina::AddingRule{Check3->isChecked(), Check4->isChecked()},
-                            *encoding);
+            if (!pair.longM) {
+                Results().offer(rPrime, nameUtf8, run.rule, *encoding);
+                return;
+            }
+            namingTheFile(name, [&] {
+                Results().offerWritten(nameUtf8, run.rule, *encoding, [&](std::string& out) {
+                    return appendRPrime(out, run, search, pair);
+                });
+            });
         });
     }
 }

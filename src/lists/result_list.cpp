@@ -37,7 +37,15 @@ std::string_view ResultList::shownResult(int row, std::string& scratch) const {
 
 bool ResultList::offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
                        EncodingId encoding) {
-    if (!corvina::offerResult(store_, rPrime, name, rule, scratch_))
+    return offerWritten(name, rule, encoding, [&](std::string& out) {
+        out.append(rPrime);
+        return true;
+    });
+}
+
+bool ResultList::offerWritten(std::string_view name, corvina::AddingRule rule, EncodingId encoding,
+                              const std::function<bool(std::string&)>& writeRPrime) {
+    if (!corvina::offerWrittenResult(store_, name, rule, writeRPrime))
         return false;
     removals_.clear();
     checked_.push_back(1);

@@ -11,6 +11,7 @@
 // new rows in batches.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,10 @@ class ResultList : public platform::TextListModel {
     // standard code page.
     bool offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
                EncodingId encoding = corvina::ResultEncodings::kStandard);
+    // The same, with R' written by `writeRPrime` straight into the list's
+    // store (a long result is held once); it says false to take it back.
+    bool offerWritten(std::string_view name, corvina::AddingRule rule, EncodingId encoding,
+                      const std::function<bool(std::string& out)>& writeRPrime);
     // Tells the view about the rows appended since the last call.
     void showNewRows();
     // Removes the items at these positions (0-based, ascending) in one pass.
@@ -118,7 +123,6 @@ class ResultList : public platform::TextListModel {
     std::vector<std::uint32_t> fileOf_;  // per row; kNamed: the item begins with the path
     static constexpr std::uint32_t kNamed = std::uint32_t{1} << 31;
     int shown_ = 0;
-    std::string scratch_;
     RemovalHistory<Removal> removals_;
 };
 

@@ -178,7 +178,8 @@ class Form1 : public QWidget {
     // Runs `procedure` on every click of `button`; once the program is
     // ending, a command that was waiting in the event loop stops where it is.
     void onClick(QPushButton* button, void (Form1::*procedure)());
-    void searchFile(class Procedure& proc, const QString& name, corvina::FileSearch& search);
+    void searchFile(class Procedure& proc, const QString& name, const struct RunInputs& run,
+                    corvina::FileSearch& search);
 
     FileListModel* fileList_ = nullptr;
     ResultList* results_ = nullptr;

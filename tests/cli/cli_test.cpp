@@ -72,14 +72,34 @@ TEST_F(Cli, BadFilesAreReportedAndTheRestIsRead) {
     EXPECT_EQ(o.status, 2);
 }
 
-TEST_F(Cli, AFileThatRunsOutOfMemoryIsReportedAndTheRestIsRead) {
-    // An x whose y never comes: what follows it is held until y turns up,
-    // here 3 GiB of a file without blocks on disk, more than the limit.
+TEST_F(Cli, ALongResultIsNotHeldWhileItsEndIsLookedFor) {
+    // 600 MiB after an x, in a file without blocks on disk, with less
+    // memory than that to go round.
     const std::string one = file("one.txt", "a1b"), two = file("two.txt", "a2b");
     const std::string big = file("big.bin", "a");
-    ASSERT_EQ(::truncate(big.c_str(), off_t{3} << 30), 0);
-    const Outcome o = runTool({"-x", "a", "-y", "b", one, big, two}, "", dir_,
-                              CORVINA_EXTRACT_PLAIN, "ulimit -v 500000; ");
+    constexpr off_t kSize = off_t{600} << 20;
+    ASSERT_EQ(::truncate(big.c_str(), kSize), 0);
+    const std::string limit = "ulimit -v 300000; ";
+    const auto run = [&](std::vector<std::string> args) {
+        return runTool(args, "", dir_, CORVINA_EXTRACT_PLAIN, limit);
+    };
+    // No y: nothing is held at all.
+    Outcome o = run({"-x", "a", "-y", "b", one, big, two});
+    EXPECT_EQ(o.out, "1\n2\n");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.status, 0);
+
+    // y at the end: M is read from the file again as it is printed.
+    std::ofstream(big, std::ios::binary | std::ios::app) << "b";
+    const std::string count = dir_ + "/count";
+    const std::string printed = limit + quote(CORVINA_EXTRACT_PLAIN) + " -d -x a -y b " +
+                                quote(big) + " | wc -c > " + quote(count);
+    ASSERT_EQ(std::system(printed.c_str()), 0);
+    EXPECT_EQ(std::stoll(slurp(count)), kSize);  // M and a line feed
+
+    // The duplicate rule must remember it: more than there is, which is
+    // that file's failure alone.
+    o = run({"-x", "a", "-y", "b", one, big, two});
     EXPECT_EQ(o.out, "1\n2\n");
     EXPECT_EQ(o.err, "corvina-extract: " + big + ": Cannot allocate memory\n");
     EXPECT_EQ(o.status, 2);
@@ -101,6 +121,41 @@ TEST_F(Cli, StandardInputLargerThanMemoryIsSearched) {
     EXPECT_EQ(slurp(dir_ + "/err"), "");
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(rmdir(temporary.c_str()), 0) << "the temporary file was left behind";
+}
+
+TEST_F(Cli, LongResultsPrintAsAnyOther) {
+    // Longer than a search holds while it looks for y (8 MiB): read from
+    // the file again, and printed as any other result in every form.
+    const std::string m(10 << 20, 'v');
+    const std::string text = "<k>" + m + "</k>\n<k>s</k>\n<k>" + m + "</k>";
+    const std::string path = file("long.txt", text);
+    const std::string second = std::to_string(text.find("s</k>"));
+    const std::string third = std::to_string(text.rfind("<k>") + 3);
+    struct Case {
+        std::vector<std::string> flags;
+        std::string want;
+    };
+    const Case cases[] = {
+        {{}, m + "\ns\n"},
+        {{"-d"}, m + "\ns\n" + m + "\n"},
+        {{"-d", "-X", "-Y"}, "<k>" + m + "</k>\n<k>s</k>\n<k>" + m + "</k>\n"},
+        {{"-H", "-n"}, path + " 1:" + m + "\n" + path + " 2:s\n"},
+        {{"-d", "-b"}, "3:" + m + "\n" + second + ":s\n" + third + ":" + m + "\n"},
+        {{"-c"}, "2\n"},
+        {{"-d", "-c"}, "3\n"},
+        {{"--json"},
+         "{\"file\":\"" + path + "\",\"line\":1,\"offset\":3,\"result\":\"" + m +
+             "\"}\n{\"file\":\"" + path + "\",\"line\":2,\"offset\":" + second +
+             ",\"result\":\"s\"}\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-x", "<k>", "-y", "</k>", path};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const Outcome o = run(args);
+        EXPECT_TRUE(o.out == c.want)
+            << (c.flags.empty() ? "" : c.flags[0]) << " " << o.err << o.out.substr(0, 80);
+        EXPECT_EQ(o.status, 0);
+    }
 }
 
 TEST_F(Cli, ExitStatusAndStandardInput) {

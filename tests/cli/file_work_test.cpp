@@ -80,5 +80,34 @@ TEST_F(FileWorkTest, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
     }
 }
 
+TEST_F(FileWorkTest, AWorkerLeavesALongResultToTheFilesTurn) {
+    // Longer than a search holds: a worker thread, which can only keep what
+    // it finds, stops there; the file's turn reads M from the file again.
+    const std::string path = dir_ + "/long.txt";
+    const std::string m(FileSearch::kHoldUpTo + (2 << 20), 'v');
+    std::ofstream(path, std::ios::binary) << "(1)(" + m + ")(2)";
+    const EncodingChoice choice = EncodingChoice::automatic();
+    const Markers markers(choice, "(", ")", Shape{true, false});
+    FileWork work;
+    work.name = path;
+    std::vector<std::string> found;
+    const TakeResult keep = [&](std::string_view r, const ResultPlace&) {
+        found.emplace_back(r);
+        return true;
+    };
+    searchFile(markers, work, keep);
+    EXPECT_EQ(found, std::vector<std::string>{"(1"});
+    ASSERT_TRUE(work.rest && work.longPair);
+    resumeSearch(markers, work, keep, [&](const LongResult& r, const ResultPlace&) {
+        std::string whole(r.front);
+        EXPECT_TRUE(r.readM([&](std::string_view piece) { whole.append(piece); }));
+        found.push_back(whole + std::string(r.back));
+        return true;
+    });
+    EXPECT_EQ(found, (std::vector<std::string>{"(1", "(" + m, "(2"}));
+    EXPECT_FALSE(work.rest);
+    EXPECT_EQ(work.error, "");
+}
+
 }  // namespace
 }  // namespace corvina::cli

@@ -84,20 +84,16 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-std::vector<std::string> search(const SourceText& text, const std::string& x,
-                                const std::string& y) {
-    TextSearch s(text);
-    std::vector<std::string> found;
-    std::string_view m;
-    while (s.next(x, y, m) == SearchStep::Pair)
-        found.push_back(s.extracted(m).bytes);
-    return found;
-}
-
 Outcome inMemory(const std::string& bytes, const char* encoding, const std::string& x,
                  const std::string& y) {
-    SourceText text = SourceText::fromBytes(MappedFile::hold(bytes), choice(encoding));
-    return {text.encoding().kind, search(text, x, y)};
+    const SearchMarkers markers(choice(encoding), x, y);
+    SourceText text = SourceText::fromBytes(MappedFile::hold(bytes), markers.choice());
+    TextSearch s(text, markers);
+    std::vector<std::string> found;
+    std::string_view m;
+    while (s.next(m) == SearchStep::Pair)
+        found.push_back(s.extracted(m).bytes);
+    return {text.encoding().kind, found};
 }
 
 class LargeFile : public ::testing::Test {
@@ -116,15 +112,34 @@ class LargeFile : public ::testing::Test {
                      const std::string& y, FileSearch::Options options = {}) {
         std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
         Descriptor fd = openForReading(path_);
-        FileSearch search(fd.release(), true, choice(encoding), options);
+        const SearchMarkers markers(choice(encoding), x, y);
+        FileSearch search(fd.release(), true, markers, options);
         std::vector<std::string> found;
         FoundPair pair;
-        while (search.next(x, y, pair) == SearchStep::Pair)
-            found.push_back(search.form().extracted(pair.m).bytes);
+        while (search.next(pair) == SearchStep::Pair) {
+            // A long M is read from the file again.
+            std::string m;
+            const auto append = [&](std::string_view piece) {
+                search.form().appendSourceBytes(piece, m);
+            };
+            if (!pair.longM)
+                append(pair.m);
+            else if (!search.readAgain(*pair.longM, append))
+                m = "(not read again)";
+            longMs_ += pair.longM ? 1 : 0;
+            found.push_back(m);
+        }
         return {search.encoding().kind, found};
+    }
+    Outcome letGo(const std::string& bytes, const char* encoding, const std::string& x,
+                  const std::string& y) {
+        FileSearch::Options options;
+        options.holdUpTo = 0;
+        return fromFile(bytes, encoding, x, y, options);
     }
 
     std::string path_;
+    int longMs_ = 0;  // pairs whose M was let go and read again
 };
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -191,7 +206,22 @@ TEST_F(LargeFile, ReadInBlocksGivesWhatTheWholeTextGives) {
         EXPECT_EQ(whole.kind, c.kind) << c.what;
         EXPECT_EQ(whole.found.size(), c.results) << c.what;
         EXPECT_EQ(fromFile(c.bytes, c.encoding, c.x, c.y), whole) << c.what;
+        EXPECT_EQ(letGo(c.bytes, c.encoding, c.x, c.y), whole) << c.what << ", let go";
     }
+}
+
+TEST_F(LargeFile, AnMLongerThanWhatIsHeldIsReadAgain) {
+    // Longer than what is held while y is looked for, in every form: M is
+    // kept as where it begins, and read from the file once y comes.
+    const std::string m = filler(FileSearch::kHoldUpTo + 3 * kMiB) + "\u00E9\xFF";
+    const std::string text = "<k>" + m + "</k>";
+    std::u16string wide(FileSearch::kHoldUpTo / 2 + kMiB, u'\u0416');
+    const std::string utf16 = "\xFF\xFE" + utf16le(u"<k>" + wide + u"</k>");
+    EXPECT_EQ(fromFile(text, "auto", "<K>", "</K>"), (Outcome{FileEncoding::Kind::CodePage, {m}}));
+    EXPECT_EQ(fromFile(text, "utf-8", "<K>", "</K>"), (Outcome{FileEncoding::Kind::Utf8, {m}}));
+    EXPECT_EQ(fromFile(utf16, "auto", "<K>", "</K>"),
+              (Outcome{FileEncoding::Kind::Utf16LE, {utf16le(wide)}}));
+    EXPECT_EQ(longMs_, 3);
 }
 
 // A pipe cannot be read twice: what the "auto" rule may need again (the
@@ -217,11 +247,16 @@ Outcome fromPipe(const std::string& bytes, const std::string& x, const std::stri
     options.readSize = block;
     options.earlyAscii = earlyAscii;
     options.keptInMemory = keptInMemory;
-    FileSearch search(fds[0], true, choice("auto"), options);
+    // Nothing can be read again: M is held whatever its size.
+    options.holdUpTo = 0;
+    const SearchMarkers markers(choice("auto"), x, y);
+    FileSearch search(fds[0], true, markers, options);
     std::vector<std::string> found;
     FoundPair pair;
-    while (search.next(x, y, pair) == SearchStep::Pair)
+    while (search.next(pair) == SearchStep::Pair) {
+        EXPECT_FALSE(pair.longM);
         found.push_back(search.form().extracted(pair.m).bytes);
+    }
     int status = 0;
     wait(&status);
     return {search.encoding().kind, found};
@@ -302,6 +337,7 @@ TEST_F(LargeFile, Utf16InBlocks) {
     EXPECT_EQ(whole.found, std::vector<std::string>(3, utf16le(u"\u0416\xE9")));
     EXPECT_EQ(fromFile(le, "auto", "<wert>", "</wert>"), whole);
     EXPECT_EQ(fromFile(le + "z", "auto", "<wert>", "</wert>"), whole);
+    EXPECT_EQ(letGo(le + "z", "auto", "<wert>", "</wert>"), whole);
     EXPECT_EQ(fromFile(le, "auto", "<none>", "</wert>"), (Outcome{K::Utf16LE, {}}));
     // Without its mark a UTF-16 file holding é (E9 00) is not UTF-8.
     EXPECT_EQ(fromFile(utf16le(text), "auto", "<wert>", "</wert>").kind, K::CodePage);

@@ -32,11 +32,9 @@ struct Markers {
     std::string x, y;
 };
 
-// `markers[k]` is used for pass k (the last one for every pass after it).
-std::vector<std::string> oracle(std::string b, const std::vector<Markers>& markers) {
+std::vector<std::string> oracle(std::string b, const Markers& mk) {
     std::vector<std::string> found;
-    for (std::size_t pass = 0;; ++pass) {
-        const Markers& mk = markers[std::min(pass, markers.size() - 1)];
+    for (;;) {
         const std::string lb = lower(b), lx = lower(mk.x), ly = lower(mk.y);
         if (lb.find(lx) == std::string::npos || lb.find(ly) == std::string::npos)
             break;
@@ -52,14 +50,14 @@ std::vector<std::string> oracle(std::string b, const std::vector<Markers>& marke
     return found;
 }
 
-std::vector<std::string> engine(std::string_view text, const std::vector<Markers>& markers,
+std::vector<std::string> engine(std::string_view text, const Markers& mk,
                                 std::size_t budget = PairSearch::kNoBudget) {
     std::vector<std::string> found;
-    PairSearch search(text, fold());
+    const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
+    PairSearch search(text, markers);
     std::string_view m;
     for (;;) {
-        const Markers& mk = markers[std::min(found.size(), markers.size() - 1)];
-        PairSearch::Step step = search.next(mk.x, mk.y, m, budget);
+        PairSearch::Step step = search.next(m, budget);
         if (step == PairSearch::Step::Finished)
             break;
         if (step == PairSearch::Step::Pair)
@@ -69,12 +67,13 @@ std::vector<std::string> engine(std::string_view text, const std::vector<Markers
 }
 
 std::vector<std::string> engine(std::string_view text, std::string x, std::string y) {
-    return engine(text, {{std::move(x), std::move(y)}});
+    return engine(text, Markers{std::move(x), std::move(y)});
 }
 
 using Found = std::vector<std::string>;
 
-// Hands out a text `piece` bytes at a time (the last piece may be shorter).
+// Hands out a text `piece` bytes at a time (the last piece may be shorter);
+// the text is its own source.
 class PieceFeed : public TextFeed {
   public:
     PieceFeed(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
@@ -84,6 +83,9 @@ class PieceFeed : public TextFeed {
         at_ += n;
         return n;
     }
+    std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override {
+        return at_ - tail.size();
+    }
 
   private:
     std::string_view text_;
@@ -91,18 +93,23 @@ class PieceFeed : public TextFeed {
 };
 
 // The streamed search, fed `piece` bytes at a time into a buffer that asks
-// for `block` bytes at a time.
+// for `block` bytes at a time. An M longer than `holdUpTo` is let go and
+// taken from the text again.
 Found streamed(std::string_view text, const Markers& mk, std::size_t piece, std::size_t block,
-               std::size_t budget = StreamSearch::kNoBudget) {
+               std::size_t budget = StreamSearch::kNoBudget,
+               std::size_t holdUpTo = StreamSearch::kHoldAll) {
     PieceFeed feed(text, piece);
-    StreamSearch search(feed, fold(), mk.x, block);
+    const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
+    StreamSearch search(feed, markers, block, 0, nullptr, holdUpTo);
     Found found;
     StreamPair pair;
     for (;;) {
-        const SearchStep step = search.next(mk.y, pair, budget);
+        const SearchStep step = search.next(pair, budget);
         if (step == SearchStep::Finished)
             break;
-        if (step == SearchStep::Pair)
+        if (step == SearchStep::Pair && pair.longM)
+            found.emplace_back(text.substr(pair.longM->sourceAt, pair.longM->size));
+        else if (step == SearchStep::Pair)
             found.emplace_back(pair.m);
     }
     return found;
@@ -134,7 +141,7 @@ TEST(PairSearch, EdgeCases) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(engine(c.text, c.x, c.y), c.want) << c.what;
-        EXPECT_EQ(oracle(c.text, {{c.x, c.y}}), c.want) << c.what << " (oracle)";
+        EXPECT_EQ(oracle(c.text, {c.x, c.y}), c.want) << c.what << " (oracle)";
     }
 }
 
@@ -154,16 +161,17 @@ TEST(PairSearch, JoinEatsBackIntoEarlierKeptText) {
     std::string text = std::string(50, 'a') + "bc" + std::string(20, 'B') + "C";
     for (int i = 0; i < 20; ++i)
         text += "bC";
-    EXPECT_EQ(engine(text, "ab", "c"), oracle(text, {{"ab", "c"}}));
+    EXPECT_EQ(engine(text, "ab", "c"), oracle(text, {"ab", "c"}));
 }
 
 TEST(PairSearch, StartsWhereAQuickScanFoundTheFirstX) {
     const std::string text = "...(a)..(b)";
-    PairSearch search(text, fold());
-    search.firstStartAt("(", 3);
+    const PairMarkers<FoldedFinder> markers("(", ")", fold());
+    PairSearch search(text, markers);
+    search.firstStartAt(3);
     std::string_view m;
     Found found;
-    while (search.next("(", ")", m) == PairSearch::Step::Pair)
+    while (search.next(m) == PairSearch::Step::Pair)
         found.emplace_back(m);
     EXPECT_EQ(found, (Found{"a", "b"}));
 }
@@ -194,10 +202,10 @@ TEST(PairSearch, AgreesWithTheOracleOnGeneratedInputs) {
         Markers mk{randomMarker(rng, alphabet), randomMarker(rng, alphabet)};
         if (round % 5 == 0)
             mk.y = mk.x;
-        Found want = oracle(text, {mk});
-        ASSERT_EQ(engine(text, {mk}), want) << "text=" << text << " x=" << mk.x << " y=" << mk.y;
+        Found want = oracle(text, mk);
+        ASSERT_EQ(engine(text, mk), want) << "text=" << text << " x=" << mk.x << " y=" << mk.y;
         std::size_t budget = 1 + round % 5;
-        ASSERT_EQ(engine(text, {mk}, budget), want)
+        ASSERT_EQ(engine(text, mk, budget), want)
             << "budget " << budget << " text=" << text << " x=" << mk.x << " y=" << mk.y;
         ++compared;
     }
@@ -215,12 +223,15 @@ TEST(StreamSearch, AgreesWithTheOracleWhateverTheBufferSize) {
         Markers mk{randomMarker(rng, alphabet), randomMarker(rng, alphabet)};
         if (round % 5 == 0)
             mk.y = mk.x;
-        const Found want = oracle(text, {mk});
+        const Found want = oracle(text, mk);
         const std::size_t piece = 1 + round % 17, block = 1 + (round / 17) % 17;
         ASSERT_EQ(streamed(text, mk, piece, block), want)
             << "piece " << piece << " block " << block << " text=" << text << " x=" << mk.x
             << " y=" << mk.y;
         ASSERT_EQ(streamed(text, mk, 64, 64, 1 + round % 3), want) << "budget, text=" << text;
+        ASSERT_EQ(streamed(text, mk, piece, block, 1 + round % 3, round % 4), want)
+            << "held up to " << round % 4 << ", piece " << piece << " block " << block
+            << " text=" << text << " x=" << mk.x << " y=" << mk.y;
     }
 }
 
@@ -231,19 +242,7 @@ TEST(StreamSearch, KeepsOnlyWhatAJoinCanReach) {
     for (int i = 0; i < 250; ++i)
         text += "bC";
     for (std::size_t block : {1, 3, 16, 1000})
-        EXPECT_EQ(streamed(text, {"ab", "c"}, 7, block), oracle(text, {{"ab", "c"}})) << block;
-}
-
-TEST(PairSearch, MarkersChangedBetweenPairsApplyFromTheNextPass) {
-    std::mt19937 rng(7);
-    for (int round = 0; round < 20000; ++round) {
-        std::string text = randomText(rng, "abAB", 60);
-        std::vector<Markers> markers;
-        for (int k = 0; k < 4; ++k)
-            markers.push_back({randomMarker(rng, "ab"), randomMarker(rng, "ab")});
-        ASSERT_EQ(engine(text, markers), oracle(text, markers))
-            << "text=" << text << " x0=" << markers[0].x << " x1=" << markers[1].x;
-    }
+        EXPECT_EQ(streamed(text, {"ab", "c"}, 7, block), oracle(text, {"ab", "c"})) << block;
 }
 
 }  // namespace

@@ -66,17 +66,30 @@ EncodingChoice choice(const char* name) {
     return *EncodingChoice::parse(name, &error);
 }
 
+// An M longer than `holdUpTo` is let go, its place kept, and read again.
 std::vector<Placed> streamed(const std::string& file, const char* encoding, const std::string& x,
-                             const std::string& y, std::size_t block, std::size_t readSize) {
+                             const std::string& y, std::size_t block, std::size_t readSize,
+                             std::size_t holdUpTo = FileSearch::kHoldUpTo) {
     FileSearch::Options options;
     options.places = true;
     options.block = block;
     options.readSize = readSize;
-    FileSearch search(file, choice(encoding), options);
+    options.holdUpTo = holdUpTo;
+    const SearchMarkers markers(choice(encoding), x, y);
+    FileSearch search(file, markers, options);
     std::vector<Placed> found;
     FoundPair pair;
-    while (search.next(x, y, pair) == SearchStep::Pair)
-        found.push_back({search.form().extracted(pair.m).bytes, pair.place, pair.xPlace});
+    while (search.next(pair) == SearchStep::Pair) {
+        std::string m;
+        const auto append = [&](std::string_view piece) {
+            search.form().appendSourceBytes(piece, m);
+        };
+        if (pair.longM)
+            search.readAgain(*pair.longM, append);
+        else
+            append(pair.m);
+        found.push_back({m, pair.place, pair.xPlace});
+    }
     return found;
 }
 
@@ -98,8 +111,12 @@ TEST(ResultPlace, AgreesWithTheOracleAcrossCutsAndBuffers) {
         const std::string file = text(len(rng));
         const std::string x = text(mlen(rng)), y = text(mlen(rng));
         const std::size_t block = 1 + round % 17, readSize = 1 + (round / 17) % 17;
-        ASSERT_EQ(streamed(file, "windows-1252", x, y, block, readSize), oracle(file, x, y))
+        const std::vector<Placed> want = oracle(file, x, y);
+        ASSERT_EQ(streamed(file, "windows-1252", x, y, block, readSize), want)
             << block << "/" << readSize << " file=" << file << " x=" << x << " y=" << y;
+        ASSERT_EQ(streamed(file, "windows-1252", x, y, block, readSize, round % 4), want)
+            << "held up to " << round % 4 << ", " << block << "/" << readSize << " file=" << file
+            << " x=" << x << " y=" << y;
     }
 }
 
@@ -140,10 +157,13 @@ TEST(ResultPlace, CountsBytesOnDisk) {
     };
     for (const Case& c : cases) {
         for (std::size_t block : {1, 3, 64}) {
-            const std::vector<Placed> found = streamed(c.file, c.encoding, "<k>", "</k>", block, 2);
-            ASSERT_EQ(found.size(), 1u) << c.what;
-            EXPECT_EQ(found[0].place, c.place) << c.what << " block " << block;
-            EXPECT_EQ(found[0].xPlace, c.xPlace) << c.what << " block " << block;
+            for (std::size_t holdUpTo : {FileSearch::kHoldUpTo, std::size_t{0}}) {
+                const std::vector<Placed> found =
+                    streamed(c.file, c.encoding, "<k>", "</k>", block, 2, holdUpTo);
+                ASSERT_EQ(found.size(), 1u) << c.what;
+                EXPECT_EQ(found[0].place, c.place) << c.what << " block " << block;
+                EXPECT_EQ(found[0].xPlace, c.xPlace) << c.what << " block " << block;
+            }
         }
     }
 }

@@ -51,18 +51,28 @@ TEST(ResultStore, AddingRule) {
     };
     for (const Case& c : cases) {
         ResultStore store;
-        std::string scratch;
         for (const Offer& o : c.offers)
-            offerResult(store, o.rPrime, o.name, c.rule, scratch);
+            offerResult(store, o.rPrime, o.name, c.rule);
         EXPECT_EQ(items(store), c.want) << c.what;
     }
 }
 
 TEST(ResultStore, EarlierItemsCountAsDuplicatesWhateverAddedThem) {
     ResultStore store;
-    std::string scratch;
-    offerResult(store, "b A", "", {true, false}, scratch);
-    EXPECT_FALSE(offerResult(store, "A", "b", {false, true}, scratch));
+    offerResult(store, "b A", "", {true, false});
+    EXPECT_FALSE(offerResult(store, "A", "b", {false, true}));
+    // Written straight into the store: taken back all the same.
+    const auto writes = [](const char* rPrime, bool whole) {
+        return [=](std::string& out) {
+            out.append(rPrime);
+            return whole;
+        };
+    };
+    EXPECT_FALSE(offerWrittenResult(store, "b", {false, true}, writes("A", true)));
+    EXPECT_TRUE(offerWrittenResult(store, "b", {false, true}, writes("B", true)));
+    EXPECT_FALSE(offerWrittenResult(store, "b", {true, true}, writes("", true)));
+    EXPECT_FALSE(offerWrittenResult(store, "b", {true, true}, writes("C", false)));
+    EXPECT_EQ(items(store), (std::vector<std::string>{"b A", "b B"}));
 }
 
 TEST(ResultStore, StaysExactAcrossGrowthAndRemoval) {

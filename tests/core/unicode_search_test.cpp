@@ -134,14 +134,14 @@ EncodingChoice choice(const char* name) {
 
 std::vector<std::string> engine(const std::string& file, const char* encoding, const std::string& x,
                                 const std::string& y, std::size_t budget = TextSearch::kNoBudget) {
-    // The text points into the choice's code page: keep the choice alive.
-    const EncodingChoice chosen = choice(encoding);
-    SourceText text = SourceText::fromBytes(MappedFile::hold(file), chosen);
-    TextSearch search(text);
+    // The text points into the choice's code page: the markers keep it alive.
+    const SearchMarkers markers(choice(encoding), x, y);
+    SourceText text = SourceText::fromBytes(MappedFile::hold(file), markers.choice());
+    TextSearch search(text, markers);
     std::vector<std::string> found;
     std::string_view m;
     for (;;) {
-        SearchStep step = search.next(x, y, m, budget);
+        SearchStep step = search.next(m, budget);
         if (step == SearchStep::Finished)
             break;
         if (step == SearchStep::Pair)
@@ -152,18 +152,31 @@ std::vector<std::string> engine(const std::string& file, const char* encoding, c
 
 // The same through the streamed search of a file holding `file`, read
 // `readSize` bytes at a time into a buffer that asks for `block` at a time.
+// An M longer than `holdUpTo` is let go and read from the file again.
 std::vector<std::string> streamed(const std::string& file, const char* encoding,
                                   const std::string& x, const std::string& y, std::size_t block,
-                                  std::size_t readSize, bool earlyAscii = false) {
+                                  std::size_t readSize, bool earlyAscii = false,
+                                  std::size_t holdUpTo = FileSearch::kHoldUpTo) {
     FileSearch::Options options;
     options.block = block;
     options.readSize = readSize;
     options.earlyAscii = earlyAscii;
-    FileSearch search(file, choice(encoding), options);
+    options.holdUpTo = holdUpTo;
+    const SearchMarkers markers(choice(encoding), x, y);
+    FileSearch search(file, markers, options);
     std::vector<std::string> found;
     FoundPair pair;
-    while (search.next(x, y, pair) == SearchStep::Pair)
-        found.push_back(search.form().extracted(pair.m).bytes);
+    while (search.next(pair) == SearchStep::Pair) {
+        std::string m;
+        const auto append = [&](std::string_view piece) {
+            search.form().appendSourceBytes(piece, m);
+        };
+        if (!pair.longM)
+            append(pair.m);
+        else if (!search.readAgain(*pair.longM, append))
+            m = "(not read again)";
+        found.push_back(m);
+    }
     return found;
 }
 
@@ -360,6 +373,15 @@ TEST(UnicodeSearch, AgreesWithTheOracleOnGeneratedUtf8) {
                   engine(file, "auto", x, y))
             << "streamed auto " << block << "/" << readSize << ": file=" << show(file)
             << " x=" << show(x) << " y=" << show(y);
+        // Each M longer than a few bytes let go and read from the file again.
+        const std::size_t holdUpTo = round / 3 % 5;
+        ASSERT_EQ(streamed(file, "utf-8", x, y, block, readSize, false, holdUpTo), want)
+            << "held up to " << holdUpTo << ", " << block << "/" << readSize
+            << ": file=" << show(file) << " x=" << show(x) << " y=" << show(y);
+        ASSERT_EQ(streamed(file, "auto", x, y, block, readSize, round % 2 == 0, holdUpTo),
+                  engine(file, "auto", x, y))
+            << "held up to " << holdUpTo << ", auto " << block << "/" << readSize
+            << ": file=" << show(file) << " x=" << show(x) << " y=" << show(y);
     }
 }
 
@@ -392,6 +414,10 @@ TEST(UnicodeSearch, AutoStreamedDecidesAsTheWholeFileDoes) {
             ASSERT_EQ(streamed(file, "auto", x, y, block, readSize, early), want)
                 << "early " << early << " " << block << "/" << readSize << ": file=" << show(file)
                 << " x=" << show(x) << " y=" << show(y);
+            // Pairs that wait for the verdict may be long ones, let go.
+            ASSERT_EQ(streamed(file, "auto", x, y, block, readSize, early, round % 4), want)
+                << "held up to " << round % 4 << ", early " << early << " " << block << "/"
+                << readSize << ": file=" << show(file) << " x=" << show(x) << " y=" << show(y);
         }
     }
 }
@@ -461,6 +487,11 @@ TEST(UnicodeSearch, AgreesWithTheOracleOnGeneratedUtf16) {
         // A buffer large enough to be written into directly, small reads.
         ASSERT_EQ(streamed(mark + body, "auto", x, y, 150 + round % 100, 2 * readSize), want)
             << "streamed directly, read " << 2 * readSize << ": file=" << show(body);
+        // Each M longer than a few bytes let go and made again from the file.
+        const std::size_t holdUpTo = round % 5;
+        ASSERT_EQ(streamed(mark + body, "auto", x, y, block, readSize, false, holdUpTo), want)
+            << "held up to " << holdUpTo << ", " << block << "/" << readSize
+            << ": file=" << show(body);
     }
 }
 

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
 
+#include "file_search.h"
 #include "mapped_file.h"
 #include "shell/error_report.h"
 #include "window_fixture.h"
@@ -312,19 +316,59 @@ TEST_F(StartExtracting, TheFileListStaysWhileTheRunReadsIt) {
     EXPECT_EQ(window->FileList().count(), 1);
 }
 
-TEST_F(StartExtracting, ChangesDuringAYieldApplyFromTheNextPair) {
-    window->FileList().append(file("a.txt", "(1)(2)[3][4]"));
+TEST_F(StartExtracting, EditsDuringARunCountFromTheNextRun) {
+    const QString a = file("a.txt", "(1)(2)[3](1)"), b = file("b.txt", "(4)[5]");
+    window->FileList().append(a);
+    window->FileList().append(b);
     setMarkers("(", ")");
     setOptions(false, false, false, false);
-    int yields = 0;
-    platform::setYieldHook([&] {
-        if (++yields != 2)
+    platform::setYieldHook([&, edited = false]() mutable {
+        if (edited || window->Results().count() != 1)
             return;  // after the first pair
-        window->Check1->setChecked(true);
+        edited = true;
         setMarkers("[", "]");
+        setOptions(true, true, true, true);
     });
     start();
-    EXPECT_EQ(results(), QStringList({"1", "[3", "[4"}));
+    platform::setYieldHook(nullptr);
+    // x, y and the four ticks as they were when the run started: the second
+    // "1" is a duplicate, and nothing carries x, y or a file name.
+    EXPECT_EQ(results(), QStringList({"1", "2", "4"}));
+    window->Results().clear();
+    start();
+    EXPECT_EQ(results(), QStringList({a + " [3]", b + " [5]"}));
+}
+
+TEST_F(StartExtracting, AFileThatGivesNoSizeIsReadToItsEnd) {
+    // The system makes /proc/version up as it is read: its size reads 0.
+    std::ifstream in("/proc/version");
+    std::string text;
+    if (!std::getline(in, text) || text.rfind("Linux version ", 0) != 0)
+        GTEST_SKIP() << "no /proc/version here";
+    const std::size_t from = std::strlen("Linux version ");
+    const std::string number = text.substr(from, text.find(' ', from) - from);
+    window->FileList().append(QStringLiteral("/proc/version"));
+    setMarkers("linux VERSION ", " ");
+    setOptions(false, false, false, false);
+    start();
+    EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
+    EXPECT_EQ(results(), QStringList({QString::fromStdString(number)}));
+}
+
+TEST_F(StartExtracting, ALongResultIsReadFromItsFileAgain) {
+    // Longer than a search holds while it looks for y: read from the file
+    // again straight into the list, and dropped there as a duplicate too.
+    const QByteArray m(static_cast<qsizetype>(corvina::FileSearch::kHoldUpTo + (2 << 20)), 'v');
+    const QByteArray pair = "<k>" + m + "</k>";
+    const QString path = file("long.txt", pair + "<k>short</k>" + pair);
+    window->FileList().append(path);
+    setMarkers("<K>", "</K>");
+    setOptions(true, false, false, true);
+    start();
+    EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
+    ASSERT_EQ(window->Results().count(), 2);
+    EXPECT_TRUE(window->Results().kept(0) == (path + " <K>").toStdString() + m.toStdString());
+    EXPECT_EQ(window->Results().kept(1), (path + " <K>short").toStdString());
 }
 
 TEST_F(StartExtracting, ClosingTheWindowStopsTheRun) {
