@@ -50,7 +50,7 @@ class Run {
           ending_(resultEnding(options)),
           plainForm_(!options.csv && !options.json && !options.lineNumber && !options.byteOffset),
           // CSV and JSON hold UTF-8 text, and convert each result themselves.
-          convertsToUtf8_((options.utf8 || markers.choice.kind() != EncodingChoice::Kind::Auto) &&
+          convertsToUtf8_((options.utf8 || markers.choice().kind() != EncodingChoice::Kind::Auto) &&
                           !options.csv && !options.json),
           bareCount_(bareCount(options)) {
         if (!framed_)

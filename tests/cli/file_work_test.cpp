@@ -95,10 +95,11 @@ TEST_F(FileWorkTest, AWorkerLeavesALongResultToTheFilesTurn) {
         found.emplace_back(r);
         return true;
     };
-    searchFile(markers, work, keep);
+    const RunStopped goesOn = [] { return false; };
+    searchFile(markers, work, keep, goesOn);
     EXPECT_EQ(found, std::vector<std::string>{"(1"});
     ASSERT_TRUE(work.rest && work.longPair);
-    resumeSearch(markers, work, keep, [&](const LongResult& r, const ResultPlace&) {
+    resumeSearch(markers, work, keep, goesOn, [&](const LongResult& r, const ResultPlace&) {
         std::string whole(r.front);
         EXPECT_TRUE(r.readM([&](std::string_view piece) { whole.append(piece); }));
         found.push_back(whole + std::string(r.back));

@@ -247,15 +247,21 @@ Outcome fromPipe(const std::string& bytes, const std::string& x, const std::stri
     options.readSize = block;
     options.earlyAscii = earlyAscii;
     options.keptInMemory = keptInMemory;
-    // Nothing can be read again: M is held whatever its size.
+    // A pipe cannot be read again, so M is held whatever its size, unless
+    // what was kept of it has gone to a temporary file, which can be.
     options.holdUpTo = 0;
     const SearchMarkers markers(choice("auto"), x, y);
     FileSearch search(fds[0], true, markers, options);
     std::vector<std::string> found;
     FoundPair pair;
     while (search.next(pair) == SearchStep::Pair) {
-        EXPECT_FALSE(pair.longM);
-        found.push_back(search.form().extracted(pair.m).bytes);
+        std::string m(pair.m);
+        if (pair.longM) {
+            EXPECT_NE(keptInMemory, FileSearch::kKeptInMemory) << "let go of a pipe's M";
+            m.clear();
+            EXPECT_TRUE(search.readAgain(*pair.longM, [&](std::string_view piece) { m += piece; }));
+        }
+        found.push_back(search.form().extracted(m).bytes);
     }
     int status = 0;
     wait(&status);
