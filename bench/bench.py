@@ -297,6 +297,20 @@ def main():
     rows.append(("dense %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 12.00x", ratio >= 12.0))
     lines_cv, sha_cv = output_digest(cv_dense)
     lines_rg, sha_rg = output_digest(rg_dense)
+    # ugrep with the same pattern, printing the group alone; and corvina
+    # dropping duplicates (the default of both programs) against -d.
+    cv_dense_dropped = [tool, "-x", "<k>", "-y", "</k>", dense]
+    if shutil.which("ugrep"):
+        ug_dense = ["ugrep", "-o", "-i", "-P", "--format=%1%~", "<k>(.*?)</k>", dense]
+        t_cv, t_ug, t_dropped = best_times([cv_dense, ug_dense, cv_dense_dropped], args.runs)
+        ratio = t_ug / t_cv
+        rows.append(("  ugrep", t_cv, t_ug, "%.2fx" % ratio, ">= 2.00x", ratio >= 2.0))
+    else:
+        say("  ugrep is not installed (scripts/setup.sh --bench installs it)")
+        t_cv, t_dropped = best_times([cv_dense, cv_dense_dropped], args.runs)
+    ratio = t_dropped / t_cv
+    rows.append(("  dups dropped", t_cv, t_dropped, "%.2fx" % ratio, "<= 1.50x",
+                 ratio <= 1.5))
 
     # 2. No result at all: the scan for x alone. rg maps the file by default;
     # on some machines (virtual ones especially) the first touch of each
@@ -309,8 +323,9 @@ def main():
     # floor of reading a file at all.
     rg_sparse_read = ["rg", "--no-mmap", "-c", "-i", "-F", "start", sparse]
     wc_sparse = ["wc", "-l", sparse]
-    t_cv, t_rg, t_rg_read, t_wc = best_times([cv_sparse, rg_sparse, rg_sparse_read, wc_sparse],
-                                             args.runs)
+    dd_sparse = ["dd", "if=" + sparse, "of=/dev/null", "bs=1M", "status=none"]
+    t_cv, t_rg, t_rg_read, t_wc, t_dd = best_times(
+        [cv_sparse, rg_sparse, rg_sparse_read, wc_sparse, dd_sparse], args.runs)
     sparse_found = output_digest(cv_sparse)[0] + output_digest(rg_sparse)[0]
     ratio = t_rg / t_cv
     rows.append(("sparse %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 1.00x", ratio >= 1.0))
@@ -318,6 +333,8 @@ def main():
     rows.append(("  rg --no-mmap", t_cv, t_rg_read, "%.2fx" % ratio, ">= 1.00x", ratio >= 1.0))
     ratio = t_wc / t_cv
     rows.append(("  wc -l", t_cv, t_wc, "%.2fx" % ratio, ">= 0.77x", ratio >= 1 / 1.3))
+    ratio = t_cv / t_dd
+    rows.append(("  dd bs=1M", t_cv, t_dd, "%.2fx" % ratio, "<= 1.25x", ratio <= 1.25))
 
     # 3. Linear time: twice the input, twice the time.
     linear = []
@@ -447,7 +464,10 @@ def main():
     say("                   rg -c -i -F start FILE")
     if sparse_found:
         say("  WARNING: the sparse corpus is meant to hold no 'start', yet output came")
-    say("  peers: rg --no-mmap -c -i -F start FILE; wc -l FILE (goal: corvina within 1.3x)")
+    say("  peers: rg --no-mmap -c -i -F start FILE; wc -l FILE (goal: corvina within 1.3x);")
+    say("         dd if=FILE of=/dev/null bs=1M, the read floor (goal: corvina within 1.25x)")
+    say("  dense peers: ugrep -o -i -P --format=%1%~ (goal: 2x faster); the same corvina run")
+    say("               without -d, dropping duplicates (goal: within 1.5x of -d)")
     say("  rg mapping the file %.3f s, reading it %.3f s: reading is %.2fx the speed here,"
         % (t_rg, t_rg_read, t_rg / t_rg_read))
     say("  so corvina reads every file through a buffer and maps none")

@@ -15,7 +15,7 @@ packages=(
   python3
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(ripgrep)
+  packages+=(ripgrep ugrep)
 fi
 if [ "${1:-}" = "--package" ]; then
   packages+=(lintian dpkg-dev)
