@@ -1,8 +1,15 @@
 #include "result_store.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace corvina {
 
@@ -22,6 +29,58 @@ std::uint32_t fingerprintOf(std::string_view text) {
 constexpr std::uint64_t kItemMask = 0xFFFFFFFFu;
 
 }  // namespace
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// A table of a few large pages and more is laid on them where the system
+// offers that: a look-up then costs a cache miss, not a page-table walk too.
+void* zeroedSlots(std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    if (bytes >= kLargePage) {
+        void* slots = std::aligned_alloc(kLargePage, bytes);
+        if (slots != nullptr) {
+            ::madvise(slots, bytes, MADV_HUGEPAGE);
+            std::memset(slots, 0, bytes);
+        }
+        return slots;
+    }
+#endif
+    return std::calloc(bytes, 1);
+}
+
+}  // namespace
+
+ResultStore::SlotTable::SlotTable(std::size_t size)
+    : slots_(static_cast<Slot*>(zeroedSlots(size * sizeof(Slot)))), size_(size) {
+    if (slots_ == nullptr && size != 0)
+        throw std::bad_alloc();
+}
+
+ResultStore::SlotTable::SlotTable(const SlotTable& other) : SlotTable(other.size_) {
+    if (size_ != 0)
+        std::memcpy(slots_, other.slots_, size_ * sizeof(Slot));
+}
+
+ResultStore::SlotTable& ResultStore::SlotTable::operator=(const SlotTable& other) {
+    if (this != &other)
+        *this = SlotTable(other);
+    return *this;
+}
+
+ResultStore::SlotTable::SlotTable(SlotTable&& other) noexcept
+    : slots_(std::exchange(other.slots_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+ResultStore::SlotTable& ResultStore::SlotTable::operator=(SlotTable&& other) noexcept {
+    std::swap(slots_, other.slots_);
+    std::swap(size_, other.size_);
+    return *this;
+}
+
+ResultStore::SlotTable::~SlotTable() {
+    std::free(slots_);
+}
 
 std::size_t ResultStore::freeSlotFrom(std::uint32_t fingerprint) const {
     const std::size_t mask = slots_.size() - 1;
@@ -75,10 +134,10 @@ void ResultStore::insert(std::size_t item, std::uint32_t fingerprint) const {
 // Room for everything listed, at most half full. The slots move by their
 // fingerprints alone: they are distinct texts already, so none is read.
 void ResultStore::growIndex() const {
-    std::vector<Slot> old = std::move(slots_);
+    const SlotTable old = std::move(slots_);
     const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(1024, 2 * (size() + 1)));
     slotBits_ = static_cast<unsigned>(std::countr_zero(wanted));
-    slots_.assign(wanted, 0);
+    slots_ = SlotTable(wanted);
     for (const Slot slot : old) {
         if (slot != 0)
             slots_[freeSlotFrom(static_cast<std::uint32_t>(slot >> 32))] = slot;
@@ -124,8 +183,7 @@ void ResultStore::clear() {
     bytes_.shrink_to_fit();
     ends_.clear();
     ends_.shrink_to_fit();
-    slots_.clear();
-    slots_.shrink_to_fit();
+    slots_ = SlotTable();
     slotBits_ = 0;
     distinct_ = 0;
     indexedUpTo_ = 0;
@@ -160,7 +218,7 @@ void ResultStore::removeAt(const std::vector<std::size_t>& ascending) {
     bytes_.resize(keptBytes);
     ends_.resize(kept);
     // The index holds positions: it is built afresh when next asked.
-    slots_.clear();
+    slots_ = SlotTable();
     slotBits_ = 0;
     distinct_ = 0;
     indexedUpTo_ = 0;

@@ -42,6 +42,28 @@ class ResultStore {
     // A slot holds the fingerprint in its high half and item + 1 in its
     // low half; 0 is a free slot.
     using Slot = std::uint64_t;
+    // The slots, taken zeroed from the system: a fresh large table costs no
+    // pass of writing zeros, its pages are zero until first touched.
+    class SlotTable {
+      public:
+        SlotTable() = default;
+        explicit SlotTable(std::size_t size);
+        SlotTable(const SlotTable& other);
+        SlotTable& operator=(const SlotTable& other);
+        SlotTable(SlotTable&& other) noexcept;
+        SlotTable& operator=(SlotTable&& other) noexcept;
+        ~SlotTable();
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        Slot& operator[](std::size_t i) { return slots_[i]; }
+        Slot operator[](std::size_t i) const { return slots_[i]; }
+        const Slot* begin() const { return slots_; }
+        const Slot* end() const { return slots_ + size_; }
+
+      private:
+        Slot* slots_ = nullptr;
+        std::size_t size_ = 0;
+    };
     std::size_t slotOf(std::string_view text, std::uint32_t fingerprint) const;
     std::size_t freeSlotFrom(std::uint32_t fingerprint) const;
     // The index is brought up to date when it is asked, so that appending
@@ -52,7 +74,7 @@ class ResultStore {
 
     std::string bytes_;                    // every item's text, one after another
     std::vector<std::uint64_t> ends_;      // where each item ends in bytes_
-    mutable std::vector<Slot> slots_;      // open addressing, at most half full
+    mutable SlotTable slots_;              // open addressing, at most half full
     mutable unsigned slotBits_ = 0;        // slots_.size() == 1 << slotBits_
     mutable std::size_t distinct_ = 0;     // texts in slots_
     mutable std::size_t indexedUpTo_ = 0;  // items before this one are in slots_
