@@ -4,6 +4,7 @@ scheduler, and the chunks' searches handed to it."""
 from __future__ import annotations
 
 import contextlib
+import dataclasses
 import logging
 import os
 import sys
@@ -16,7 +17,7 @@ from typing import Any
 from . import search
 from .arguments import ClusterOptions
 from .planner import Chunk
-from .search import SearchFailed, SearchJob, SearchKilled
+from .search import SearchDone, SearchFailure, SearchJob, SearchKilled
 
 # The names a failed chunk is told with; the rest are counted.
 MOST_NAMES_TOLD = 20
@@ -34,7 +35,8 @@ class Cluster:
     killed_worker: type  # Dask's error for a task whose workers were all lost
 
     def submit(self, job: SearchJob) -> Any:
-        return self.client.submit(search.search_chunk, job, pure=False, retries=self.retries)
+        return self.client.submit(search.search_on_worker, *dataclasses.astuple(job), pure=False,
+                                  retries=self.retries)
 
     def workers(self) -> int:
         # The client's view, refreshed every few seconds; no round trip.
@@ -108,13 +110,11 @@ def local_cluster(dask: Any, distributed: Any) -> Any:
         raise ClusterError(f"cannot start a local cluster: {error}") from None
 
 
-def search_outcome(chunk: Chunk, cluster: Cluster | None) -> search.SearchDone:
+def search_outcome(chunk: Chunk, cluster: Cluster | None) -> SearchDone:
     """The finished search of a chunk; a ClusterError when it could not be
     searched at all."""
     try:
-        return chunk.future.result()
-    except SearchFailed as error:
-        raise ClusterError(f"{told(chunk)} could not be searched: {error}") from None
+        done = chunk.future.result()
     except SearchKilled as error:
         tries = 1 if cluster is None else cluster.retries + 1
         raise ClusterError(f"{told(chunk)} could not be searched: {error}, "
@@ -132,6 +132,9 @@ def search_outcome(chunk: Chunk, cluster: Cluster | None) -> search.SearchDone:
         raise ClusterError(
             f"{told(chunk)} could not be searched: {type(error).__name__}: {error}"
         ) from None
+    if isinstance(done, SearchFailure):
+        raise ClusterError(f"{told(chunk)} could not be searched: {done.reason}")
+    return done
 
 
 def told(chunk: Chunk) -> str:

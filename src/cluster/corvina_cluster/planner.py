@@ -18,6 +18,11 @@ SMALLEST_CHUNK_SECONDS = 0.1
 # The first guess of the cost of a file, until chunks have been timed.
 SECONDS_PER_FILE = 30e-6
 BYTES_PER_SECOND = 400e6
+# Until chunks have been timed, the first guess may be far off (a file
+# dense with results costs a hundred times the guess): the first chunk holds
+# this many files at most, each one after it twice as many, so that the
+# first results come soon and the guess is mended before chunks grow large.
+FIRST_CHUNK_FILES = 16
 STANDARD_INPUT = b"-"
 
 
@@ -29,8 +34,11 @@ class CostModel:
     guessed: float = 0.0
     took: float = 0.0
 
+    def learned(self) -> bool:
+        return self.guessed >= 0.05
+
     def scale(self) -> float:
-        if self.guessed < 0.05:
+        if not self.learned():
             return 1.0
         return min(100.0, max(0.01, self.took / self.guessed))
 
@@ -122,10 +130,13 @@ class Planner:
 
     def cut(self, seconds: float) -> None:
         budget = seconds / self.model.scale()
+        most = self.most_files or len(self.pending)
+        if not self.model.learned():
+            most = min(most, FIRST_CHUNK_FILES << min(self.chunks, 20))
         taken = 0
         guessed = 0.0
         while taken < len(self.pending) and (taken == 0 or guessed < budget):
-            if self.most_files and taken == self.most_files:
+            if taken == most:
                 break
             guessed += self.pending[taken][0]
             taken += 1

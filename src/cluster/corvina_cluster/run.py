@@ -313,6 +313,7 @@ class Driver:
             if not self.merge.send(self.feeding):
                 return
             self.end_feeding()
+            self.hand_out()  # into the room the chunk left
 
     def begin_feeding(self) -> bool:
         if not self.planner.planned:

@@ -49,9 +49,16 @@ class SearchDone:
     seconds: float
 
 
-class SearchFailed(Exception):
+@dataclass(frozen=True)
+class SearchFailure:
     """corvina-extract could not search the chunk where it ran; running it
     elsewhere would fail the same way."""
+
+    reason: str
+
+
+class SearchFailed(Exception):
+    pass
 
 
 class SearchKilled(Exception):
@@ -59,8 +66,25 @@ class SearchKilled(Exception):
     Dask runs the chunk again, as when its worker is lost."""
 
 
-def search_chunk(job: SearchJob, standard_input: int | None = None) -> SearchDone:
-    """Searches the chunk; standard_input is this machine's, for a name '-'."""
+def search_on_worker(*fields: object) -> SearchDone | SearchFailure:
+    """The task as Dask runs it. The job comes as its fields: Dask pickles a
+    task's arguments by reference, and the worker has no SearchJob to refer
+    to (the function and what it returns go by value)."""
+    return search_chunk(SearchJob(*fields))  # type: ignore[arg-type]
+
+
+def search_chunk(job: SearchJob, standard_input: int | None = None) -> SearchDone | SearchFailure:
+    """Searches the chunk; standard_input is this machine's, for a name '-'.
+    Raises SearchKilled for Dask to run the chunk again; a failure that
+    would come again is returned instead (Dask runs again a task that
+    raises, whatever it raised)."""
+    try:
+        return search(job, standard_input)
+    except SearchFailed as failure:
+        return SearchFailure(str(failure))
+
+
+def search(job: SearchJob, standard_input: int | None) -> SearchDone:
     if not os.path.isdir(job.scratch):
         raise SearchFailed(
             f"the scratch folder {job.scratch} is not there on {socket.gethostname()}: give "
