@@ -159,11 +159,11 @@ class MatchesExtract(Fixture):
         import logging
 
         import dask
-        import distributed
+        from distributed import LocalCluster
 
         dask.config.set({"distributed.worker.multiprocessing-method": "fork"})  # quicker
         os.environ["PATH"] = WORKER_PATH
-        cls.cluster = distributed.LocalCluster(
+        cls.cluster = LocalCluster(
             n_workers=2, threads_per_worker=1, processes=True, host="127.0.0.1",
             dashboard_address=None, silence_logs=logging.CRITICAL,
         )
@@ -235,8 +235,8 @@ class MatchesExtract(Fixture):
         names = ", ".join(name.decode() for name in listed[failed : failed + 2])
         self.assertEqual(status, 2)
         self.assertRegex(err.decode(), r"\Acorvina-cluster: the chunk of 2 files "
-                         rf"\({re.escape(names)}\) could not be searched: \S*killed-always was ended by "
-                         r"SIGKILL on \S+, each of \d+ times\n\Z")
+                         rf"\({re.escape(names)}\) could not be searched: \S*killed-always was "
+                         r"ended by SIGKILL on \S+, each of \d+ times\n\Z")
         # What came before the chunk is printed, and nothing after it.
         before = [name.decode() for name in listed[:failed]]
         self.assertEqual(out, run_extract(["-H"] + K + before, self.folder)[0])
@@ -296,7 +296,8 @@ class LocalCluster(Fixture):
         ):
             with self.subTest(args):
                 out, err, status = run_cluster_program(args, self.folder)
-                self.assertEqual((out, err, status), (b"", f"corvina-cluster: {said}\n".encode(), 2))
+                said = f"corvina-cluster: {said}\n".encode()
+                self.assertEqual((out, err, status), (b"", said, 2))
         out, _, status = run_cluster_program(["-x", "--help"], self.folder)
         self.assertEqual(status, 2)
         out, _, status = run_cluster_program(["--help"], self.folder)
@@ -333,12 +334,17 @@ class Loopback(Fixture):
         self.fail("the scheduler did not start")
 
     def start_worker(self, name, address, nanny=False):
-        return self.start(name, "distributed.cli.dask_worker", *([] if nanny else ["--no-nanny"]),
-                          "--nthreads", "1", "--host", "127.0.0.1", "--no-dashboard", address)
+        """A worker, once it has joined the scheduler: chunks handed out
+        before would go to the workers in no order, and a run that is to
+        wait at its second chunk could wait at its first."""
+        worker = self.start(name, "distributed.cli.dask_worker",
+                            *([] if nanny else ["--no-nanny"]), "--nthreads", "1", "--host",
+                            "127.0.0.1", "--no-dashboard", address)
+        self.wait_for_text(os.path.join(self.folder, f"{name}.log"), b"Registered to", worker)
+        return worker
 
     def start_cluster(self):
         scheduler, address = self.start_scheduler()
-        # The workers need not be up yet: the chunks wait for them.
         return scheduler, address, [self.start_worker(f"worker{i}", address) for i in (1, 2)]
 
     def start_run(self, args, **popen):
@@ -347,8 +353,7 @@ class Loopback(Fixture):
 
     def start_hanging_run(self, address, *options):
         """A run of -r tree, one file a chunk, whose first chunk is searched
-        and any other waits until it is killed, once it has said so; and
-        what the first chunk prints."""
+        and printed, and any other waits until it is killed."""
         first = self.listed(K + ["-r", "tree"])[0].decode()
         marker = os.path.join(self.folder, "waiting")
         exe = write_script(os.path.join(self.folder, "hang"), f"""#!/bin/sh
@@ -361,14 +366,26 @@ exec sleep {RUN_TIMEOUT}
         run = self.start_run(["--scheduler", address, "--worker-exe", exe, "--chunk-files", "1",
                               *options, *K, "-r", "tree"])
         self.wait_for(marker, run)
-        return run, run_extract(K + [first], self.folder)[0]
+        printed = run_extract(K + [first], self.folder)[0]
+        self.assertEqual(run.stdout.read(len(printed)), printed)
+        return run
 
     def wait_for(self, path, process):
+        self.wait_for_text(path, b"", process)
+
+    def wait_for_text(self, path, text, process):
+        """Waits until the file at path holds text, while process runs."""
         deadline = time.monotonic() + RUN_TIMEOUT
-        while not os.path.exists(path):
+        while True:
+            try:
+                with open(path, "rb") as f:
+                    if text in f.read():
+                        return
+            except FileNotFoundError:
+                pass
             if process.poll() is not None:
-                self.fail(f"the run ended first: {process.communicate()}")
-            self.assertLess(time.monotonic(), deadline, f"{path} never came")
+                self.fail(f"{process.args} ended first: {process.communicate()}")
+            self.assertLess(time.monotonic(), deadline, f"{text!r} never came to {path}")
             time.sleep(0.05)
 
 
@@ -413,8 +430,7 @@ class SchedulerOnLoopback(Loopback):
     def test_closed_output(self):
         # Nobody reads any more: the run stops, though a chunk waits.
         _, address, _ = self.start_cluster()
-        run, printed = self.start_hanging_run(address)
-        self.assertEqual(run.stdout.readline(), printed.splitlines(True)[0])
+        run = self.start_hanging_run(address)
         run.stdout.close()
         self.assertEqual(run.wait(RUN_TIMEOUT), -signal.SIGPIPE)
         run.stderr.close()
@@ -426,20 +442,20 @@ class ClusterFailures(Loopback):
 
     def test_lost_scheduler(self):
         scheduler, address, _ = self.start_cluster()
-        run, printed = self.start_hanging_run(address)
+        run = self.start_hanging_run(address)
         scheduler.kill()
         out, err = run.communicate(timeout=RUN_TIMEOUT)
         said = f"corvina-cluster: lost the scheduler at {address}\n"
-        self.assertEqual((out, err, run.returncode), (printed, said.encode(), 2))
+        self.assertEqual((out, err, run.returncode), (b"", said.encode(), 2))
 
     def test_every_worker_gone(self):
         _, address = self.start_scheduler()
         worker = self.start_worker("worker", address)
-        run, printed = self.start_hanging_run(address, "--no-workers-timeout", "1")
+        run = self.start_hanging_run(address, "--no-workers-timeout", "1")
         worker.kill()
         out, err = run.communicate(timeout=RUN_TIMEOUT)
         said = f"corvina-cluster: the scheduler at {address} has had no worker for 1 s\n"
-        self.assertEqual((out, err, run.returncode), (printed, said.encode(), 2))
+        self.assertEqual((out, err, run.returncode), (b"", said.encode(), 2))
 
     def test_chunk_lost_with_each_worker(self):
         # Each worker that searches the chunk of e.txt dies (its nanny starts

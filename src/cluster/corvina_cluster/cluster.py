@@ -21,6 +21,11 @@ from .search import SearchDone, SearchFailure, SearchJob, SearchKilled
 
 # The names a failed chunk is told with; the rest are counted.
 MOST_NAMES_TOLD = 20
+# How long fetching a finished search's outcome may take before the run
+# looks at the cluster again: the worker that holds it may be lost meanwhile,
+# and Dask then waits for the chunk to be searched again, for a worker to
+# come first.
+FETCH_SECONDS = 2.0
 
 
 class ClusterError(Exception):
@@ -35,8 +40,9 @@ class Cluster:
     killed_worker: type  # Dask's error for a task whose workers were all lost
 
     def submit(self, job: SearchJob) -> Any:
+        # The merge waits for the chunks in list order: earlier ones first.
         return self.client.submit(search.search_on_worker, *dataclasses.astuple(job), pure=False,
-                                  retries=self.retries)
+                                  retries=self.retries, priority=-job.index)
 
     def workers(self) -> int:
         # The client's view, refreshed every few seconds; no round trip.
@@ -110,20 +116,24 @@ def local_cluster(dask: Any, distributed: Any) -> Any:
         raise ClusterError(f"cannot start a local cluster: {error}") from None
 
 
-def search_outcome(chunk: Chunk, cluster: Cluster | None) -> SearchDone:
-    """The finished search of a chunk; a ClusterError when it could not be
-    searched at all."""
+def search_outcome(chunk: Chunk, cluster: Cluster | None) -> SearchDone | None:
+    """The finished search of a chunk, or None when it is not there yet; a
+    ClusterError when it could not be searched at all."""
     try:
-        done = chunk.future.result()
+        done = chunk.future.result(timeout=FETCH_SECONDS)
+    except TimeoutError:
+        return None
     except SearchKilled as error:
         tries = 1 if cluster is None else cluster.retries + 1
         raise ClusterError(f"{told(chunk)} could not be searched: {error}, "
                            f"each of {tries} times") from None
-    except CancelledError:
+    except Exception as error:
+        # Dask cancels every future when it loses the scheduler, and what
+        # comes of one that was under way may be any failure to reach it.
         if cluster is not None and cluster.lost():
             raise ClusterError(f"lost {cluster.name}") from None
-        raise ClusterError(f"{told(chunk)} was cancelled by the cluster") from None
-    except Exception as error:
+        if isinstance(error, CancelledError):
+            raise ClusterError(f"{told(chunk)} was cancelled by the cluster") from None
         if cluster is not None and isinstance(error, cluster.killed_worker):
             raise ClusterError(
                 f"{told(chunk)} could not be searched: each of the {error.args[2] + 1} workers "

@@ -47,7 +47,8 @@ class Messages:
         self.put(text)
 
     def show(self, figures: Figures, now: float) -> None:
-        if not self.progress or now - self.last < (TERMINAL_SECONDS if self.terminal else LOG_SECONDS):
+        every = TERMINAL_SECONDS if self.terminal else LOG_SECONDS
+        if not self.progress or now - self.last < every:
             return
         self.last = now
         if not self.terminal:

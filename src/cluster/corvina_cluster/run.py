@@ -34,7 +34,7 @@ from dataclasses import dataclass
 from typing import IO, Any
 
 from .arguments import USAGE, ClusterOptions, UsageError, split_arguments
-from .cluster import Cluster, ClusterError, open_cluster, search_outcome
+from .cluster import Cluster, ClusterError, open_cluster, search_outcome, told
 from .messages import Figures, Messages
 from .planner import Chunk, CostModel, Forward, Planner
 from .records import HELP, VERSION, Record, RecordError, RecordStream
@@ -71,11 +71,25 @@ class MergeGone(Exception):
     """The merge ended before its input did."""
 
 
+class SetupFailed(Exception):
+    """The run could not begin; the message says why."""
+
+
 @dataclass(frozen=True)
 class Streams:
     input: int
     output: int
     error: int
+
+
+@dataclass(frozen=True)
+class Setting:
+    """What the run is asked to do, and with what."""
+
+    options: ClusterOptions
+    extract: str  # this machine's corvina-extract
+    arguments: list[bytes]  # corvina-extract's options, for every corvina-extract of the run
+    streams: Streams
 
 
 def run(argv: list[str], streams: Streams, extract: str | None) -> int:
@@ -91,11 +105,11 @@ def run(argv: list[str], streams: Streams, extract: str | None) -> int:
     if extract is None:
         messages.own("corvina-extract is neither beside this program nor on PATH")
         return 2
-    arguments = [os.fsencode(argument) for argument in rest]
-    with subprocess.Popen([extract, "--framed", "list", *arguments], stdin=streams.input,
+    setting = Setting(options, extract, [os.fsencode(argument) for argument in rest], streams)
+    with subprocess.Popen([extract, "--framed", "list", *setting.arguments], stdin=streams.input,
                           stdout=subprocess.PIPE, stderr=streams.error) as listing:
         try:
-            return run_listed(options, extract, arguments, listing, streams, messages)
+            return run_listed(setting, listing, messages)
         except OutputClosed:
             return -signal.SIGPIPE
         finally:
@@ -103,8 +117,7 @@ def run(argv: list[str], streams: Streams, extract: str | None) -> int:
                 listing.kill()
 
 
-def run_listed(options: ClusterOptions, extract: str, arguments: list[bytes],
-               listing: subprocess.Popen, streams: Streams, messages: Messages) -> int:
+def run_listed(setting: Setting, listing: subprocess.Popen, messages: Messages) -> int:
     stream = RecordStream(listing.stdout.fileno())
     try:
         first = stream.read_some()
@@ -113,29 +126,16 @@ def run_listed(options: ClusterOptions, extract: str, arguments: list[bytes],
         return 2
     if first and first[0].kind in (HELP, VERSION):
         asked = USAGE if first[0].kind == HELP else f"corvina-cluster {PROGRAM_VERSION}\n"
-        write_all(streams.output, asked.encode())
+        write_all(setting.streams.output, asked.encode())
         return 0
     if not first and listing.wait() != 0:
         return listing.returncode if listing.returncode > 0 else 2  # it said why
     with contextlib.ExitStack() as stack:
         try:
-            scratch = stack.enter_context(scratch_folder(options.scratch, messages))
-        except OSError as error:
-            messages.own(f"the scratch folder {options.scratch}: {error.strerror}")
+            driver = Driver(setting, messages, stream, first, stack)
+        except SetupFailed as failure:
+            messages.own(str(failure))
             return 2
-        try:
-            log = stack.enter_context(chunk_log(options.chunk_log))
-        except OSError as error:
-            messages.own(f"{options.chunk_log}: {error.strerror}")
-            return 2
-        cluster_stack = stack.enter_context(contextlib.ExitStack())
-        merge = stack.enter_context(MergeProcess(extract, arguments, streams, messages))
-        # Standard input is searched on a thread here; a search that runs
-        # stops once the scratch folder is gone.
-        here = ThreadPoolExecutor(max_workers=1)
-        stack.callback(here.shutdown, wait=False, cancel_futures=True)
-        driver = Driver(options, extract, arguments, stream, first, streams, messages, merge,
-                        scratch, log, cluster_stack, here)
         status = driver.run_to_end()
     # A list that came whole may still have failed at its end.
     if status >= 0 and stream.ended and listing.wait() != 0:
@@ -149,24 +149,34 @@ class Driver:
     one loop that waits for the list, the searches, the merge's input and
     the output together, so that none of them holds the others up."""
 
-    def __init__(self, options: ClusterOptions, extract: str, arguments: list[bytes],
-                 stream: RecordStream, first: list[Record], streams: Streams, messages: Messages,
-                 merge: MergeProcess, scratch: str, log: IO[str] | None,
-                 cluster_stack: contextlib.ExitStack, here: ThreadPoolExecutor) -> None:
-        self.options = options
-        self.extract = extract
+    def __init__(self, setting: Setting, messages: Messages, stream: RecordStream,
+                 first: list[Record], stack: contextlib.ExitStack) -> None:
+        """Readies the run's parts, each closed by `stack`."""
+        self.options = setting.options
+        self.extract = setting.extract
+        self.streams = setting.streams
+        self.messages = messages
         self.stream = stream
         self.first = first
-        self.streams = streams
-        self.messages = messages
-        self.merge = merge
-        self.log = log
-        self.cluster_stack = cluster_stack
-        self.here = here
-        self.job = SearchJob(os.fsencode(extract), arguments, [], os.getcwdb(), scratch, 0)
-        self.scratch = scratch
+        scratch, log = self.options.scratch, self.options.chunk_log
+        try:
+            self.scratch = stack.enter_context(scratch_folder(scratch, messages))
+        except OSError as error:
+            raise SetupFailed(f"the scratch folder {scratch}: {error.strerror}") from None
+        try:
+            self.log = stack.enter_context(chunk_log(log))
+        except OSError as error:
+            raise SetupFailed(f"{log}: {error.strerror}") from None
+        self.cluster_stack = stack.enter_context(contextlib.ExitStack())
+        self.merge = stack.enter_context(MergeProcess(setting, messages))
+        # Standard input is searched on a thread here; a search that runs
+        # stops once the scratch folder is gone.
+        self.here = ThreadPoolExecutor(max_workers=1)
+        stack.callback(self.here.shutdown, wait=False, cancel_futures=True)
+        self.job = SearchJob(os.fsencode(self.extract), setting.arguments, [], os.getcwdb(),
+                             self.scratch, 0)
         self.model = CostModel()
-        self.planner = Planner(self.model, options.chunk_files)
+        self.planner = Planner(self.model, self.options.chunk_files)
         self.cluster: Cluster | None = None
         self.handed = 0  # chunks handed out, ever
         self.in_flight: list[Chunk] = []  # handed out, not fed to the merge yet
@@ -177,17 +187,12 @@ class Driver:
         self.results = 0
         self.list_seen = self.worker_seen = time.monotonic()
         self.wake_read, self.wake_write = os.pipe()
+        stack.callback(os.close, self.wake_read)
+        stack.callback(os.close, self.wake_write)
         os.set_blocking(self.wake_write, False)
 
     def run_to_end(self) -> int:
         """The run's exit status, or minus the signal it must end by."""
-        try:
-            return self.run_and_finish()
-        finally:
-            os.close(self.wake_read)
-            os.close(self.wake_write)
-
-    def run_and_finish(self) -> int:
         try:
             self.run()
         except Interrupted:
@@ -280,16 +285,18 @@ class Driver:
             os.write(self.wake_write, b".")
 
     def look_at_cluster(self) -> None:
-        # A piece under way is from a finished chunk: it goes first.
-        if self.cluster is None or self.feeding is not None:
+        if self.cluster is None:
             return
-        if self.cluster.lost():
-            raise ClusterError(f"lost {self.cluster.name}")
         now = time.monotonic()
         waiting = any(not chunk.here for chunk in self.in_flight)
         if not waiting or self.cluster.workers() > 0:
             self.worker_seen = now
-        elif now - self.worker_seen > self.options.no_workers_timeout:
+        # A piece under way is from a finished chunk: it goes first.
+        if self.feeding is not None:
+            return
+        if self.cluster.lost():
+            raise ClusterError(f"lost {self.cluster.name}")
+        if now - self.worker_seen > self.options.no_workers_timeout:
             raise ClusterError(f"{self.cluster.name} has had no worker for "
                                f"{self.options.no_workers_timeout:g} s")
 
@@ -325,9 +332,16 @@ class Driver:
         if not head.future.done():
             return False
         done = search_outcome(head, self.cluster)
+        if done is None:
+            return False
         if head.guessed > 0:
             self.model.learn(head.guessed, done.seconds)
-        file = open(done.output, "rb")
+        try:
+            file = open(done.output, "rb")
+        except OSError as error:
+            raise ClusterError(f"{told(head)}: what its search found cannot be read here "
+                               f"({error.strerror}); is {self.scratch} a folder this machine "
+                               "shares with the workers?") from None
         self.feeding = Piece(None, file, os.fstat(file.fileno()).st_size, done.output)
         self.fed_since = time.monotonic()
         self.head_done = done
@@ -404,6 +418,8 @@ class Piece:
             count = min(SEND_BYTES, self.size - self.sent)
             if self.file is not None:
                 wrote = os.sendfile(fd, self.file.fileno(), self.sent, count)
+                if wrote == 0:
+                    raise ClusterError(f"{self.path} ended before its end was sent")
             else:
                 assert self.data is not None
                 wrote = os.write(fd, memoryview(self.data)[self.sent : self.sent + count])
@@ -423,12 +439,12 @@ class MergeProcess:
     pass through this process while a progress line is shown, so that the
     line gives way to them."""
 
-    def __init__(self, extract: str, arguments: list[bytes], streams: Streams,
-                 messages: Messages) -> None:
+    def __init__(self, setting: Setting, messages: Messages) -> None:
         self.messages = messages
+        relayed = subprocess.PIPE if messages.progress else setting.streams.error
         self.process = subprocess.Popen(
-            [extract, "--framed", "merge", *arguments], stdin=subprocess.PIPE,
-            stdout=streams.output, stderr=subprocess.PIPE if messages.progress else streams.error,
+            [setting.extract, "--framed", "merge", *setting.arguments], stdin=subprocess.PIPE,
+            stdout=setting.streams.output, stderr=relayed,
         )
         self.input = self.process.stdin.fileno()
         os.set_blocking(self.input, False)
@@ -456,19 +472,27 @@ class MergeProcess:
         return True
 
     def relay(self) -> None:
-        assert self.process.stderr is not None
+        assert self.errors is not None
         data = os.read(self.errors, 1 << 16)
         if data:
             self.messages.write(data)
+        else:
+            self.errors = None  # it has ended: the rest is in finish()
 
     def finish(self) -> int:
         """Ends the merge's input; its exit status once it has printed the
-        rest, or minus the signal that ended it."""
+        rest, or minus the signal that ended it (Ctrl+C, a closed output).
+        Ended otherwise, it is said, and the run has failed."""
         self.process.stdin.close()
-        if self.process.stderr is not None:
+        if self.errors is not None:
             for data in iter(lambda: os.read(self.errors, 1 << 16), b""):
                 self.messages.write(data)
-        return self.process.wait()
+        status = self.process.wait()
+        if status < 0 and -status not in (signal.SIGINT, signal.SIGPIPE):
+            self.messages.own(f"corvina-extract --framed merge was ended by "
+                              f"{signal.Signals(-status).name}")
+            return 2
+        return status
 
     def interrupt(self) -> None:
         if self.process.poll() is None:

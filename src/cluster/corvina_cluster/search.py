@@ -73,7 +73,8 @@ def search_on_worker(*fields: object) -> SearchDone | SearchFailure:
     return search_chunk(SearchJob(*fields))  # type: ignore[arg-type]
 
 
-def search_chunk(job: SearchJob, standard_input: int | None = None) -> SearchDone | SearchFailure:
+def search_chunk(job: SearchJob,
+                 standard_input: int | None = None) -> SearchDone | SearchFailure:
     """Searches the chunk; standard_input is this machine's, for a name '-'.
     Raises SearchKilled for Dask to run the chunk again; a failure that
     would come again is returned instead (Dask runs again a task that
@@ -125,8 +126,10 @@ def run_extract(job: SearchJob, output: str, standard_input: int | None) -> tupl
             )
         except FileNotFoundError as error:
             missing = os.fsdecode(error.filename or job.exe)
-            raise SearchFailed(f"{missing} was not found on {socket.gethostname()}"
-                               f" (give the path of corvina-extract there with --worker-exe)") from None
+            raise SearchFailed(
+                f"{missing} was not found on {socket.gethostname()} (give the path of "
+                "corvina-extract there with --worker-exe)"
+            ) from None
         status = wait_while_wanted(process, job.scratch)
         complaint.seek(0)
         return status, complaint.read(MOST_COMPLAINT_BYTES)
@@ -154,7 +157,8 @@ def result_count(output: str) -> int:
         tail = f.read()
     last = re.fullmatch(rb"N(\d+):(\d+)", tail[tail.rfind(b"N"):])
     if last is None or int(last[1]) != len(last[2]):
-        raise SearchFailed(f"the records corvina-extract wrote on {socket.gethostname()} are cut short")
+        host = socket.gethostname()
+        raise SearchFailed(f"the records corvina-extract wrote on {host} are cut short")
     return int(last[2])
 
 
