@@ -10,9 +10,15 @@ output. Started by bench/run.sh with Debian's python3, which has Dask.
   merge   the dense corpus with -d (about 1.3 million results in one file,
           so one chunk): the seconds the merge takes on this machine for
           them, the one part of a run that does not divide over machines.
+  memory  peak RssAnon of each process of a run, polled from /proc: the
+          client (the Python program), the merge, the workers and their
+          searches, on the tree, on the dense corpus, and on one file with
+          25 million results that prints 2 GB with -d (made and deleted
+          during the run). Goal: the client and each worker under 200 MiB
+          whatever the output's size.
 
-No goal: the figures show what the cluster costs where one machine would do,
-and what the merge can take when many machines search.
+The timings have no goal: they show what the cluster costs where one
+machine would do, and what the merge can take when many machines search.
 """
 
 import argparse
@@ -23,6 +29,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -31,8 +38,102 @@ import bench  # noqa: E402  (the corpora, shared with the other benchmarks)
 say = bench.say
 
 
+MEMORY_GOAL = 200 * bench.MiB
+# The file of the memory check: this many results, each printed as 79
+# characters and a line feed, 2 GB in all.
+MANY_RESULTS = 25_000_000
+RESULT_TEXT = 79
+
+
 def best(cmd, runs):
     return bench.best_times([cmd], runs)[0]
+
+
+def many_results(path):
+    """One file of MANY_RESULTS pairs, written as one block again and again."""
+    line = b"<k>" + b"r" * RESULT_TEXT + b"</k>\n"
+    block = line * 10_000
+    with open(path, "wb") as out:
+        for _ in range(MANY_RESULTS // 10_000):
+            out.write(block)
+    return path
+
+
+def role(pid, root):
+    """What a process of a run is, by its command line."""
+    if pid == root:
+        return "client"
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            words = f.read().split(b"\0")
+    except OSError:
+        return None
+    for kind in (b"merge", b"search", b"list"):
+        if b"--framed" in words and kind in words:
+            return kind.decode()
+    return "worker" if any(b"python" in word for word in words[:1]) else "other"
+
+
+def descendants(root):
+    """The processes below root, as /proc shows them now."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % name) as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(name))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def rss_anon(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("RssAnon:"):
+                    return int(line.split()[1]) * 1024
+    except OSError:
+        pass
+    return 0
+
+
+def peaks(cmd, interval=0.05):
+    """Peak RssAnon of each kind of process of one run (the largest of its
+    kind), the largest sum over them all, and the run time."""
+    started = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
+    peak, total = {}, 0
+    while proc.poll() is None:
+        now = 0
+        for pid in descendants(proc.pid):
+            kind = role(pid, proc.pid)
+            size = rss_anon(pid)
+            now += size
+            if kind is not None:
+                peak[kind] = max(peak.get(kind, 0), size)
+        total = max(total, now)
+        time.sleep(interval)
+    if proc.returncode not in (0, 1):
+        sys.exit("failed (%d): %s" % (proc.returncode, " ".join(cmd)))
+    return peak, total, time.perf_counter() - started
+
+
+def memory_line(name, extract_peak, cluster_peaks):
+    peak, total, seconds = cluster_peaks
+    within = max(peak.get("client", 0), peak.get("worker", 0)) <= MEMORY_GOAL
+    parts = ", ".join("%s %s" % (kind, bench.kib(peak[kind])) for kind in
+                      ("client", "worker", "search", "merge", "list") if kind in peak)
+    say("  %-22s extract %s; cluster %s; all at once %s (%.1f s)  %s"
+        % (name, bench.kib(extract_peak), parts, bench.kib(total), seconds,
+           bench.verdict(within)))
 
 
 def digest(cmd):
@@ -97,6 +198,20 @@ def main():
     finally:
         local.close()
 
+    say("memory: the same runs on the program's own local cluster, polled ...")
+    memory = [
+        ("tree", bench.peak_rss_anon(one)[0], peaks(cold)),
+        ("dense -d", bench.peak_rss_anon([extract] + heavy)[0], peaks([cluster] + heavy)),
+    ]
+    many = many_results(os.path.join(bench.CORPUS, "many-25M.txt"))
+    try:
+        many_args = [many, "-d"] + k
+        memory.append(("25 M results, 2 GB out", bench.peak_rss_anon([extract] + many_args)[0],
+                       peaks([cluster] + many_args)))
+        same_many = digest([extract] + many_args) == digest([cluster] + many_args)
+    finally:
+        os.remove(many)
+
     say()
     say("=" * 78)
     say("%-34s %10s %10s %10s" % ("corvina-cluster", "extract", "cluster", "overhead"))
@@ -122,6 +237,10 @@ def main():
         say("  dense: %d chunk(s), search on the worker %.3f s; merge of %d results %.3f s:"
             " %.2f million results/s" % (len(dense_chunks), search, results, merge,
                                          results / merge / 1e6 if merge else 0.0))
+    say("  memory, peak RssAnon (goal: client and each worker under %s):" % bench.kib(MEMORY_GOAL))
+    for name, extract_peak, cluster_peaks in memory:
+        memory_line(name, extract_peak, cluster_peaks)
+    say("  output byte for byte the same with 25 M results: %s" % ("yes" if same_many else "NO"))
     say("=" * 78)
 
 

@@ -32,15 +32,6 @@ unsigned long long sizeOf(const FileWork& work) {
 }  // namespace
 
 bool writeFileList(const Options& options, Output& out) {
-    writeRecord(out, 'T', resultEnding(options));
-    writeRecord(out, 'Z', outputEnding(options));
-    writeRecord(out, 'D', options.keepDuplicates ? "1" : "0");
-    if (!outputHeading(options).empty())
-        writeRecord(out, 'H', outputHeading(options));
-    if (options.count)
-        writeRecord(out, 'C', bareCount(options) ? "0" : "1");
-    if (options.stats)
-        writeRecord(out, 'I', "");
     std::size_t walk = 0;
     std::size_t sinceFlush = 0;
     const Pipeline::Put put = [&](FileWork work) {

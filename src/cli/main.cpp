@@ -18,6 +18,7 @@
 #include "file_work.h"
 #include "framing.h"
 #include "interruption.h"
+#include "merge.h"
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
@@ -39,14 +40,14 @@ void complain(const std::string& message) {
     std::fputs(line.c_str(), stderr);
 }
 
-class Run {
+class Run final : public MergeTarget {
   public:
     Run(const Options& options, const Markers& markers, const Interruption& interruption)
         : options_(options),
           markers_(markers),
           interruption_(interruption),
           out_(STDOUT_FILENO),
-          framed_(!options.framed.empty()),
+          framed_(options.framed == "search"),
           ending_(resultEnding(options)),
           plainForm_(!options.csv && !options.json && !options.lineNumber && !options.byteOffset),
           // CSV and JSON hold UTF-8 text, and convert each result themselves.
@@ -64,15 +65,13 @@ class Run {
     bool take(FileWork& work) {
         if (!goOn())
             return false;
-        if (work.walk != heldWalk_) {
-            tellHeld();
-            heldWalk_ = work.walk;
-        }
-        holding_ = work.walk != 0 && !work.walkNotice;
-        if (framed_)
-            writeRecord(out_, 'F', work.name);
+        walk(work.walk);
+        file(work.name);
         if (!work.notice.empty()) {
-            fail(work.notice);
+            if (work.walkNotice)
+                walkNotice(work.notice);
+            else
+                error(work.notice);
             return true;
         }
         const TakeResult add = [&](std::string_view rPrime, const ResultPlace& place) {
@@ -83,8 +82,6 @@ class Run {
             addLongResult(work, result, place);
             return goOn();
         };
-        fileCount_ = 0;
-        recordFor_ = nullptr;  // slots are used again for later files
         // Read here when no worker came to it first.
         if (!work.searched)
             openFile(markers_, work);
@@ -94,37 +91,89 @@ class Run {
             resumeSearch(
                 markers_, work, add, [this] { return !goOn(); }, addLong);
         // What a file is read as may be known only once it is read to its end.
-        if (work.encoding)
+        if (work.encoding) {
             warnIfUnheld(*work.encoding);
-        // A file that could be read has a count, 0 included. Framed, the
-        // client counts after the duplicate rule over all chunks, and sums
-        // what was read for --stats.
-        if (framed_ && work.encoding) {
-            record_.clear();
-            writeTo(record_, work.bytesRead);
-            writeRecord(out_, 'S', record_);
-        } else if (options_.count && work.encoding && goOn()) {  // no count cut short
-            writeCount(work.name);
-        }
-        if (!work.error.empty())
-            fail(work.error);
-        // A file the run stopped in (work.rest) counts as far as it was read.
-        if (work.encoding || work.rest) {
+            searched(work.bytesRead);
+        } else if (work.rest) {
+            // A file the run stopped in counts as far as it was read, with
+            // no count of its results cut short.
             ++stats_.filesSearched;
             stats_.bytesRead += work.bytesRead;
         }
-        if (fileCount_ > 0)
-            ++stats_.filesWithResults;
+        if (!work.error.empty())
+            error(work.error);
         return goOn();
     }
 
-    // Ends the output; false when writing failed.
+    // Ends the output; false when writing failed. Framed, the search's
+    // figures come last, for the client's progress.
     bool finish() {
         tellHeld();
-        if (!framed_)
+        if (framed_)
+            writeRecord(out_, 'N', std::to_string(stats_.resultsPrinted));
+        else
             out_.write(outputEnding(options_));
         return out_.flush();
     }
+
+    // The entries of the list, as take() meets them here or the records of
+    // a merge (merge.h) bring them.
+    void walk(std::size_t walk) override {
+        if (walk != heldWalk_)
+            tellHeld();
+        heldWalk_ = walk;
+    }
+
+    void file(std::string_view name) override {
+        if (framed_)
+            writeRecord(out_, 'F', name);
+        fileCount_ = 0;
+        recordFor_ = nullptr;  // slots are used again for later files
+        if (options_.count)
+            countedName_.assign(name);
+    }
+
+    // A result formed by a search elsewhere: its item, and its printed form
+    // when the output form has one.
+    bool result(std::string_view item, std::string_view printed) override {
+        if (firstTime(item) && !options_.count)
+            out_.writeRecord(plainForm_ ? item : printed, plainForm_ ? ending_ : "");
+        return goOn();
+    }
+
+    // The file could be read: it has a count, 0 included. Framed, the
+    // merge counts after the duplicate rule over all chunks, and sums what
+    // was read for --stats.
+    void searched(std::uint64_t bytesRead) override {
+        if (framed_) {
+            record_.clear();
+            writeTo(record_, bytesRead);
+            writeRecord(out_, 'S', record_);
+        } else if (options_.count) {
+            writeCount(countedName_);
+        }
+        ++stats_.filesSearched;
+        stats_.bytesRead += bytesRead;
+    }
+
+    void warning(std::string_view message) override {
+        if (warned_.contains(message))
+            return;
+        warned_.append(message);
+        say(message, 'M');
+    }
+
+    void error(std::string_view message) override {
+        say(message, 'E');
+        failed_ = true;
+    }
+
+    void walkNotice(std::string_view message) override {
+        say(message, 'E', false);
+        failed_ = true;
+    }
+
+    void waiting() override { out_.flush(); }
 
     bool printedAny() const { return stats_.resultsPrinted > 0; }
     bool failedAny() const { return failed_; }
@@ -139,29 +188,22 @@ class Run {
         const std::string encoding = decided.name();
         for (auto [typed, what] :
              {std::pair{&markers_.start(), "START"}, std::pair{&markers_.end(), "END"}}) {
-            if (encodingCanHold(decided, *typed) || warned_.contains(std::string(what) + encoding))
-                continue;
-            warned_.append(std::string(what) + encoding);
-            say(std::string("warning: ") + what + " is not text that " + encoding +
-                    " can hold, so it matches nothing in files read as " + encoding,
-                'M');
+            if (!encodingCanHold(decided, *typed))
+                warning(std::string("warning: ") + what + " is not text that " + encoding +
+                        " can hold, so it matches nothing in files read as " + encoding);
         }
     }
 
-    void fail(const std::string& message) {
-        say(message, 'E');
-        failed_ = true;
-    }
-
     // A message now, or at the end of the folder walk it belongs to when
-    // the walk may still report a folder it left out (see FileWork::walk).
-    void say(const std::string& message, char record) {
+    // the walk may still report a folder it left out (see FileWork::walk);
+    // those it reports are told at once (`mayWait` false).
+    void say(std::string_view message, char record, bool mayWait = true) {
         if (framed_)
             writeRecord(out_, record, message);
-        else if (holding_)
-            held_.push_back(message);
+        else if (mayWait && heldWalk_ != 0)
+            held_.emplace_back(message);
         else
-            complain(message);
+            complain(std::string(message));
     }
 
     void tellHeld() {
@@ -179,12 +221,8 @@ class Run {
         std::string_view item;
         if (!options_.keepDuplicates || framed_ || plainForm_)
             item = formItem(item_, rPrime, work.name, options_.withFileName);
-        if (!options_.keepDuplicates) {
-            if (!seen_.appendIfNew(item))
-                return;
-        }
-        ++stats_.resultsPrinted;
-        ++fileCount_;
+        if (!firstTime(item))
+            return;
         // Framed, the client compares the item and prints the form, if
         // there is one other than the item (framing.h).
         if (framed_)
@@ -278,8 +316,7 @@ class Run {
                                 writeRPrime)) {
             return;
         }
-        ++stats_.resultsPrinted;
-        ++fileCount_;
+        countResult();
         if (options_.count)
             return;
         record_.clear();
@@ -301,6 +338,20 @@ class Run {
         constexpr std::size_t kPiece = std::size_t{1} << 20;
         for (std::size_t at = 0; at < text.size(); at += kPiece)
             out_.write(text.substr(at, kPiece));
+    }
+
+    // The duplicate rule, and the counts of what it lets through.
+    bool firstTime(std::string_view item) {
+        if (!options_.keepDuplicates && !seen_.appendIfNew(item))
+            return false;
+        countResult();
+        return true;
+    }
+
+    void countResult() {
+        ++stats_.resultsPrinted;
+        if (++fileCount_ == 1)
+            ++stats_.filesWithResults;
     }
 
     // Appends the CSV or JSON record of one result to `record`.
@@ -376,14 +427,13 @@ class Run {
     const bool plainForm_;       // each result printed as the item, nothing around it
     const bool convertsToUtf8_;  // results read in a code page are printed as UTF-8
     ResultStore seen_, warned_;
-    std::string item_, record_, text_, fileField_, converted_;
+    std::string item_, record_, text_, fileField_, converted_, countedName_;
     const FileWork* recordFor_ = nullptr;  // the file fileField_ was formed for
     RunStats stats_;
     std::size_t fileCount_ = 0;  // results of the file being taken
     const bool bareCount_;
     bool failed_ = false;
     std::size_t heldWalk_ = 0;
-    bool holding_ = false;
     std::vector<std::string> held_;
 };
 
@@ -441,7 +491,9 @@ int main(int argc, char** argv) {
     // Before any thread starts, so that none of them takes the signal.
     Interruption interruption;
     Run run(options, markers, interruption);
-    {
+    if (options.framed == "merge") {
+        mergeRecords(STDIN_FILENO, run, interruption);
+    } else {
         Pipeline pipeline(markers, Pipeline::defaultLimits());
         interruption.whileRunning([&] { pipeline.stop(); });
         pipeline.run(
@@ -453,8 +505,8 @@ int main(int argc, char** argv) {
     }
     const bool written = run.finish();
     const int writeError = errno;
-    // Framed, the client tells the figures of the whole run.
-    if (options.stats && options.framed.empty()) {
+    // The merge tells the figures of the whole run.
+    if (options.stats && options.framed != "search") {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
         std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
     }

@@ -272,8 +272,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
         }
     }
-    if (!options.framed.empty() && options.framed != "list" && options.framed != "search") {
-        error = "option '--framed' takes list or search";
+    if (!options.framed.empty() && options.framed != "list" && options.framed != "search" &&
+        options.framed != "merge") {
+        error = "option '--framed' takes list, search or merge";
         return false;
     }
     if ((options.framed == "search") != !options.framedFiles.empty()) {

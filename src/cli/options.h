@@ -44,7 +44,8 @@ struct Options {
     // For corvina-cluster, which runs this program on every machine: "list"
     // writes the file list instead of searching, "search" searches the files
     // named in `framedFiles` instead of the sources given; both write framed
-    // records (framing.h). Not in --help: people have no use for it.
+    // records (framing.h), which "merge" reads on standard input and prints.
+    // Not in --help: people have no use for it.
     std::string framed;
     std::string framedFiles;
 

@@ -31,6 +31,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 must_exist "$prefix/bin/corvina"
 must_exist "$prefix/bin/corvina-extract"
 must_exist "$prefix/bin/corvina-cluster"
+must_exist "$share/corvina/python/corvina_cluster/main.py"
 must_exist "$share/corvina"
 must_exist "$share/applications/$app_id.desktop"
 must_exist "$share/metainfo/$app_id.metainfo.xml"
@@ -74,8 +75,8 @@ got=$("$prefix/bin/corvina-extract" -x '<k>' -y '</k>' "$work/pre fix/in put.txt
   fail "installed corvina-extract failed"
 [ "$got" = $'one\ntwo' ] || fail "installed corvina-extract printed: $got"
 
-# The installed corvina-cluster answers through the corvina-extract beside
-# it (its runs on a cluster are tested on their own).
+# The installed corvina-cluster finds its package and answers through the
+# corvina-extract beside it (its runs on a cluster are tested on their own).
 got=$("$prefix/bin/corvina-cluster" --version) || fail "installed corvina-cluster --version failed"
 [ "$got" = "corvina-cluster $version" ] || fail "corvina-cluster --version printed: $got"
 
