@@ -1,16 +1,13 @@
 #include "file_sources.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 
 #include "folder_scan.h"
 #include "list_file.h"
+#include "streams.h"
 
 namespace corvina::cli {
 
@@ -31,13 +28,13 @@ class ListForming {
     void file(WalkedFile found) {
         FileWork work;
         work.name = std::move(found.path);
-        work.folderFd = found.folderFd;
+        work.folder = found.folder;
         work.folderHold = std::move(found.folderHold);
         work.nameInFolder = std::move(found.name);
         put(std::move(work));
     }
 
-    void notice(std::string_view path, int error) { notice(path, std::strerror(error)); }
+    void notice(std::string_view path, int error) { notice(path, os::errorMessage(error)); }
     void notice(std::string_view path, std::string_view reason, bool walkNotice = false) {
         FileWork work;
         work.notice = std::string(path) + ": " + std::string(reason);
@@ -68,7 +65,8 @@ void ListForming::listFile(const std::string& path) {
     const std::string shown = standardInput ? "(standard input)" : path;
     ListText list;
     try {
-        list = standardInput ? readListText(STDIN_FILENO) : readListText(path);
+        list = standardInput ? readListText(os::standardHandle(os::Stream::Input))
+                             : readListText(path);
     } catch (const std::system_error& e) {
         notice(shown, e.code().value());
         return;
@@ -116,12 +114,12 @@ std::vector<std::string> extensionPatterns(const std::vector<std::string>& exten
 void ListForming::folder(const std::string& path, const std::vector<std::string>& patterns) {
     // The walk quietly leaves out a folder it cannot enter; the one asked
     // for by name deserves a word.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    os::FileInfo info;
+    if (!os::pathInfo(path, info)) {
         notice(path, errno);
         return;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (info.kind != os::Kind::Folder) {
         notice(path, ENOTDIR);
         return;
     }
@@ -134,7 +132,7 @@ void ListForming::folder(const std::string& path, const std::vector<std::string>
         std::string folder = what;
         if (folder.size() > reason.size() + 2 && folder.ends_with(": " + reason))
             folder.resize(folder.size() - reason.size() - 2);
-        notice(withoutTrailingSlash(folder), std::strerror(e.code().value()), walkNotice);
+        notice(withoutTrailingSlash(folder), reason, walkNotice);
     };
     hooks.folderFailed = [say](const std::system_error& e) { say(e, true); };
     hooks.folderLeftOut = [say](const std::system_error& e) { say(e, true); };

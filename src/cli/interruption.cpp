@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,22 +31,17 @@ sigset_t waitedSignals() {
 // Readable once a signal has come: a pipe nothing is written to until then.
 int gCame[2] = {-1, -1};
 
-bool isRegularFile(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // Every read of the file search and of list files comes here. A stream
 // that has nothing to give waits until it has, or until a signal comes:
 // then it ends there, so that what was read before is searched and the run
 // can end as usual. A file on disk never waits, and is read on.
-long readGivingWay(int fd, void* buffer, unsigned long size) {
-    pollfd waits[2] = {{fd, POLLIN, 0}, {gCame[0], POLLIN, 0}};
+std::int64_t readGivingWay(os::Handle fd, void* buffer, std::size_t size) {
+    pollfd waits[2] = {{static_cast<int>(fd), POLLIN, 0}, {gCame[0], POLLIN, 0}};
     while (::poll(waits, 2, -1) < 0 && errno == EINTR) {
     }
-    if (waits[1].revents != 0 && !isRegularFile(fd))
+    if (waits[1].revents != 0 && !os::isFile(fd))
         return 0;
-    return ::read(fd, buffer, size);
+    return os::read(fd, buffer, size);
 }
 
 }  // namespace

@@ -2,13 +2,9 @@
 // file list, reads the files and prints; the finding and shaping happen in
 // the core library.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -21,9 +17,11 @@
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
+#include "program.h"
 #include "record_formats.h"
 #include "result_store.h"
 #include "stats.h"
+#include "streams.h"
 #include "text_encoding.h"
 #include "unicode_text.h"
 
@@ -35,8 +33,7 @@ namespace corvina::cli {
 namespace {
 
 void complain(const std::string& message) {
-    std::string line = "corvina-extract: " + message + "\n";
-    std::fputs(line.c_str(), stderr);
+    os::writeAll(os::Stream::Error, "corvina-extract: " + message + "\n");
 }
 
 class Run {
@@ -45,7 +42,7 @@ class Run {
         : options_(options),
           markers_(markers),
           interruption_(interruption),
-          out_(STDOUT_FILENO),
+          out_(os::Stream::Output),
           framed_(!options.framed.empty()),
           ending_(resultEnding(options)),
           plainForm_(!options.csv && !options.json && !options.lineNumber && !options.byteOffset),
@@ -400,26 +397,49 @@ bool chunkSources(Options& options) {
     }
 }
 
+// The file arguments as the system names them: on Windows "tree\\*.html"
+// is expanded here, as no shell does it there.
+void expandFileArguments(Options& options) {
+    std::vector<Source> expanded;
+    for (Source& source : options.sources) {
+        if (source.kind != Source::Kind::File || source.path == "-") {
+            expanded.push_back(std::move(source));
+            continue;
+        }
+        for (std::string& path : os::expandFileArgument(source.path))
+            expanded.push_back({Source::Kind::File, std::move(path)});
+    }
+    options.sources = std::move(expanded);
+}
+
 int main(int argc, char** argv) {
+    os::prepareStreams();
+    // The arguments in UTF-8, as the options expect them on every system.
+    std::vector<std::string> arguments = os::programArguments(argc, argv);
+    std::vector<char*> utf8Argv{argc > 0 ? argv[0] : nullptr};
+    for (std::string& argument : arguments)
+        utf8Argv.push_back(argument.data());
+    utf8Argv.push_back(nullptr);
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
+    if (!parseOptions(static_cast<int>(utf8Argv.size() - 1), utf8Argv.data(), options, error)) {
         complain(error + " (try --help)");
         return 2;
     }
     if (options.framed == "list" && (options.help || options.version)) {
-        Output out(STDOUT_FILENO);
+        Output out(os::Stream::Output);
         writeRecord(out, options.help ? 'h' : 'v', "");
         return out.flush() ? 0 : 2;
     }
     if (options.help) {
-        std::fputs(usageText(), stdout);
+        os::writeAll(os::Stream::Output, usageText());
         return 0;
     }
     if (options.version) {
-        std::printf("corvina-extract %s\n", CORVINA_VERSION);
+        os::writeAll(os::Stream::Output, "corvina-extract " CORVINA_VERSION "\n");
         return 0;
     }
+    expandFileArguments(options);
     std::optional<EncodingChoice> choice = EncodingChoice::parse(options.encoding, &error);
     if (!choice) {
         complain(error);
@@ -427,10 +447,10 @@ int main(int argc, char** argv) {
     }
     const auto began = std::chrono::steady_clock::now();
     if (options.framed == "list") {
-        Output out(STDOUT_FILENO);
+        Output out(os::Stream::Output);
         if (writeFileList(options, out))
             return 0;
-        complain(std::string("writing the file list failed: ") + std::strerror(errno));
+        complain(std::string("writing the file list failed: ") + os::errorMessage(errno));
         return 2;
     }
     if (options.framed == "search" && !chunkSources(options))
@@ -456,12 +476,13 @@ int main(int argc, char** argv) {
     // Framed, the client tells the figures of the whole run.
     if (options.stats && options.framed.empty()) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-        std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
+        os::writeAll(os::Stream::Error, statsText(run.stats(), took.count()));
     }
     if (interruption.requested())
         interruption.endAsInterrupted();
-    if (!written) {
-        complain(std::string("writing the results failed: ") + std::strerror(writeError));
+    // A reader that went away (`| head`) wants no more: a quiet stop.
+    if (!written && writeError != EPIPE) {
+        complain(std::string("writing the results failed: ") + os::errorMessage(writeError));
         return 2;
     }
     if (run.failedAny())
