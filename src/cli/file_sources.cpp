@@ -7,6 +7,7 @@
 
 #include "folder_scan.h"
 #include "list_file.h"
+#include "program.h"
 #include "streams.h"
 
 namespace corvina::cli {
@@ -174,6 +175,43 @@ void formFileList(const std::vector<Source>& sources, const std::vector<std::str
     } catch (const Stopped&) {
         // The consumer stopped (its output failed); nothing more to form.
     }
+}
+
+namespace {
+
+std::vector<std::string> filesNamedBy(const std::string& argument) {
+    const std::size_t slash = argument.find_last_of("/\\:");
+    const std::string folder = slash == std::string::npos ? "" : argument.substr(0, slash + 1);
+    const std::string name = argument.substr(folder.size());
+    if (name.find_first_of("*?") == std::string::npos)
+        return {argument};
+    std::vector<std::string> files;
+    try {
+        for (const std::string& found : ListFiles(folder.empty() ? "." : folder, name))
+            files.push_back(folder + found);
+    } catch (const std::system_error&) {
+        // Said when the argument itself is tried.
+    }
+    if (files.empty())
+        files.push_back(argument);
+    return files;
+}
+
+}  // namespace
+
+void expandFileArguments(Options& options) {
+    if (os::kShellExpandsWildcards)
+        return;
+    std::vector<Source> expanded;
+    for (Source& source : options.sources) {
+        if (source.kind != Source::Kind::File || source.path == "-") {
+            expanded.push_back(std::move(source));
+            continue;
+        }
+        for (std::string& path : filesNamedBy(source.path))
+            expanded.push_back({Source::Kind::File, std::move(path)});
+    }
+    options.sources = std::move(expanded);
 }
 
 }  // namespace corvina::cli

@@ -397,21 +397,6 @@ bool chunkSources(Options& options) {
     }
 }
 
-// The file arguments as the system names them: on Windows "tree\\*.html"
-// is expanded here, as no shell does it there.
-void expandFileArguments(Options& options) {
-    std::vector<Source> expanded;
-    for (Source& source : options.sources) {
-        if (source.kind != Source::Kind::File || source.path == "-") {
-            expanded.push_back(std::move(source));
-            continue;
-        }
-        for (std::string& path : os::expandFileArgument(source.path))
-            expanded.push_back({Source::Kind::File, std::move(path)});
-    }
-    options.sources = std::move(expanded);
-}
-
 int main(int argc, char** argv) {
     os::prepareStreams();
     // The arguments in UTF-8, as the options expect them on every system.

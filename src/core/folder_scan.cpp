@@ -90,7 +90,7 @@ struct Entry {
 // is asked of it; anything else is asked by its path.
 Entry judge(const os::FolderEntry& found, const std::string& folder) {
     Entry entry{found.name};
-    if (found.kind == os::EntryKind::File && !found.name.starts_with('.')) {
+    if (found.kind == os::EntryKind::File && !found.hidden) {
         entry.openable = true;
         entry.attributes = Archive;
         return entry;

@@ -17,6 +17,7 @@ enum class EntryKind { Folder, File, Link, Other, Unknown };
 struct FolderEntry {
     std::string_view name;  // valid until the next call
     EntryKind kind = EntryKind::Unknown;
+    bool hidden = false;  // as FileInfo::hidden
 };
 
 class FolderReading {

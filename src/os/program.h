@@ -11,10 +11,12 @@ namespace corvina::os {
 // there holds them in the ANSI code page, which loses characters).
 std::vector<std::string> programArguments(int argc, char** argv);
 
-// The files a file argument names. On Windows no shell expands "*" and
-// "?", so the program does: the names that match, in the order the folder
-// lists them, or the argument itself when nothing matches (so that its
-// error names it). Elsewhere the shell did it: the argument itself.
-std::vector<std::string> expandFileArgument(const std::string& argument);
+// True where the shell expands "*" and "?" in file arguments; on Windows no
+// shell does, and the program does it itself.
+#ifdef _WIN32
+inline constexpr bool kShellExpandsWildcards = false;
+#else
+inline constexpr bool kShellExpandsWildcards = true;
+#endif
 
 }  // namespace corvina::os

@@ -70,6 +70,7 @@ bool FolderReading::next(FolderEntry& entry) {
             continue;
         entry.name = name;
         entry.kind = kindOf(d->d_type);
+        entry.hidden = name.starts_with('.');
         return true;
     }
 }

@@ -8,8 +8,4 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-std::vector<std::string> expandFileArgument(const std::string& argument) {
-    return {argument};
-}
-
 }  // namespace corvina::os
