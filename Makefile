@@ -6,7 +6,7 @@ RELEASE := build/release
 TEST := build/test
 PACKAGE := build/package
 
-.PHONY: run test bench build package install setup clean tables
+.PHONY: run test bench build package install setup clean tables windows
 
 setup:
 	@bash scripts/setup.sh
@@ -50,6 +50,15 @@ package:
 	@cd $(PACKAGE) && cpack >/dev/null
 	@lintian --fail-on error $(PACKAGE)/package/*.deb
 	@ls $(PACKAGE)/package/*.deb
+
+# corvina-extract.exe for 64-bit Windows, cross-built with mingw-w64 and
+# linked statically (one .exe, no DLL), and the zip handed out with it.
+WINDOWS := build/windows
+windows: setup
+	@cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
+	@cmake --build $(WINDOWS) -j $(JOBS) --target windows_zip
+	@ls $(WINDOWS)/src/cli/corvina-extract.exe $(WINDOWS)/*.zip
 
 # Installs the release build under PREFIX (default /usr/local).
 PREFIX ?= /usr/local

@@ -13,6 +13,9 @@ packages=(
   help2man desktop-file-utils appstream
   python3-distributed
   python3
+  # corvina-extract.exe: the cross compiler, wine to run it and its tests,
+  # and GoogleTest's sources to build the tests with that compiler
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(ripgrep ugrep)

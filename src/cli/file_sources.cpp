@@ -1,16 +1,14 @@
 #include "file_sources.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 
 #include "folder_scan.h"
 #include "list_file.h"
+#include "program.h"
+#include "streams.h"
 
 namespace corvina::cli {
 
@@ -31,13 +29,13 @@ class ListForming {
     void file(WalkedFile found) {
         FileWork work;
         work.name = std::move(found.path);
-        work.folderFd = found.folderFd;
+        work.folder = found.folder;
         work.folderHold = std::move(found.folderHold);
         work.nameInFolder = std::move(found.name);
         put(std::move(work));
     }
 
-    void notice(std::string_view path, int error) { notice(path, std::strerror(error)); }
+    void notice(std::string_view path, int error) { notice(path, os::errorMessage(error)); }
     void notice(std::string_view path, std::string_view reason, bool walkNotice = false) {
         FileWork work;
         work.notice = std::string(path) + ": " + std::string(reason);
@@ -68,7 +66,8 @@ void ListForming::listFile(const std::string& path) {
     const std::string shown = standardInput ? "(standard input)" : path;
     ListText list;
     try {
-        list = standardInput ? readListText(STDIN_FILENO) : readListText(path);
+        list = standardInput ? readListText(os::standardHandle(os::Stream::Input))
+                             : readListText(path);
     } catch (const std::system_error& e) {
         notice(shown, e.code().value());
         return;
@@ -116,12 +115,12 @@ std::vector<std::string> extensionPatterns(const std::vector<std::string>& exten
 void ListForming::folder(const std::string& path, const std::vector<std::string>& patterns) {
     // The walk quietly leaves out a folder it cannot enter; the one asked
     // for by name deserves a word.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    os::FileInfo info;
+    if (!os::pathInfo(path, info)) {
         notice(path, errno);
         return;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (info.kind != os::Kind::Folder) {
         notice(path, ENOTDIR);
         return;
     }
@@ -134,7 +133,7 @@ void ListForming::folder(const std::string& path, const std::vector<std::string>
         std::string folder = what;
         if (folder.size() > reason.size() + 2 && folder.ends_with(": " + reason))
             folder.resize(folder.size() - reason.size() - 2);
-        notice(withoutTrailingSlash(folder), std::strerror(e.code().value()), walkNotice);
+        notice(withoutTrailingSlash(folder), reason, walkNotice);
     };
     hooks.folderFailed = [say](const std::system_error& e) { say(e, true); };
     hooks.folderLeftOut = [say](const std::system_error& e) { say(e, true); };
@@ -176,6 +175,43 @@ void formFileList(const std::vector<Source>& sources, const std::vector<std::str
     } catch (const Stopped&) {
         // The consumer stopped (its output failed); nothing more to form.
     }
+}
+
+namespace {
+
+std::vector<std::string> filesNamedBy(const std::string& argument) {
+    const std::size_t slash = argument.find_last_of("/\\:");
+    const std::string folder = slash == std::string::npos ? "" : argument.substr(0, slash + 1);
+    const std::string name = argument.substr(folder.size());
+    if (name.find_first_of("*?") == std::string::npos)
+        return {argument};
+    std::vector<std::string> files;
+    try {
+        for (const std::string& found : ListFiles(folder.empty() ? "." : folder, name))
+            files.push_back(folder + found);
+    } catch (const std::system_error&) {
+        // Said when the argument itself is tried.
+    }
+    if (files.empty())
+        files.push_back(argument);
+    return files;
+}
+
+}  // namespace
+
+void expandFileArguments(Options& options) {
+    if (os::kShellExpandsWildcards)
+        return;
+    std::vector<Source> expanded;
+    for (Source& source : options.sources) {
+        if (source.kind != Source::Kind::File || source.path == "-") {
+            expanded.push_back(std::move(source));
+            continue;
+        }
+        for (std::string& path : filesNamedBy(source.path))
+            expanded.push_back({Source::Kind::File, std::move(path)});
+    }
+    options.sources = std::move(expanded);
 }
 
 }  // namespace corvina::cli

@@ -18,4 +18,10 @@ namespace corvina::cli {
 void formFileList(const std::vector<Source>& sources, const std::vector<std::string>& extensions,
                   const Pipeline::Put& put);
 
+// Where no shell expands wildcards in file arguments (Windows), expands
+// them: "tree\*.html" stands for the files of tree that match, in the order
+// the folder lists them, or for itself when none does (so that the error
+// names it). Elsewhere leaves the sources as they are.
+void expandFileArguments(Options& options);
+
 }  // namespace corvina::cli

@@ -1,18 +1,15 @@
 #include "file_work.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <utility>
-
-#include <new>
+#include <vector>
 
 #include "mapped_file.h"
+#include "streams.h"
 #include "unicode_text.h"
 
 namespace corvina::cli {
@@ -48,15 +45,6 @@ std::string shownName(const std::string& name) {
 // into a buffer the thread keeps and its encoding decided there; only a
 // file that may hold the start text is copied out of it.
 constexpr std::size_t kSmallFile = std::size_t{1} << 20;
-
-struct stat refuseFolder(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        failWith(errno);
-    if (S_ISDIR(info.st_mode))
-        failWith(EISDIR);
-    return info;
-}
 
 // The encoding of a small file known in full, when the start text surely
 // does not occur in it (or a marker can match nothing in the encoding it
@@ -107,30 +95,76 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
 // beginning for the full reading. A file the walk saw as regular is read
 // without asking its size first: in a tree of small files that question
 // costs as much as the reading.
-bool readSmallFile(int fd, bool regularFile, std::string_view& bytes) {
+bool readSmallFile(os::Handle fd, bool regularFile, char* buffer, std::string_view& bytes) {
     std::size_t want = kSmallFile + 1;
     if (!regularFile) {
-        const struct stat info = refuseFolder(fd);
-        if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kSmallFile)
+        os::FileInfo info;
+        if (!os::handleInfo(fd, info))
+            failWith(errno);
+        if (info.kind != os::Kind::File || info.size > kSmallFile)
             return false;
-        want = static_cast<std::size_t>(info.st_size) + 1;
+        want = static_cast<std::size_t>(info.size) + 1;
     }
-    thread_local std::unique_ptr<char[]> buffer(new char[kSmallFile + 1]);
-    // Asking for one byte more than the size tells, with a short read, that
-    // the whole file is in; a file that grew meanwhile goes the long way.
-    ssize_t got;
-    do {
-        got = ::read(fd, buffer.get(), want);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0)
-        failWith(errno);
-    if (static_cast<std::size_t>(got) == want) {
-        if (::lseek(fd, 0, SEEK_SET) != 0)
+    // Asking for one byte more than the size tells, once the file's end is
+    // met, that the whole file is in; a file that grew meanwhile goes the
+    // long way.
+    std::size_t got = 0;
+    while (got < want) {
+        const std::int64_t n = os::read(fd, buffer + got, want - got);
+        if (n < 0)
+            failWith(errno);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got == want) {
+        if (!os::seek(fd, 0))
             failWith(errno);
         return false;
     }
-    bytes = std::string_view(buffer.get(), static_cast<std::size_t>(got));
+    bytes = std::string_view(buffer, got);
     return true;
+}
+
+// The buffers small files are read into, one per thread at work and kept
+// for the next file. Kept here rather than in thread_local objects: some
+// C++ runtimes (mingw's) crash destroying those as a thread ends.
+class SmallFileBuffers {
+  public:
+    class Lease {
+      public:
+        explicit Lease(SmallFileBuffers& owner) : owner_(owner), buffer_(owner.take()) {}
+        ~Lease() { owner_.giveBack(std::move(buffer_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        char* get() const { return buffer_.get(); }
+
+      private:
+        SmallFileBuffers& owner_;
+        std::unique_ptr<char[]> buffer_;
+    };
+
+  private:
+    std::unique_ptr<char[]> take() {
+        std::lock_guard lock(mutex_);
+        if (free_.empty())
+            return std::make_unique_for_overwrite<char[]>(kSmallFile + 1);
+        std::unique_ptr<char[]> buffer = std::move(free_.back());
+        free_.pop_back();
+        return buffer;
+    }
+    void giveBack(std::unique_ptr<char[]> buffer) {
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(buffer));
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<char[]>> free_;
+};
+
+SmallFileBuffers& smallFileBuffers() {
+    static SmallFileBuffers buffers;
+    return buffers;
 }
 
 FileSearch::Options searchOptions(const Markers& markers) {
@@ -145,16 +179,15 @@ FileSearch::Options searchOptions(const Markers& markers) {
 // what it was read as when that is known already.
 std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work) {
     if (work.name == "-")
-        return std::make_unique<FileSearch>(STDIN_FILENO, false, markers.search,
-                                            searchOptions(markers));
-    const int fd = work.folderFd >= 0
-                       ? ::openat(work.folderFd, work.nameInFolder.c_str(), O_RDONLY | O_CLOEXEC)
-                       : ::open(work.name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+        return std::make_unique<FileSearch>(os::standardHandle(os::Stream::Input), false,
+                                            markers.search, searchOptions(markers));
+    const os::Handle fd = os::openInFolder(work.folder, work.nameInFolder, work.name);
+    if (fd == os::kNoHandle)
         failWith(errno);
     Descriptor owned(fd);
     std::string_view bytes;
-    if (readSmallFile(fd, work.regularFile, bytes)) {
+    const SmallFileBuffers::Lease buffer(smallFileBuffers());
+    if (readSmallFile(fd, work.regularFile, buffer.get(), bytes)) {
         work.bytesRead = bytes.size();
         if (std::optional<FileEncoding> encoding = holdsNoStart(bytes, markers)) {
             work.encoding = encoding;
@@ -170,7 +203,7 @@ std::unique_ptr<FileSearch> readForSearch(const Markers& markers, FileWork& work
 }
 
 std::string failure(const std::string& name, int error) {
-    return shownName(name) + ": " + std::strerror(error);
+    return shownName(name) + ": " + os::errorMessage(error);
 }
 
 }  // namespace
@@ -229,7 +262,7 @@ constexpr std::size_t kBetweenStopChecks = std::size_t{4} << 20;
 // stopped; true at the end.
 bool searchOn(const Markers& markers, FileWork& work, const TakeResult& take,
               const RunStopped& stopped, const TakeLongResult& takeLong) {
-    thread_local std::string shaped, printed;
+    std::string shaped, printed;
     FileSearch& search = *work.rest;
     FoundPair pair;
     // A long result a worker stopped at comes first.

@@ -45,8 +45,8 @@ struct FileWork {
     // second look at what it is.
     bool regularFile = false;
     // The folder the walk found it in, still open, and its name there
-    // (folderFd -1: opened by `name` alone).
-    int folderFd = -1;
+    // (os::kNoHandle: opened by `name` alone).
+    os::Handle folder = os::kNoHandle;
     std::shared_ptr<const void> folderHold;
     std::string nameInFolder;
     // The entries of one folder walk share a number (0 for none). The walk

@@ -1,14 +1,10 @@
 #include "framing.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 #include <system_error>
 
 #include "file_sources.h"
+#include "mapped_file.h"
 
 namespace corvina::cli {
 
@@ -21,12 +17,12 @@ namespace {
 
 // The size tells the client how much work a file is; the walk's open
 // folder spares looking the whole path up again.
-unsigned long long sizeOf(const FileWork& work) {
-    struct stat info {};
-    const bool known = work.folderFd >= 0
-                           ? ::fstatat(work.folderFd, work.nameInFolder.c_str(), &info, 0) == 0
-                           : work.name != "-" && ::stat(work.name.c_str(), &info) == 0;
-    return known && S_ISREG(info.st_mode) ? static_cast<unsigned long long>(info.st_size) : 0;
+std::uint64_t sizeOf(const FileWork& work) {
+    os::FileInfo info;
+    const bool known = work.folder != os::kNoHandle
+                           ? os::infoInFolder(work.folder, work.nameInFolder, work.name, info)
+                           : work.name != "-" && os::pathInfo(work.name, info);
+    return known && info.kind == os::Kind::File ? info.size : 0;
 }
 
 }  // namespace
@@ -56,25 +52,12 @@ bool writeFileList(const Options& options, Output& out) {
 }
 
 std::vector<std::string> readChunkNames(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), path);
     std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw std::system_error(error, std::generic_category(), path);
-        }
-        if (got == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
+    try {
+        text = MappedFile::open(path).text();
+    } catch (const std::system_error& e) {
+        failWith(e.code().value(), path);
     }
-    ::close(fd);
     std::vector<std::string> names;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = text.find('\0', begin);

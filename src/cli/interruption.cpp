@@ -1,16 +1,10 @@
 #include "interruption.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "mapped_file.h"
+#include "stops.h"
 
 namespace corvina::cli {
 
@@ -18,37 +12,6 @@ namespace {
 
 // How long an interrupted run may take to end by itself.
 constexpr std::chrono::seconds kGrace{1};
-
-// SIGUSR2 tells the waiting thread that the run is over.
-sigset_t waitedSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGUSR2);
-    return set;
-}
-
-// Readable once a signal has come: a pipe nothing is written to until then.
-int gCame[2] = {-1, -1};
-
-bool isRegularFile(int fd) {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Every read of the file search and of list files comes here. A stream
-// that has nothing to give waits until it has, or until a signal comes:
-// then it ends there, so that what was read before is searched and the run
-// can end as usual. A file on disk never waits, and is read on.
-long readGivingWay(int fd, void* buffer, unsigned long size) {
-    pollfd waits[2] = {{fd, POLLIN, 0}, {gCame[0], POLLIN, 0}};
-    while (::poll(waits, 2, -1) < 0 && errno == EINTR) {
-    }
-    if (waits[1].revents != 0 && !isRegularFile(fd))
-        return 0;
-    return ::read(fd, buffer, size);
-}
 
 }  // namespace
 
@@ -58,23 +21,18 @@ std::timed_mutex& outputWriting() {
 }
 
 Interruption::Interruption() {
-    const sigset_t set = waitedSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    if (::pipe2(gCame, O_CLOEXEC) == 0)
-        setReadFunction(readGivingWay);
+    os::holdStopRequests();
+    // Every read of the file search and of list files gives way to Ctrl+C.
+    setReadFunction(os::readGivingWayToStop);
     waiter_ = std::thread([this] { wait(); });
 }
 
 Interruption::~Interruption() {
     runOver();
-    pthread_kill(waiter_.native_handle(), SIGUSR2);
+    os::cancelStopWait();
     waiter_.join();
     setReadFunction(nullptr);
-    for (int& end : gCame) {
-        if (end >= 0)
-            ::close(end);
-        end = -1;
-    }
+    os::releaseStopRequests();
 }
 
 void Interruption::whileRunning(std::function<void()> stop) {
@@ -90,13 +48,10 @@ void Interruption::runOver() {
 }
 
 void Interruption::wait() {
-    const sigset_t set = waitedSignals();
-    int signal = 0;
-    if (sigwait(&set, &signal) != 0 || signal == SIGUSR2)
+    const int signal = os::waitForStopRequest();
+    if (signal == 0)
         return;
     signal_ = signal;
-    if (gCame[1] >= 0)
-        (void)::write(gCame[1], "!", 1);
     std::unique_lock lock(mutex_);
     if (stop_)
         stop_();
@@ -106,18 +61,11 @@ void Interruption::wait() {
     lock.unlock();
     std::unique_lock<std::timed_mutex> writing(outputWriting(), std::defer_lock);
     (void)writing.try_lock_for(kGrace);
-    _exit(128 + signal);
+    std::_Exit(128 + signal);
 }
 
 void Interruption::endAsInterrupted() const {
-    const int signal = signal_.load();
-    ::signal(signal, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    raise(signal);
-    _exit(128 + signal);
+    os::endAsStopped(signal_.load());
 }
 
 }  // namespace corvina::cli

@@ -7,8 +7,8 @@
 // where nothing can reach it (a hung network file, an output nobody reads)
 // is ended after a grace period, between two writes of the output.
 //
-// The signal is taken by a thread of its own (sigwait), not by a handler,
-// so stopping the run may take locks and wake the threads that wait.
+// The request is taken by a thread of its own (os/stops.h), not by a
+// handler, so stopping the run may take locks and wake the threads that wait.
 
 #include <atomic>
 #include <condition_variable>
@@ -20,9 +20,9 @@ namespace corvina::cli {
 
 class Interruption {
   public:
-    // Blocks the signals in the calling thread and in every thread started
-    // after this, and has every read of a stream give way to them; call
-    // before starting any thread.
+    // Holds the requests (on POSIX by blocking the signals in the calling
+    // thread and in every thread started after this), and has every read
+    // of a stream give way to them; call before starting any thread.
     Interruption();
     // Ends the thread that waits for the signals.
     ~Interruption();

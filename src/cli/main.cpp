@@ -2,13 +2,9 @@
 // file list, reads the files and prints; the finding and shaping happen in
 // the core library.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -22,9 +18,11 @@
 #include "options.h"
 #include "output.h"
 #include "pipeline.h"
+#include "program.h"
 #include "record_formats.h"
 #include "result_store.h"
 #include "stats.h"
+#include "streams.h"
 #include "text_encoding.h"
 #include "unicode_text.h"
 
@@ -36,8 +34,7 @@ namespace corvina::cli {
 namespace {
 
 void complain(const std::string& message) {
-    std::string line = "corvina-extract: " + message + "\n";
-    std::fputs(line.c_str(), stderr);
+    os::writeAll(os::Stream::Error, "corvina-extract: " + message + "\n");
 }
 
 class Run final : public MergeTarget {
@@ -46,7 +43,7 @@ class Run final : public MergeTarget {
         : options_(options),
           markers_(markers),
           interruption_(interruption),
-          out_(STDOUT_FILENO),
+          out_(os::Stream::Output),
           framed_(options.framed == "search"),
           ending_(resultEnding(options)),
           plainForm_(!options.csv && !options.json && !options.lineNumber && !options.byteOffset),
@@ -451,25 +448,33 @@ bool chunkSources(Options& options) {
 }
 
 int main(int argc, char** argv) {
+    os::prepareStreams();
+    // The arguments in UTF-8, as the options expect them on every system.
+    std::vector<std::string> arguments = os::programArguments(argc, argv);
+    std::vector<char*> utf8Argv{argc > 0 ? argv[0] : nullptr};
+    for (std::string& argument : arguments)
+        utf8Argv.push_back(argument.data());
+    utf8Argv.push_back(nullptr);
     Options options;
     std::string error;
-    if (!parseOptions(argc, argv, options, error)) {
+    if (!parseOptions(static_cast<int>(utf8Argv.size() - 1), utf8Argv.data(), options, error)) {
         complain(error + " (try --help)");
         return 2;
     }
     if (options.framed == "list" && (options.help || options.version)) {
-        Output out(STDOUT_FILENO);
+        Output out(os::Stream::Output);
         writeRecord(out, options.help ? 'h' : 'v', "");
         return out.flush() ? 0 : 2;
     }
     if (options.help) {
-        std::fputs(usageText(), stdout);
+        os::writeAll(os::Stream::Output, usageText());
         return 0;
     }
     if (options.version) {
-        std::printf("corvina-extract %s\n", CORVINA_VERSION);
+        os::writeAll(os::Stream::Output, "corvina-extract " CORVINA_VERSION "\n");
         return 0;
     }
+    expandFileArguments(options);
     std::optional<EncodingChoice> choice = EncodingChoice::parse(options.encoding, &error);
     if (!choice) {
         complain(error);
@@ -477,10 +482,10 @@ int main(int argc, char** argv) {
     }
     const auto began = std::chrono::steady_clock::now();
     if (options.framed == "list") {
-        Output out(STDOUT_FILENO);
+        Output out(os::Stream::Output);
         if (writeFileList(options, out))
             return 0;
-        complain(std::string("writing the file list failed: ") + std::strerror(errno));
+        complain(std::string("writing the file list failed: ") + os::errorMessage(errno));
         return 2;
     }
     if (options.framed == "search" && !chunkSources(options))
@@ -492,7 +497,7 @@ int main(int argc, char** argv) {
     Interruption interruption;
     Run run(options, markers, interruption);
     if (options.framed == "merge") {
-        mergeRecords(STDIN_FILENO, run, interruption);
+        mergeRecords(os::standardHandle(os::Stream::Input), run, interruption);
     } else {
         Pipeline pipeline(markers, Pipeline::defaultLimits());
         interruption.whileRunning([&] { pipeline.stop(); });
@@ -508,12 +513,13 @@ int main(int argc, char** argv) {
     // The merge tells the figures of the whole run.
     if (options.stats && options.framed != "search") {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-        std::fputs(statsText(run.stats(), took.count()).c_str(), stderr);
+        os::writeAll(os::Stream::Error, statsText(run.stats(), took.count()));
     }
     if (interruption.requested())
         interruption.endAsInterrupted();
-    if (!written) {
-        complain(std::string("writing the results failed: ") + std::strerror(writeError));
+    // A reader that went away (`| head`) wants no more: a quiet stop.
+    if (!written && writeError != EPIPE) {
+        complain(std::string("writing the results failed: ") + os::errorMessage(writeError));
         return 2;
     }
     if (run.failedAny())

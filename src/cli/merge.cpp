@@ -1,8 +1,5 @@
 #include "merge.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -89,8 +86,8 @@ bool handOn(MergeTarget& target, const Record& record, std::string_view printed)
 
 class Merge {
   public:
-    Merge(int fd, MergeTarget& target, const Interruption& interruption)
-        : fd_(fd), target_(target), interruption_(interruption) {}
+    Merge(os::Handle input, MergeTarget& target, const Interruption& interruption)
+        : input_(input), target_(target), interruption_(interruption) {}
 
     void run() {
         while (!ended_) {
@@ -134,26 +131,22 @@ class Merge {
     // Appends what comes next; false at Ctrl+C. What is printed so far goes
     // out while nothing comes.
     bool readMore() {
-        pollfd input{fd_, POLLIN, 0};
         for (bool told = false;;) {
             if (interruption_.requested())
                 return false;
-            const int ready = ::poll(&input, 1, told ? kPollMilliseconds : 0);
+            const int ready = os::waitForInput(input_, told ? kPollMilliseconds : 0);
             if (ready > 0)
                 break;
-            if (ready < 0 && errno != EINTR)
+            if (ready < 0)
                 throw std::system_error(errno, std::generic_category());
-            if (ready == 0 && !told) {
+            if (!told) {
                 target_.waiting();
                 told = true;
             }
         }
         const std::size_t before = buffer_.size();
         buffer_.resize(before + kReadSize);
-        ssize_t got = 0;
-        do {
-            got = ::read(fd_, buffer_.data() + before, kReadSize);
-        } while (got < 0 && errno == EINTR);
+        const std::int64_t got = os::read(input_, buffer_.data() + before, kReadSize);
         const int error = errno;
         buffer_.resize(before + static_cast<std::size_t>(got < 0 ? 0 : got));
         if (got < 0)
@@ -162,7 +155,7 @@ class Merge {
         return true;
     }
 
-    const int fd_;
+    const os::Handle input_;
     MergeTarget& target_;
     const Interruption& interruption_;
     std::string buffer_;  // read, not yet handed on
@@ -171,9 +164,9 @@ class Merge {
 
 }  // namespace
 
-void mergeRecords(int fd, MergeTarget& target, const Interruption& interruption) {
+void mergeRecords(os::Handle input, MergeTarget& target, const Interruption& interruption) {
     try {
-        Merge(fd, target, interruption).run();
+        Merge(input, target, interruption).run();
     } catch (const Malformed&) {
         target.error("the records to merge are not well formed, or end in the middle of one");
     } catch (const std::system_error& e) {

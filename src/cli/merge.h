@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "streams.h"
+
 namespace corvina::cli {
 
 class Interruption;
@@ -39,9 +41,9 @@ class MergeTarget {
     virtual void waiting() = 0;
 };
 
-// Reads the records on `fd` to its end, or until Ctrl+C, and hands them to
+// Reads the records on `input` to its end, or until Ctrl+C, and hands them to
 // `target`. Records that are not well formed, or a failed read, end the
 // merge with an error said through the target.
-void mergeRecords(int fd, MergeTarget& target, const Interruption& interruption);
+void mergeRecords(os::Handle input, MergeTarget& target, const Interruption& interruption);
 
 }  // namespace corvina::cli

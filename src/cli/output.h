@@ -1,14 +1,16 @@
 #pragma once
-// Buffered, unconverted output to a file descriptor.
+// Buffered, unconverted output to a standard stream.
 
 #include <string>
 #include <string_view>
+
+#include "streams.h"
 
 namespace corvina::cli {
 
 class Output {
   public:
-    explicit Output(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+    explicit Output(os::Stream stream) : stream_(stream) { buffer_.reserve(kSize); }
     ~Output() { flush(); }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -31,13 +33,13 @@ class Output {
             flush();
         return buffer_;
     }
-    // False once a write failed (a closed pipe, a full disk).
+    // False once a write failed (a closed pipe, a full disk; errno tells).
     bool flush();
     bool failed() const { return failed_; }
 
   private:
     static constexpr std::size_t kSize = 1 << 20;
-    int fd_;
+    os::Stream stream_;
     std::string buffer_;
     bool failed_ = false;
 };

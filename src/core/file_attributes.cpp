@@ -1,18 +1,18 @@
 #include "file_attributes.h"
 
-#include <sys/stat.h>
+#include "files.h"
 
 namespace corvina {
 
 namespace {
 
-unsigned targetAttributes(const struct stat& info) {
+unsigned targetAttributes(const os::FileInfo& info) {
     unsigned attributes = 0;
-    if (S_ISDIR(info.st_mode))
+    if (info.kind == os::Kind::Folder)
         attributes |= Directory;
-    if (S_ISREG(info.st_mode))
+    if (info.kind == os::Kind::File)
         attributes |= Archive;
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if (info.readOnly && info.kind != os::Kind::Missing)
         attributes |= ReadOnly;
     return attributes;
 }
@@ -27,32 +27,26 @@ std::string_view baseName(std::string_view path) {
 }
 
 std::optional<unsigned> fileAttributes(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
+    os::FileInfo info;
+    if (path.empty() || !os::linkInfo(path, info))
         return std::nullopt;
-    unsigned attributes = 0;
-    if (S_ISLNK(info.st_mode)) {
+    // A link carries what it leads to; a dangling one only its own mark.
+    unsigned attributes = targetAttributes(info);
+    if (info.link)
         attributes |= ReparsePoint;
-        // A link carries what it leads to; a dangling one only its own mark.
-        struct stat target {};
-        if (::stat(path.c_str(), &target) == 0)
-            attributes |= targetAttributes(target);
-    } else {
-        attributes |= targetAttributes(info);
-    }
-    if (baseName(path).starts_with('.'))
+    if (info.hidden)
         attributes |= Hidden;
     return attributes;
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    os::FileInfo info;
+    return !path.empty() && os::pathInfo(path, info) && info.kind == os::Kind::Folder;
 }
 
 bool CanOpenFile(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    os::FileInfo info;
+    return !path.empty() && os::pathInfo(path, info) && info.kind == os::Kind::File;
 }
 
 bool HasUnsafeChars(std::string_view name) {

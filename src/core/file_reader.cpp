@@ -1,9 +1,5 @@
 #include "file_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -16,13 +12,13 @@
 
 namespace corvina {
 
-ByteSource::ByteSource(int fd, bool own) : fd_(fd), own_(own) {
-    struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+ByteSource::ByteSource(os::Handle fd, bool own) : fd_(fd), own_(own) {
+    os::FileInfo info;
+    if (os::handleInfo(fd_, info) && info.kind == os::Kind::File) {
         regular_ = true;
         seekable_ = true;
-        sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);
-        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        sizeAtOpen_ = info.size;
+        const std::int64_t at = os::position(fd_);
         origin_ = at > 0 ? static_cast<std::uint64_t>(at) : 0;
         offset_ = origin_;
     }
@@ -32,37 +28,19 @@ ByteSource::ByteSource(std::string bytes)
     : inMemory_(true), memory_(std::move(bytes)), seekable_(true) {}
 
 ByteSource::~ByteSource() {
-    if (own_ && fd_ >= 0)
-        ::close(fd_);
-    if (keptFd_ >= 0)
-        ::close(keptFd_);
+    if (own_)
+        os::close(fd_);
+    os::close(keptFd_);
 }
-
-namespace {
-
-// A file only this process can open (mode 0600, a name nobody chose
-// before), removed from its folder at once.
-int unnamedTemporaryFile() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
-    path += "/corvina-stream-XXXXXX";
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd >= 0)
-        ::unlink(path.c_str());
-    return fd;
-}
-
-}  // namespace
 
 bool ByteSource::keepInTemporaryFile(std::string_view kept, std::uint64_t from) {
     if (seekable_ || inMemory_ || error_ != 0 || origin_ + from + kept.size() != offset_)
         return false;
-    keptFd_ = unnamedTemporaryFile();
+    keptFd_ = os::openTemporaryFile();
     keptFrom_ = origin_ + from;
-    if (keptFd_ < 0 || !keep(kept.data(), kept.size())) {
-        if (keptFd_ >= 0)
-            ::close(keptFd_);
-        keptFd_ = -1;
+    if (keptFd_ == os::kNoHandle || !keep(kept.data(), kept.size())) {
+        os::close(keptFd_);
+        keptFd_ = os::kNoHandle;
         error_ = 0;  // the stream itself is still good
         return false;
     }
@@ -74,9 +52,7 @@ bool ByteSource::keepInTemporaryFile(std::string_view kept, std::uint64_t from) 
 // disk) ends the reading, as a failed read does.
 bool ByteSource::keep(const char* bytes, std::size_t size) {
     while (size > 0) {
-        const ssize_t wrote = ::write(keptFd_, bytes, size);
-        if (wrote < 0 && errno == EINTR)
-            continue;
+        const std::int64_t wrote = os::write(keptFd_, bytes, size);
         if (wrote <= 0) {
             error_ = wrote < 0 ? errno : ENOSPC;
             return false;
@@ -90,17 +66,13 @@ bool ByteSource::keep(const char* bytes, std::size_t size) {
 // What the stream gave before, read back from the temporary file.
 std::size_t ByteSource::readKept(char* to, std::size_t size) {
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, furthest_ - offset_));
-    for (;;) {
-        const ssize_t got = ::pread(keptFd_, to, size, static_cast<off_t>(offset_ - keptFrom_));
-        if (got > 0) {
-            offset_ += static_cast<std::uint64_t>(got);
-            return static_cast<std::size_t>(got);
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        error_ = got < 0 ? errno : EIO;
-        return 0;
+    const std::int64_t got = os::readAt(keptFd_, to, size, offset_ - keptFrom_);
+    if (got > 0) {
+        offset_ += static_cast<std::uint64_t>(got);
+        return static_cast<std::size_t>(got);
     }
+    error_ = got < 0 ? errno : EIO;
+    return 0;
 }
 
 std::size_t ByteSource::read(char* to, std::size_t size) {
@@ -115,37 +87,33 @@ std::size_t ByteSource::read(char* to, std::size_t size) {
         furthest_ = std::max(furthest_, offset_);
         return n;
     }
-    if (keptFd_ >= 0 && offset_ < furthest_)
+    if (keptFd_ != os::kNoHandle && offset_ < furthest_)
         return readKept(to, size);
-    for (;;) {
-        const long got = readSome(fd_, to, size);
-        if (got > 0) {
-            if (keptFd_ >= 0 && !keep(to, static_cast<std::size_t>(got)))
-                return 0;
-            offset_ += static_cast<std::uint64_t>(got);
-            furthest_ = std::max(furthest_, offset_);
-            return static_cast<std::size_t>(got);
-        }
-        if (got == 0) {
-            if (regular_ && offset_ < sizeAtOpen_ && limit_ == static_cast<std::uint64_t>(-1))
-                shrank_ = true;
+    const std::int64_t got = readSome(fd_, to, size);
+    if (got > 0) {
+        if (keptFd_ != os::kNoHandle && !keep(to, static_cast<std::size_t>(got)))
             return 0;
-        }
-        if (errno != EINTR) {
-            error_ = errno;
-            return 0;
-        }
+        offset_ += static_cast<std::uint64_t>(got);
+        furthest_ = std::max(furthest_, offset_);
+        return static_cast<std::size_t>(got);
     }
+    if (got == 0) {
+        if (regular_ && offset_ < sizeAtOpen_ && limit_ == static_cast<std::uint64_t>(-1))
+            shrank_ = true;
+        return 0;
+    }
+    error_ = errno;
+    return 0;
 }
 
 bool ByteSource::seek(std::uint64_t offset) {
     const std::uint64_t at = origin_ + offset;
     if (!seekable_)
         return false;
-    if (keptFd_ >= 0) {
+    if (keptFd_ != os::kNoHandle) {
         if (at < keptFrom_ || at > furthest_)
             return false;
-    } else if (!inMemory_ && ::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) {
+    } else if (!inMemory_ && !os::seek(fd_, at)) {
         return false;
     }
     offset_ = at;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "files.h"
 #include "pair_stream.h"
 #include "unicode_text.h"
 
@@ -20,7 +21,7 @@ namespace corvina {
 class ByteSource {
   public:
     // `own`: the descriptor is closed when the source goes.
-    ByteSource(int fd, bool own);
+    ByteSource(os::Handle fd, bool own);
     explicit ByteSource(std::string bytes);
     ~ByteSource();
     ByteSource(const ByteSource&) = delete;
@@ -38,25 +39,24 @@ class ByteSource {
     void stopAt(std::uint64_t end) { limit_ = origin_ + end; }
     // Makes a source that cannot go back (a pipe) able to, as a file is:
     // `kept`, the bytes it gave from position `from` on, goes into a
-    // temporary file (in $TMPDIR, or /tmp; removed at once, so nothing is
-    // left behind), and so does everything it gives from now on. False,
-    // with nothing changed, when no such file can be made.
+    // temporary file (os::openTemporaryFile: nothing is left behind), and so does everything it
+    // gives from now on. False, with nothing changed, when no such file can be made.
     bool keepInTemporaryFile(std::string_view kept, std::uint64_t from);
     int error() const { return error_; }
     // How far into the source reading has come (bytes read at least once).
     std::uint64_t furthest() const { return furthest_ > origin_ ? furthest_ - origin_ : 0; }
     // True once a regular file ended before the size it had when it was opened.
     bool shrank() const { return shrank_; }
-    int fd() const { return fd_; }
+    os::Handle fd() const { return fd_; }
 
   private:
     std::size_t readKept(char* to, std::size_t size);
     bool keep(const char* bytes, std::size_t size);
 
-    int fd_ = -1;
+    os::Handle fd_ = os::kNoHandle;
     bool own_ = false;
-    int keptFd_ = -1;             // the temporary file, once there is one
-    std::uint64_t keptFrom_ = 0;  // the position of its first byte
+    os::Handle keptFd_ = os::kNoHandle;  // the temporary file, once there is one
+    std::uint64_t keptFrom_ = 0;         // the position of its first byte
     bool inMemory_ = false;
     std::string memory_;
     bool seekable_ = false;

@@ -112,7 +112,7 @@ constexpr std::size_t kStep = std::size_t{4} << 20;
 
 }  // namespace
 
-FileSearch::FileSearch(int fd, bool own, const SearchMarkers& markers, Options options)
+FileSearch::FileSearch(os::Handle fd, bool own, const SearchMarkers& markers, Options options)
     : source_(std::make_unique<ByteSource>(fd, own)), markers_(&markers), options_(options) {}
 
 FileSearch::FileSearch(std::string bytes, const SearchMarkers& markers, Options options)

@@ -188,7 +188,7 @@ class FileSearch {
     // The file open on `fd`, from where it stands; closed at the end when
     // owned. Searched for `markers`, in the encoding their choice decides;
     // they must outlive the search.
-    FileSearch(int fd, bool own, const SearchMarkers& markers, Options options);
+    FileSearch(os::Handle fd, bool own, const SearchMarkers& markers, Options options);
     // Bytes in memory, as a file holding them.
     FileSearch(std::string bytes, const SearchMarkers& markers, Options options);
     ~FileSearch();

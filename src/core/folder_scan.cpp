@@ -1,11 +1,5 @@
 #include "folder_scan.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -14,6 +8,7 @@
 #include <utility>
 
 #include "file_attributes.h"
+#include "folders.h"
 #include "mapped_file.h"
 #include "normalize_path.h"
 
@@ -21,10 +16,9 @@ namespace corvina {
 
 namespace {
 
-struct CloseFolder {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using Folder = std::unique_ptr<DIR, CloseFolder>;
+// The longest folder path the walk goes below (Linux's PATH_MAX); the files
+// of a longer one are still tried by name, but it is not walked.
+constexpr std::size_t kLongestFolder = 4096;
 
 // The errors after which a folder is simply left out: it may not be read,
 // or it is gone.
@@ -39,7 +33,7 @@ void yieldTo(const ScanHooks& hooks) {
 
 void fail(const std::function<void(const std::system_error&)>& handler, int error,
           const std::string& path) {
-    std::system_error failure(error, std::generic_category(), path);
+    std::system_error failure(os::errorCode(error), path);
     if (!handler)
         throw failure;
     handler(failure);
@@ -91,72 +85,90 @@ struct Entry {
 
 // Lists the files of `folder` matching `pattern`, handing each openable one
 // to `take`. Returns 0, or the error that stopped the listing.
+// What the listing of `folder` says of the entry: a plain file with a
+// plain name is openable, and cannot be hidden-and-archive, so nothing more
+// is asked of it; anything else is asked by its path.
+Entry judge(const os::FolderEntry& found, const std::string& folder) {
+    Entry entry{found.name};
+    if (found.kind == os::EntryKind::File && !found.hidden) {
+        entry.openable = true;
+        entry.attributes = Archive;
+        return entry;
+    }
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += found.name;
+    entry.openable = CanOpenFile(path);
+    entry.attributes = fileAttributes(path).value_or(0);
+    return entry;
+}
+
+// Lists the files of `folder` matching `pattern`, handing each openable one
+// to `take`. Returns 0, or the error that stopped the listing.
 template <class Take>
 int listEntries(const std::string& folder, const std::string& pattern, Take&& take) {
-    Folder dir(::opendir(folder.c_str()));
-    if (!dir)
+    os::FolderReading reading;
+    if (!reading.start(folder))
         return leavesFolderOut(errno) ? 0 : errno;
-    for (;;) {
-        errno = 0;
-        dirent* d = ::readdir(dir.get());
-        if (d == nullptr)
-            return errno;
-        Entry entry{d->d_name};
-        if (d->d_type == DT_DIR || entry.name == "." || entry.name == "..")
+    os::FolderEntry found;
+    while (reading.next(found)) {
+        if (found.kind == os::EntryKind::Folder || !matchesWildcard(pattern, found.name))
             continue;
-        if (!matchesWildcard(pattern, entry.name))
-            continue;
-        if (d->d_type == DT_REG && !entry.name.starts_with('.')) {
-            // A plain file with a plain name: openable, and its attributes
-            // cannot be hidden-and-archive, so nothing more to ask.
-            entry.openable = true;
-            entry.attributes = Archive;
-        } else {
-            std::string path = folder;
-            if (path.empty() || path.back() != '/')
-                path += '/';
-            path += entry.name;
-            entry.openable = CanOpenFile(path);
-            entry.attributes = fileAttributes(path).value_or(0);
-        }
+        const Entry entry = judge(found, folder);
         if (entry.openable)
             take(entry);
     }
+    return errno;
 }
 
+// A folder as the system knows it, the same by every path and link.
 struct FolderId {
-    dev_t device;
-    ino_t inode;
+    std::uint64_t volume;
+    std::uint64_t index;
     auto operator<=>(const FolderId&) const = default;
 };
+
+// May name a folder: the listing says so, or cannot tell without asking.
+bool mayBeFolder(os::EntryKind kind) {
+    return kind == os::EntryKind::Folder || kind == os::EntryKind::Link ||
+           kind == os::EntryKind::Unknown;
+}
+
+// The entry leads to a folder not seen before, by a name the walk takes.
+bool newFolder(os::FolderReading& reading, const os::FolderEntry& found, std::set<FolderId>& seen,
+               bool& isFolder) {
+    os::FileInfo info;
+    isFolder = mayBeFolder(found.kind) && reading.entryInfo(found.name, info) &&
+               info.kind == os::Kind::Folder;
+    return isFolder && !HasUnsafeChars(found.name) && seen.insert({info.volume, info.index}).second;
+}
+
+void see(const std::string& folder, std::set<FolderId>& seen) {
+    os::FileInfo info;
+    if (os::pathInfo(folder, info))
+        seen.insert({info.volume, info.index});
+}
 
 // The walk of one level: the sub-folders of `folder` not seen before are
 // appended to `found`. Returns 0 or the error that stopped the reading.
 int readSubFolders(const std::string& folder, std::vector<std::string>& found,
                    std::set<FolderId>& seen, const ScanHooks& hooks) {
-    Folder dir(::opendir(folder.c_str()));
-    if (!dir)
+    os::FolderReading reading;
+    if (!reading.start(folder))
         return errno;
-    for (;;) {
-        errno = 0;
-        dirent* d = ::readdir(dir.get());
-        if (d == nullptr)
-            return errno;
-        std::string_view name = d->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (d->d_type != DT_DIR && d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
-            continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(dir.get()), d->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode))
+    os::FolderEntry entry;
+    while (reading.next(entry)) {
+        os::FileInfo info;
+        if (!mayBeFolder(entry.kind) || !reading.entryInfo(entry.name, info) ||
+            info.kind != os::Kind::Folder)
             continue;
         yieldTo(hooks);
-        if (HasUnsafeChars(name))
+        if (HasUnsafeChars(entry.name) || !seen.insert({info.volume, info.index}).second)
             continue;
-        if (!seen.insert({info.st_dev, info.st_ino}).second)
-            continue;
-        found.push_back(folder + std::string(name) + '/');
+        found.push_back(folder + std::string(entry.name) + '/');
     }
+    return errno;
 }
 
 }  // namespace
@@ -197,11 +209,8 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
 void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
                            const ScanHooks& hooks) {
     std::set<FolderId> seen;
-    for (const std::string& folder : folders) {
-        struct stat info {};
-        if (::stat(folder.c_str(), &info) == 0)
-            seen.insert({info.st_dev, info.st_ino});
-    }
+    for (const std::string& folder : folders)
+        see(folder, seen);
     std::vector<std::string> level = std::move(folders);
     folders.clear();
     for (bool first = true; !level.empty(); first = false) {
@@ -210,14 +219,14 @@ void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
             if (!first)
                 yieldTo(hooks);  // one collected folder
             bool keep = true;
-            if (IsFolder(folder) && folder.size() < PATH_MAX && (first || recursive)) {
+            if (IsFolder(folder) && folder.size() < kLongestFolder && (first || recursive)) {
                 yieldTo(hooks);
                 int error = readSubFolders(folder, below, seen, hooks);
                 if (leavesFolderOut(error)) {
                     keep = false;
                     if (hooks.folderLeftOut)
-                        hooks.folderLeftOut(std::system_error(error, std::generic_category(),
-                                                              NormalizePath(folder)));
+                        hooks.folderLeftOut(
+                            std::system_error(os::errorCode(error), NormalizePath(folder)));
                 } else if (error != 0)
                     fail(hooks.folderFailed, error, folder);
             }
@@ -252,54 +261,17 @@ void listFolder(const std::string& entry, const std::string& pattern,
 // descriptors the process may have, and no more than 256, so that a tree
 // of folders with a file or two each does not use them up.
 int mostFoldersHeld() {
-    static const int most = [] {
-        struct rlimit limit {};
-        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-            return 256;
-        return static_cast<int>(std::min<rlim_t>(256, limit.rlim_cur / 4));
-    }();
+    static const int most = static_cast<int>(std::min<std::uint64_t>(256, os::mostOpenFiles() / 4));
     return most;
 }
 std::atomic<int> foldersHeld{0};
 
 struct HeldFolder {
-    explicit HeldFolder(Descriptor fd) : descriptor(std::move(fd)) { ++foldersHeld; }
+    explicit HeldFolder(os::Handle fd) : descriptor(fd) { ++foldersHeld; }
     ~HeldFolder() { --foldersHeld; }
     HeldFolder(const HeldFolder&) = delete;
     HeldFolder& operator=(const HeldFolder&) = delete;
     Descriptor descriptor;
-};
-
-// A folder's entries read straight from the system, through a buffer the
-// walk keeps: no directory stream to set up and tear down for each of
-// thousands of folders, and the folder's descriptor stays ours to keep.
-class EntryReader {
-  public:
-    // Starts on a fresh folder.
-    void start(int fd) {
-        fd_ = fd;
-        at_ = size_ = 0;
-    }
-    // The next entry; null at the end or on failure (`error` tells).
-    const dirent64* next(int& error) {
-        if (at_ >= size_) {
-            const ssize_t got = ::getdents64(fd_, buffer_, sizeof buffer_);
-            if (got <= 0) {
-                error = got < 0 ? errno : 0;
-                return nullptr;
-            }
-            size_ = static_cast<std::size_t>(got);
-            at_ = 0;
-        }
-        const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at_);
-        at_ += entry->d_reclen;
-        return entry;
-    }
-
-  private:
-    int fd_ = -1;
-    std::size_t at_ = 0, size_ = 0;
-    alignas(dirent64) char buffer_[32768];
 };
 
 // What one reading of a folder gives the one-pass walk.
@@ -313,51 +285,38 @@ struct Reading {
 // judged as listEntries judges them.
 Reading readFolderOnce(const std::string& folder, const std::string& listed,
                        const std::string& pattern, std::vector<std::string>& queue,
-                       std::set<FolderId>& seen, EntryReader& reader) {
+                       std::set<FolderId>& seen, os::FolderReading& reader) {
     Reading reading;
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    if (!reader.start(folder)) {
         reading.error = errno;
         return reading;
     }
-    const std::string prefix = listed.empty() || listed.back() != '/' ? listed + '/' : listed;
-    reader.start(fd.get());
-    while (const dirent64* d = reader.next(reading.error)) {
-        std::string_view name = d->d_name;
-        if (name == "." || name == "..")
+    os::FolderEntry found;
+    while (reader.next(found)) {
+        bool isFolder = false;
+        if (newFolder(reader, found, seen, isFolder))
+            queue.push_back(folder + std::string(found.name) + '/');
+        // A folder is never a file to list.
+        if (isFolder || found.kind == os::EntryKind::Folder ||
+            !matchesWildcard(pattern, found.name))
             continue;
-        if (d->d_type == DT_DIR || d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-            struct stat info {};
-            if (::fstatat(fd.get(), d->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
-                // A folder is never a file to list.
-                if (!HasUnsafeChars(name) && seen.insert({info.st_dev, info.st_ino}).second)
-                    queue.push_back(folder + std::string(name) + '/');
-                continue;
-            }
-        }
-        if (d->d_type == DT_DIR || !matchesWildcard(pattern, name))
-            continue;
-        Entry entry{name};
-        if (d->d_type == DT_REG && !name.starts_with('.')) {
-            entry.openable = true;
-            entry.attributes = Archive;
-        } else {
-            const std::string path = prefix + std::string(name);
-            entry.openable = CanOpenFile(path);
-            entry.attributes = fileAttributes(path).value_or(0);
-        }
+        const Entry entry = judge(found, listed);
         if (entry.openable && scanTakes(entry)) {
-            WalkedFile found;
-            found.path = NormalizePath(listed + '/' + std::string(name));
-            found.name = name;
-            reading.files.push_back(std::move(found));
+            WalkedFile walked;
+            walked.path = NormalizePath(listed + '/' + std::string(found.name));
+            walked.name = found.name;
+            reading.files.push_back(std::move(walked));
         }
     }
+    reading.error = errno;
     if (!reading.files.empty() && foldersHeld < mostFoldersHeld()) {
-        auto held = std::make_shared<const HeldFolder>(std::move(fd));
-        for (WalkedFile& found : reading.files) {
-            found.folderFd = held->descriptor.get();
-            found.folderHold = held;
+        const os::Handle kept = reader.keep();
+        if (kept != os::kNoHandle) {
+            auto held = std::make_shared<const HeldFolder>(kept);
+            for (WalkedFile& walked : reading.files) {
+                walked.folder = held->descriptor.get();
+                walked.folderHold = held;
+            }
         }
     }
     return reading;
@@ -384,13 +343,12 @@ void walkFolderTree(const std::string& folder, const std::string& pattern,
     // end as it is read, in the order the two-round walk lists them.
     std::vector<std::string> queue{folder + '/'};
     std::set<FolderId> seen;
-    auto reader = std::make_unique<EntryReader>();
-    if (struct stat info{}; ::stat(queue.front().c_str(), &info) == 0)
-        seen.insert({info.st_dev, info.st_ino});
+    os::FolderReading reader;
+    see(queue.front(), seen);
     for (std::size_t at = 0; at < queue.size(); ++at) {
         const std::string here = std::move(queue[at]);
         const std::string listed = here.substr(0, here.size() - 1);
-        if (here.size() >= PATH_MAX) {
+        if (here.size() >= kLongestFolder) {
             // Too long to walk below; its files are tried all the same.
             auto byPath = [&](std::string path) {
                 WalkedFile found;
@@ -400,14 +358,13 @@ void walkFolderTree(const std::string& folder, const std::string& pattern,
             listFolder(listed, pattern, byPath, hooks);
             continue;
         }
-        Reading reading = readFolderOnce(here, listed, pattern, queue, seen, *reader);
+        Reading reading = readFolderOnce(here, listed, pattern, queue, seen, reader);
         const int error = reading.error;
         if (error == ENOENT || error == ENOTDIR)
             continue;  // gone, or no folder: nothing to say, as the listing says nothing
         if (leavesFolderOut(error)) {
             if (hooks.folderLeftOut)
-                hooks.folderLeftOut(
-                    std::system_error(error, std::generic_category(), NormalizePath(here)));
+                hooks.folderLeftOut(std::system_error(os::errorCode(error), NormalizePath(here)));
             continue;
         }
         if (error != 0)

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "files.h"
+
 namespace corvina {
 
 // What a walk tells its caller while it works.
@@ -70,9 +72,9 @@ struct WalkedFile {
     std::string path;  // as scanFolderTree gives it
     // The folder it was found in, still open, and its name there: opening
     // the file by that name spares the system looking up the whole path
-    // again. folderFd is -1 when the walk holds too many folders open
-    // already; folderHold keeps it open while anyone needs it.
-    int folderFd = -1;
+    // again. folder is os::kNoHandle when the walk holds too many folders
+    // open already; folderHold keeps it open while anyone needs it.
+    os::Handle folder = os::kNoHandle;
     std::shared_ptr<const void> folderHold;
     std::string name;
 };

@@ -1,9 +1,5 @@
 #include "list_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -101,18 +97,16 @@ std::vector<std::string> splitListItems(std::string_view text) {
     return items;
 }
 
-ListText readListText(int fd) {
+ListText readListText(os::Handle fd) {
     ListText list;
     std::string bytes;
     NulWatch nul;
     char block[1 << 16];
     for (;;) {
-        const long got = readSome(fd, block, sizeof block);
+        const std::int64_t got = readSome(fd, block, sizeof block);
         if (got == 0)
             break;
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             list.error = errno;
             bytes.resize(wholeLinesEnd(bytes));
             break;
@@ -142,19 +136,19 @@ ListText readListText(const std::string& path) {
 
 ListText readRegularListFile(const std::string& path) {
     // Asked before the open too: opening some devices does something.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    os::FileInfo info;
+    if (!os::pathInfo(path, info))
         failWith(errno, path);
-    if (S_ISREG(info.st_mode)) {
+    if (info.kind == os::Kind::File) {
         // Opened without waiting, so that a pipe put in the file's place
         // meanwhile is refused below rather than waited on.
-        Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+        Descriptor fd(os::openForReading(path, os::OpenWait::No));
+        if (fd.get() == os::kNoHandle || !os::handleInfo(fd.get(), info))
             failWith(errno, path);
-        if (S_ISREG(info.st_mode))
+        if (info.kind == os::Kind::File)
             return readListText(fd.get());
     }
-    if (S_ISDIR(info.st_mode))
+    if (info.kind == os::Kind::Folder)
         failWith(EISDIR, path);
     throw std::runtime_error(path + ": Not a regular file");
 }

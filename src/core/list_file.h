@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
+
 namespace corvina {
 
 // The items of a list file's text, one per line. A line ends at CR LF, CR
@@ -37,7 +39,7 @@ inline constexpr std::string_view kHoldsNulReason =
     "holds NUL bytes, so it is not a list of file names (one per line)";
 
 // Reads the list open on `fd` (a file, a pipe, standard input) to its end.
-ListText readListText(int fd);
+ListText readListText(os::Handle fd);
 // The same for the file at `path`, whatever it is: a pipe or a process
 // substitution (`--files-from <(find ...)`) is read as it comes. Throws
 // std::system_error naming the path when it cannot be opened.

@@ -1,52 +1,39 @@
 #include "mapped_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <system_error>
 
 namespace corvina {
 
 void failWith(int error) {
-    throw std::system_error(error, std::generic_category());
+    throw std::system_error(os::errorCode(error));
 }
 
 void failWith(int error, const std::string& path) {
-    throw std::system_error(error, std::generic_category(), path);
-}
-
-Descriptor::~Descriptor() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    throw std::system_error(os::errorCode(error), path);
 }
 
 Descriptor openForReading(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    Descriptor fd(os::openForReading(path));
+    if (fd.get() == os::kNoHandle)
         failWith(errno);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        failWith(errno);
-    if (S_ISDIR(info.st_mode))
-        failWith(EISDIR);
     return fd;
 }
 
 namespace {
-long systemRead(int fd, void* buffer, unsigned long size) {
-    return ::read(fd, buffer, size);
-}
-ReadFunction readBlock = systemRead;
+ReadFunction readBlock = os::read;
 }  // namespace
 
 void setReadFunction(ReadFunction read) {
-    readBlock = read != nullptr ? read : systemRead;
+    readBlock = read != nullptr ? read : os::read;
 }
 
-long readSome(int fd, void* buffer, unsigned long size) {
-    return readBlock(fd, buffer, size);
+std::int64_t readSome(os::Handle fd, void* buffer, std::size_t size) {
+    for (;;) {
+        const std::int64_t got = readBlock(fd, buffer, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
 }
 
 MappedFile MappedFile::open(const std::string& path) {
@@ -54,7 +41,7 @@ MappedFile MappedFile::open(const std::string& path) {
     return read(fd.get());
 }
 
-MappedFile MappedFile::read(int fd) {
+MappedFile MappedFile::read(os::Handle fd) {
     int error = 0;
     MappedFile file = fromDescriptor(fd, error);
     if (error != 0)
@@ -62,7 +49,7 @@ MappedFile MappedFile::read(int fd) {
     return file;
 }
 
-MappedFile MappedFile::readKeeping(int fd, int& error) {
+MappedFile MappedFile::readKeeping(os::Handle fd, int& error) {
     error = 0;
     return fromDescriptor(fd, error);
 }
@@ -73,27 +60,25 @@ MappedFile MappedFile::hold(std::string bytes) {
     return file;
 }
 
-MappedFile MappedFile::fromDescriptor(int fd, int& error) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
+MappedFile MappedFile::fromDescriptor(os::Handle fd, int& error) {
+    os::FileInfo info;
+    if (!os::handleInfo(fd, info))
         failWith(errno);
-    if (S_ISDIR(info.st_mode))
+    if (info.kind == os::Kind::Folder)
         failWith(EISDIR);
     MappedFile file;
     // Read, never mapped: on the machines measured (bench/: rg mapping the
     // sparse corpus against rg reading it) copying cached pages through a
     // buffer costs less than mapping them. Pipes, devices and files that
     // report no size are read to their end alike.
-    if (S_ISREG(info.st_mode))
-        file.read_.reserve(static_cast<std::size_t>(info.st_size));
+    if (info.kind == os::Kind::File)
+        file.read_.reserve(static_cast<std::size_t>(info.size));
     char buffer[1 << 16];
     for (;;) {
-        const long got = readBlock(fd, buffer, sizeof buffer);
+        const std::int64_t got = readSome(fd, buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             // What was read so far stays: the caller decides what a partial
             // text is worth.
             error = errno;

@@ -3,8 +3,11 @@
 // (list files, settings). Files searched for pairs are never held whole;
 // they are read front to back through one buffer (file_reader.h).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "files.h"
 
 namespace corvina {
 
@@ -16,24 +19,24 @@ namespace corvina {
 // many files says which.
 [[noreturn]] void failWith(int error, const std::string& path);
 
-// An open file descriptor, closed when it goes.
+// An open file, closed when it goes.
 class Descriptor {
   public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor();
-    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    explicit Descriptor(os::Handle fd) : fd_(fd) {}
+    ~Descriptor() { os::close(fd_); }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = os::kNoHandle; }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Hands the descriptor over: it is no longer closed here.
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
+    os::Handle get() const { return fd_; }
+    // Hands the file over: it is no longer closed here.
+    os::Handle release() {
+        const os::Handle fd = fd_;
+        fd_ = os::kNoHandle;
         return fd;
     }
 
   private:
-    int fd_;
+    os::Handle fd_;
 };
 
 // Opens a file for reading; throws std::system_error when it cannot, also
@@ -45,10 +48,10 @@ class MappedFile {
     // Throws std::system_error carrying the system's description of the failure.
     static MappedFile open(const std::string& path);
     // Reads an already open descriptor (standard input) to its end.
-    static MappedFile read(int fd);
+    static MappedFile read(os::Handle fd);
     // The same, but a read that fails partway stops there and keeps what was
     // read: `error` gets the error number (0 when all went well).
-    static MappedFile readKeeping(int fd, int& error);
+    static MappedFile readKeeping(os::Handle fd, int& error);
     // Bytes already in memory, held as a file's content.
     static MappedFile hold(std::string bytes);
 
@@ -57,18 +60,18 @@ class MappedFile {
     std::string_view text() const { return read_; }
 
   private:
-    static MappedFile fromDescriptor(int fd, int& error);
+    static MappedFile fromDescriptor(os::Handle fd, int& error);
 
     std::string read_;
 };
 
-// The call that reads a block of a descriptor (::read unless replaced):
-// tests make a read fail partway, and corvina-extract has a read of a
-// stream give way to Ctrl+C. Set it before any thread reads; nullptr
-// restores it.
-using ReadFunction = long (*)(int fd, void* buffer, unsigned long size);
+// The call that reads a block of a file (os::read unless replaced): tests
+// make a read fail partway, and corvina-extract has a read of a stream
+// give way to Ctrl+C. Set it before any thread reads; nullptr restores it.
+// Like os::read, it returns -1 with errno set on failure.
+using ReadFunction = std::int64_t (*)(os::Handle fd, void* buffer, std::size_t size);
 void setReadFunction(ReadFunction read);
-// One read of a descriptor through that call.
-long readSome(int fd, void* buffer, unsigned long size);
+// One read of a file through that call; an interrupted read is tried again.
+std::int64_t readSome(os::Handle fd, void* buffer, std::size_t size);
 
 }  // namespace corvina

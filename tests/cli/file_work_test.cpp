@@ -22,12 +22,12 @@ namespace {
 std::string gPath;
 int gCalls = 0;
 
-long readFirstBlock(int fd, void* buffer, unsigned long size) {
-    return ::read(fd, buffer, size < 65536 ? size : 65536);
+std::int64_t readFirstBlock(corvina::os::Handle fd, void* buffer, std::size_t size) {
+    return corvina::os::read(fd, buffer, size < 65536 ? size : 65536);
 }
 
 // The first block reads; then the device fails.
-long failAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+std::int64_t failAfterFirstBlock(corvina::os::Handle fd, void* buffer, std::size_t size) {
     if (gCalls++ == 0)
         return readFirstBlock(fd, buffer, size);
     errno = EIO;
@@ -35,12 +35,12 @@ long failAfterFirstBlock(int fd, void* buffer, unsigned long size) {
 }
 
 // The first block reads; then another program cuts the file short.
-long shrinkAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+std::int64_t shrinkAfterFirstBlock(corvina::os::Handle fd, void* buffer, std::size_t size) {
     if (gCalls++ == 0)
         return readFirstBlock(fd, buffer, size);
     if (gCalls == 2 && ::truncate(gPath.c_str(), 10) != 0)
         return -1;
-    return ::read(fd, buffer, size);
+    return corvina::os::read(fd, buffer, size);
 }
 
 class FileWorkTest : public ToolFolder {};

@@ -108,19 +108,16 @@ TEST(ListFile, ReadFailingPartwayKeepsWholeLines) {
         {"cut within a line", "/a\r\n/bb\r\n/c\r\n", 6, {"/a"}},
         {"cut after a CR", "/a\r\n/b\r\n", 7, {"/a", "/b"}},
         {"cut before any line end", "/abc\n", 3, {}},
-        {"UTF-16, cut within a line",
-         std::string("\xFF\xFE/\0a\0\n\0/\0b\0\n\0", 14),
-         12,
-         {"/a"}},
+        {"UTF-16, cut within a line", std::string("\xFF\xFE/\0a\0\n\0/\0b\0\n\0", 14), 12, {"/a"}},
         {"UTF-16 BE", std::string("\xFE\xFF\0/\0a\0\r\0/\0b", 12), 11, {"/a"}},
     };
     static unsigned long readable = 0;
-    setReadFunction([](int fd, void* buffer, unsigned long size) -> long {
+    setReadFunction([](corvina::os::Handle fd, void* buffer, std::size_t size) -> std::int64_t {
         if (readable == 0) {
             errno = EIO;
             return -1;
         }
-        const long got = ::read(fd, buffer, std::min(size, readable));
+        const long got = corvina::os::read(fd, buffer, std::min(size, readable));
         readable -= static_cast<unsigned long>(got);
         return got;
     });

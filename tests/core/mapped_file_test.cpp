@@ -55,22 +55,22 @@ TEST_F(MappedFileTest, FailuresCarryTheSystemsDescription) {
 
 // The disk cannot be made to fail on purpose: the first block reads, the
 // next read fails with an I/O error.
-long failAfterOneBlock(int fd, void* buffer, unsigned long size) {
+std::int64_t failAfterOneBlock(corvina::os::Handle fd, void* buffer, std::size_t size) {
     static int calls = 0;
     if (fd < 0) {  // reset
         calls = 0;
         return 0;
     }
     if (calls++ == 0)
-        return ::read(fd, buffer, size < 65536 ? size : 65536);
+        return corvina::os::read(fd, buffer, size < 65536 ? size : 65536);
     errno = EIO;
     return -1;
 }
 
 // The file loses its end after the first block has been read.
 std::string shrinkingPath;
-long shrinkAfterOneBlock(int fd, void* buffer, unsigned long size) {
-    const long got = ::read(fd, buffer, size);
+std::int64_t shrinkAfterOneBlock(corvina::os::Handle fd, void* buffer, std::size_t size) {
+    const long got = corvina::os::read(fd, buffer, size);
     if (truncate(shrinkingPath.c_str(), 70000) != 0)
         return -1;
     return got;

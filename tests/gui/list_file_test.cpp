@@ -184,12 +184,12 @@ TEST_F(ListFile, UnreadableListFiles) {
 TEST_F(ListFile, ReadFailingPartwayKeepsWhatWasRead) {
     static int reads = 0;
     reads = 0;
-    corvina::setReadFunction([](int fd, void* buffer, unsigned long) -> long {
+    corvina::setReadFunction([](corvina::os::Handle fd, void* buffer, std::size_t) -> std::int64_t {
         if (++reads > 1) {
             errno = EIO;
             return -1;
         }
-        return ::read(fd, buffer, 7);  // "/1\r\n/2\r" and no more
+        return corvina::os::read(fd, buffer, 7);  // "/1\r\n/2\r" and no more
     });
     const QString broken = file("broken.txt", "/1\r\n/2\r\n/3\r\n");
     const QString second = files.filePath("second.txt");

@@ -205,12 +205,12 @@ TEST_F(StartExtracting, MissingFileReportReadsInFull) {
 
 // The disk cannot be made to fail on purpose: the first block reads, then
 // the device gives an I/O error.
-long failAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+std::int64_t failAfterFirstBlock(corvina::os::Handle fd, void* buffer, std::size_t size) {
     static int calls = 0;
     if (fd < 0)
         return calls = 0;
     if (calls++ == 0)
-        return ::read(fd, buffer, size < 65536 ? size : 65536);
+        return corvina::os::read(fd, buffer, size < 65536 ? size : 65536);
     errno = EIO;
     return -1;
 }
@@ -234,15 +234,15 @@ TEST_F(StartExtracting, AReadThatFailsPartwayKeepsWhatWasRead) {
 
 // The first block reads; then another program cuts the file short.
 QByteArray shrinking;
-long shrinkAfterFirstBlock(int fd, void* buffer, unsigned long size) {
+std::int64_t shrinkAfterFirstBlock(corvina::os::Handle fd, void* buffer, std::size_t size) {
     static int calls = 0;
     if (fd < 0)
         return calls = 0;
     if (calls++ == 0)
-        return ::read(fd, buffer, size < 65536 ? size : 65536);
+        return corvina::os::read(fd, buffer, size < 65536 ? size : 65536);
     if (calls == 2 && ::truncate(shrinking.constData(), 10) != 0)
         return -1;
-    return ::read(fd, buffer, size);
+    return corvina::os::read(fd, buffer, size);
 }
 
 TEST_F(StartExtracting, AFileThatShrinksWhileReadIsSearchedAsFarAsItWasRead) {
