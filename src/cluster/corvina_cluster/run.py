@@ -11,14 +11,17 @@ into the merge.
 What the run holds stays small whatever the output's size: a chunk's
 records go from the worker's corvina-extract into a file in the scratch
 folder, and from there to the merge in pieces, so neither the workers nor
-this process hold one in memory. The scratch folder is chosen over holding
-finished chunks here because it bounds memory without a cap that could
-stall the workers, costs the network nothing when the workers share this
-machine's disk, and keeps a finished chunk when its worker is lost.
+this process hold one in memory. Holding the finished chunks here instead,
+capped by their bytes, would still need a chunk (one file with millions of
+results) streamed from its worker in pieces, through Dask, while the worker
+searches the next chunk; and a cap reached behind one slow chunk leaves the
+workers idle. The scratch folder asks for a folder the workers share with
+this machine, as they share the files already.
 """
 
 from __future__ import annotations
 
+import concurrent.futures
 import contextlib
 import dataclasses
 import os
@@ -49,7 +52,6 @@ LOOK_MILLISECONDS = 250
 # Items planned ahead of the merge at most: chunks not handed out yet and
 # the list's notices.
 MOST_ITEMS_AHEAD = 4096
-SEND_BYTES = 1 << 20
 # How long the merge may take to end after Ctrl+C, on a whole result.
 MERGE_END_SECONDS = 5.0
 
@@ -173,6 +175,12 @@ class Driver:
         # stops once the scratch folder is gone.
         self.here = ThreadPoolExecutor(max_workers=1)
         stack.callback(self.here.shutdown, wait=False, cancel_futures=True)
+        # The merge's input is fed on a thread of its own, so that the run
+        # goes on while the merge takes a large chunk; a send ends at the
+        # latest when the merge does.
+        self.feeder = ThreadPoolExecutor(max_workers=1)
+        stack.callback(self.feeder.shutdown, wait=False)
+        self.sending: concurrent.futures.Future[None] | None = None
         self.job = SearchJob(os.fsencode(self.extract), setting.arguments, [], os.getcwdb(),
                              self.scratch, 0)
         self.model = CostModel()
@@ -224,6 +232,8 @@ class Driver:
         forked from this process and hold the merge's input open; once they
         are gone, closing it ends the merge."""
         self.messages.clear()
+        if self.sending is not None:
+            concurrent.futures.wait([self.sending])  # taken whole, or the merge has ended
         if self.feeding is not None:
             self.feeding.close()
         remove_folder(self.scratch, self.messages)  # running searches see it and stop
@@ -315,12 +325,28 @@ class Driver:
     # ------------------------------------------------------------ the merge
 
     def feed(self) -> None:
-        """Hands the merge what is ready at the head of the list."""
-        while self.feeding is not None or self.begin_feeding():
-            if not self.merge.send(self.feeding):
+        """Hands the merge what is ready at the head of the list, a piece
+        at a time."""
+        while True:
+            if self.sending is not None:
+                if not self.sending.done():
+                    return
+                self.sent()
+            if not self.begin_feeding():
                 return
-            self.end_feeding()
-            self.hand_out()  # into the room the chunk left
+            assert self.feeding is not None
+            self.sending = self.feeder.submit(self.feeding.send, self.merge.input)
+            self.sending.add_done_callback(self.wake)
+
+    def sent(self) -> None:
+        assert self.sending is not None
+        sending, self.sending = self.sending, None
+        try:
+            sending.result()
+        except BrokenPipeError:
+            raise MergeGone() from None
+        self.end_feeding()
+        self.hand_out()  # into the room the chunk left
 
     def begin_feeding(self) -> bool:
         if not self.planner.planned:
@@ -371,7 +397,8 @@ class Driver:
         wants_list = self.wants_list()
         if wants_list:
             poller.register(self.stream.fd, select.POLLIN)
-        poller.register(self.merge.input, select.POLLOUT if self.feeding is not None else 0)
+        # The merge's input and the output, as below.
+        poller.register(self.merge.input, 0)
         # A pipe whose reader is gone says so (POLLERR) to a writer that
         # asks for nothing: the output is closed even while the merge waits.
         poller.register(self.streams.output, 0)
@@ -412,17 +439,15 @@ class Piece:
     sent: int = 0
 
     def send(self, fd: int) -> None:
-        """Sends what the merge's input takes now; BlockingIOError when
-        it takes nothing."""
+        """Sends the whole piece, waiting while the merge's input is full."""
         while self.sent < self.size:
-            count = min(SEND_BYTES, self.size - self.sent)
             if self.file is not None:
-                wrote = os.sendfile(fd, self.file.fileno(), self.sent, count)
+                wrote = os.sendfile(fd, self.file.fileno(), self.sent, self.size - self.sent)
                 if wrote == 0:
                     raise ClusterError(f"{self.path} ended before its end was sent")
             else:
                 assert self.data is not None
-                wrote = os.write(fd, memoryview(self.data)[self.sent : self.sent + count])
+                wrote = os.write(fd, memoryview(self.data)[self.sent :])
             self.sent += wrote
 
     def close(self) -> None:
@@ -435,9 +460,9 @@ class Piece:
 
 
 class MergeProcess:
-    """corvina-extract --framed merge, fed without blocking. Its messages
-    pass through this process while a progress line is shown, so that the
-    line gives way to them."""
+    """corvina-extract --framed merge. Its messages pass through this
+    process while a progress line is shown, so that the line gives way to
+    them."""
 
     def __init__(self, setting: Setting, messages: Messages) -> None:
         self.messages = messages
@@ -447,7 +472,6 @@ class MergeProcess:
             stdout=setting.streams.output, stderr=relayed,
         )
         self.input = self.process.stdin.fileno()
-        os.set_blocking(self.input, False)
         self.errors = None if self.process.stderr is None else self.process.stderr.fileno()
 
     def __enter__(self) -> MergeProcess:
@@ -460,16 +484,6 @@ class MergeProcess:
         self.process.stdin.close()
         if self.process.stderr is not None:
             self.process.stderr.close()
-
-    def send(self, piece: Piece) -> bool:
-        """True once the whole piece is sent."""
-        try:
-            piece.send(self.input)
-        except BlockingIOError:
-            return False
-        except BrokenPipeError:
-            raise MergeGone() from None
-        return True
 
     def relay(self) -> None:
         assert self.errors is not None
