@@ -126,13 +126,13 @@ def peaks(cmd, interval=0.05):
     return peak, total, time.perf_counter() - started
 
 
-def memory_line(name, extract_peak, cluster_peaks):
+def memory_line(name, extract_run, cluster_peaks):
     peak, total, seconds = cluster_peaks
     within = max(peak.get("client", 0), peak.get("worker", 0)) <= MEMORY_GOAL
     parts = ", ".join("%s %s" % (kind, bench.kib(peak[kind])) for kind in
                       ("client", "worker", "search", "merge", "list") if kind in peak)
-    say("  %-22s extract %s; cluster %s; all at once %s (%.1f s)  %s"
-        % (name, bench.kib(extract_peak), parts, bench.kib(total), seconds,
+    say("  %s: extract %s (%.1f s); cluster %s; all at once %s (%.1f s)  %s"
+        % (name, bench.kib(extract_run[0]), extract_run[1], parts, bench.kib(total), seconds,
            bench.verdict(within)))
 
 
@@ -200,13 +200,13 @@ def main():
 
     say("memory: the same runs on the program's own local cluster, polled ...")
     memory = [
-        ("tree", bench.peak_rss_anon(one)[0], peaks(cold)),
-        ("dense -d", bench.peak_rss_anon([extract] + heavy)[0], peaks([cluster] + heavy)),
+        ("tree", bench.peak_rss_anon(one), peaks(cold)),
+        ("dense -d", bench.peak_rss_anon([extract] + heavy), peaks([cluster] + heavy)),
     ]
     many = many_results(os.path.join(bench.CORPUS, "many-25M.txt"))
     try:
         many_args = [many, "-d"] + k
-        memory.append(("25 M results, 2 GB out", bench.peak_rss_anon([extract] + many_args)[0],
+        memory.append(("25 M results, 2 GB out", bench.peak_rss_anon([extract] + many_args),
                        peaks([cluster] + many_args)))
         same_many = digest([extract] + many_args) == digest([cluster] + many_args)
     finally:
@@ -238,8 +238,8 @@ def main():
             " %.2f million results/s" % (len(dense_chunks), search, results, merge,
                                          results / merge / 1e6 if merge else 0.0))
     say("  memory, peak RssAnon (goal: client and each worker under %s):" % bench.kib(MEMORY_GOAL))
-    for name, extract_peak, cluster_peaks in memory:
-        memory_line(name, extract_peak, cluster_peaks)
+    for name, extract_run, cluster_peaks in memory:
+        memory_line(name, extract_run, cluster_peaks)
     say("  output byte for byte the same with 25 M results: %s" % ("yes" if same_many else "NO"))
     say("=" * 78)
 

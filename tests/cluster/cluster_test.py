@@ -241,6 +241,23 @@ class MatchesExtract(Fixture):
         before = [name.decode() for name in listed[:failed]]
         self.assertEqual(out, run_extract(["-H"] + K + before, self.folder)[0])
 
+    def test_merge_holds_a_walks_messages(self):
+        # Inside a folder walk, what the list and the chunks say waits for
+        # the walk's end, but a folder the walk left out is told at once.
+        def record(kind, payload):
+            return b"%s%d:%s" % (kind, len(payload), payload)
+
+        records = b"".join([
+            record(b"G", b"1"), record(b"F", b"a.txt"), record(b"R", b"one"), record(b"S", b"3"),
+            record(b"E", b"a.txt: failed"), record(b"W", b"sub: left out"), record(b"G", b"0"),
+            record(b"F", b"b.txt"), record(b"E", b"b.txt: failed"), record(b"N", b"1"),
+        ])
+        done = subprocess.run([EXTRACT, "--framed", "merge", *K], input=records,
+                              capture_output=True, timeout=RUN_TIMEOUT)
+        self.assertEqual((done.stdout, done.stderr, done.returncode), (
+            b"one\n", b"corvina-extract: sub: left out\ncorvina-extract: a.txt: failed\n"
+            b"corvina-extract: b.txt: failed\n", 2))
+
     def test_merge_refuses_what_is_no_record(self):
         for name, data in (("cut short", b"F5:a.txtR9:one"), ("no length", b"Rxy:one"),
                            ("unknown kind", b"Q3:abc")):

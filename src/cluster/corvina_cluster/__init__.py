@@ -7,6 +7,7 @@ with exactly the output of one corvina-extract run.
   search     the task a worker runs on one chunk
   cluster    Dask: the cluster, and what a failed chunk is told as
   messages   standard error and the progress line
+  merge      corvina-extract --framed merge, and what it is fed
   run        one run: list, chunks, merge
   main       the program's entry point
 """

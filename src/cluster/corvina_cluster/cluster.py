@@ -4,9 +4,11 @@ scheduler, and the chunks' searches handed to it."""
 from __future__ import annotations
 
 import contextlib
+import ctypes
 import dataclasses
 import logging
 import os
+import signal
 import sys
 import warnings
 from collections.abc import Iterator
@@ -21,6 +23,7 @@ from .search import SearchDone, SearchFailure, SearchJob, SearchKilled
 
 # The names a failed chunk is told with; the rest are counted.
 MOST_NAMES_TOLD = 20
+PR_SET_PDEATHSIG = 1  # prctl(2)
 # How long fetching a finished search's outcome may take before the run
 # looks at the cluster again: the worker that holds it may be lost meanwhile,
 # and Dask then waits for the chunk to be searched again, for a worker to
@@ -103,6 +106,7 @@ def local_cluster(dask: Any, distributed: Any) -> Any:
     # that import Dask again.
     if "DASK_DISTRIBUTED__WORKER__MULTIPROCESSING_METHOD" not in os.environ:
         dask.config.set({"distributed.worker.multiprocessing-method": "fork"})
+    end_forks_with_their_parent()
     try:
         return distributed.LocalCluster(
             n_workers=os.cpu_count() or 1,
@@ -114,6 +118,27 @@ def local_cluster(dask: Any, distributed: Any) -> Any:
         )
     except OSError as error:
         raise ClusterError(f"cannot start a local cluster: {error}") from None
+
+
+def end_forks_with_their_parent() -> None:
+    """The local workers are forked from this process. Should it end
+    without closing them (killed, or interrupted while they start), they end
+    too, rather than live on with the run's output open."""
+    if getattr(end_forks_with_their_parent, "done", False):
+        return
+    end_forks_with_their_parent.done = True  # type: ignore[attr-defined]
+    libc = ctypes.CDLL(None, use_errno=True)
+    parent = [os.getpid()]
+
+    def before() -> None:
+        parent[0] = os.getpid()
+
+    def in_child() -> None:
+        libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+        if os.getppid() != parent[0]:  # ended before the line above
+            os._exit(1)
+
+    os.register_at_fork(before=before, after_in_child=in_child)
 
 
 def search_outcome(chunk: Chunk, cluster: Cluster | None) -> SearchDone | None:

@@ -11,14 +11,17 @@ into the merge.
 What the run holds stays small whatever the output's size: a chunk's
 records go from the worker's corvina-extract into a file in the scratch
 folder, and from there to the merge in pieces, so neither the workers nor
-this process hold one in memory. The scratch folder is chosen over holding
-finished chunks here because it bounds memory without a cap that could
-stall the workers, costs the network nothing when the workers share this
-machine's disk, and keeps a finished chunk when its worker is lost.
+this process hold one in memory. Holding the finished chunks here instead,
+capped by their bytes, would still need a chunk (one file with millions of
+results) streamed from its worker in pieces, through Dask, while the worker
+searches the next chunk; and a cap reached behind one slow chunk leaves the
+workers idle. The scratch folder asks for a folder the workers share with
+this machine, as they share the files already.
 """
 
 from __future__ import annotations
 
+import concurrent.futures
 import contextlib
 import dataclasses
 import os
@@ -35,10 +38,11 @@ from typing import IO, Any
 
 from .arguments import USAGE, ClusterOptions, UsageError, split_arguments
 from .cluster import Cluster, ClusterError, open_cluster, search_outcome, told
+from .merge import MergeGone, MergeProcess, Piece
 from .messages import Figures, Messages
 from .planner import Chunk, CostModel, Forward, Planner
 from .records import HELP, VERSION, Record, RecordError, RecordStream
-from .search import SearchDone, SearchJob, remove, search_chunk
+from .search import SearchDone, SearchJob, search_chunk
 from .version import PROGRAM_VERSION
 
 # A list that stops coming for this long (a slow folder walk) has what came
@@ -49,9 +53,6 @@ LOOK_MILLISECONDS = 250
 # Items planned ahead of the merge at most: chunks not handed out yet and
 # the list's notices.
 MOST_ITEMS_AHEAD = 4096
-SEND_BYTES = 1 << 20
-# How long the merge may take to end after Ctrl+C, on a whole result.
-MERGE_END_SECONDS = 5.0
 
 
 class Interrupted(BaseException):
@@ -65,10 +66,6 @@ class Interrupted(BaseException):
 
 class OutputClosed(Exception):
     """Nobody reads the output any more."""
-
-
-class MergeGone(Exception):
-    """The merge ended before its input did."""
 
 
 class SetupFailed(Exception):
@@ -168,11 +165,18 @@ class Driver:
         except OSError as error:
             raise SetupFailed(f"{log}: {error.strerror}") from None
         self.cluster_stack = stack.enter_context(contextlib.ExitStack())
-        self.merge = stack.enter_context(MergeProcess(setting, messages))
+        self.merge = stack.enter_context(
+            MergeProcess(self.extract, setting.arguments, self.streams.output, messages))
         # Standard input is searched on a thread here; a search that runs
         # stops once the scratch folder is gone.
         self.here = ThreadPoolExecutor(max_workers=1)
         stack.callback(self.here.shutdown, wait=False, cancel_futures=True)
+        # The merge's input is fed on a thread of its own, so that the run
+        # goes on while the merge takes a large chunk; a send ends at the
+        # latest when the merge does.
+        self.feeder = ThreadPoolExecutor(max_workers=1)
+        stack.callback(self.feeder.shutdown, wait=False)
+        self.sending: concurrent.futures.Future[None] | None = None
         self.job = SearchJob(os.fsencode(self.extract), setting.arguments, [], os.getcwdb(),
                              self.scratch, 0)
         self.model = CostModel()
@@ -224,6 +228,8 @@ class Driver:
         forked from this process and hold the merge's input open; once they
         are gone, closing it ends the merge."""
         self.messages.clear()
+        if self.sending is not None:
+            concurrent.futures.wait([self.sending])  # taken whole, or the merge has ended
         if self.feeding is not None:
             self.feeding.close()
         remove_folder(self.scratch, self.messages)  # running searches see it and stop
@@ -315,12 +321,28 @@ class Driver:
     # ------------------------------------------------------------ the merge
 
     def feed(self) -> None:
-        """Hands the merge what is ready at the head of the list."""
-        while self.feeding is not None or self.begin_feeding():
-            if not self.merge.send(self.feeding):
+        """Hands the merge what is ready at the head of the list, a piece
+        at a time."""
+        while True:
+            if self.sending is not None:
+                if not self.sending.done():
+                    return
+                self.sent()
+            if not self.begin_feeding():
                 return
-            self.end_feeding()
-            self.hand_out()  # into the room the chunk left
+            assert self.feeding is not None
+            self.sending = self.feeder.submit(self.feeding.send, self.merge.input)
+            self.sending.add_done_callback(self.wake)
+
+    def sent(self) -> None:
+        assert self.sending is not None
+        sending, self.sending = self.sending, None
+        try:
+            sending.result()
+        except BrokenPipeError:
+            raise MergeGone() from None
+        self.end_feeding()
+        self.hand_out()  # into the room the chunk left
 
     def begin_feeding(self) -> bool:
         if not self.planner.planned:
@@ -371,7 +393,8 @@ class Driver:
         wants_list = self.wants_list()
         if wants_list:
             poller.register(self.stream.fd, select.POLLIN)
-        poller.register(self.merge.input, select.POLLOUT if self.feeding is not None else 0)
+        # The merge's input and the output, as below.
+        poller.register(self.merge.input, 0)
         # A pipe whose reader is gone says so (POLLERR) to a writer that
         # asks for nothing: the output is closed even while the merge waits.
         poller.register(self.streams.output, 0)
@@ -398,116 +421,6 @@ class Driver:
     def figures(self) -> Figures:
         return Figures(self.files_done, self.planner.listed, self.stream.ended, self.results,
                        len(self.in_flight), 0 if self.cluster is None else self.cluster.workers())
-
-
-@dataclass
-class Piece:
-    """Bytes on their way into the merge: records of the list, or a
-    searched chunk's file."""
-
-    data: bytes | None
-    file: IO[bytes] | None
-    size: int
-    path: str | None = None  # the file, removed once sent
-    sent: int = 0
-
-    def send(self, fd: int) -> None:
-        """Sends what the merge's input takes now; BlockingIOError when
-        it takes nothing."""
-        while self.sent < self.size:
-            count = min(SEND_BYTES, self.size - self.sent)
-            if self.file is not None:
-                wrote = os.sendfile(fd, self.file.fileno(), self.sent, count)
-                if wrote == 0:
-                    raise ClusterError(f"{self.path} ended before its end was sent")
-            else:
-                assert self.data is not None
-                wrote = os.write(fd, memoryview(self.data)[self.sent : self.sent + count])
-            self.sent += wrote
-
-    def close(self) -> None:
-        if self.file is not None:
-            self.file.close()
-            self.file = None
-        if self.path is not None:
-            remove(self.path)
-            self.path = None
-
-
-class MergeProcess:
-    """corvina-extract --framed merge, fed without blocking. Its messages
-    pass through this process while a progress line is shown, so that the
-    line gives way to them."""
-
-    def __init__(self, setting: Setting, messages: Messages) -> None:
-        self.messages = messages
-        relayed = subprocess.PIPE if messages.progress else setting.streams.error
-        self.process = subprocess.Popen(
-            [setting.extract, "--framed", "merge", *setting.arguments], stdin=subprocess.PIPE,
-            stdout=setting.streams.output, stderr=relayed,
-        )
-        self.input = self.process.stdin.fileno()
-        os.set_blocking(self.input, False)
-        self.errors = None if self.process.stderr is None else self.process.stderr.fileno()
-
-    def __enter__(self) -> MergeProcess:
-        return self
-
-    def __exit__(self, *_: object) -> None:
-        # Still running when the run ends early (Ctrl+C): it ends as an
-        # interrupted corvina-extract, after a whole result.
-        self.end(signal.SIGINT)
-        self.process.stdin.close()
-        if self.process.stderr is not None:
-            self.process.stderr.close()
-
-    def send(self, piece: Piece) -> bool:
-        """True once the whole piece is sent."""
-        try:
-            piece.send(self.input)
-        except BlockingIOError:
-            return False
-        except BrokenPipeError:
-            raise MergeGone() from None
-        return True
-
-    def relay(self) -> None:
-        assert self.errors is not None
-        data = os.read(self.errors, 1 << 16)
-        if data:
-            self.messages.write(data)
-        else:
-            self.errors = None  # it has ended: the rest is in finish()
-
-    def finish(self) -> int:
-        """Ends the merge's input; its exit status once it has printed the
-        rest, or minus the signal that ended it (Ctrl+C, a closed output).
-        Ended otherwise, it is said, and the run has failed."""
-        self.process.stdin.close()
-        if self.errors is not None:
-            for data in iter(lambda: os.read(self.errors, 1 << 16), b""):
-                self.messages.write(data)
-        status = self.process.wait()
-        if status < 0 and -status not in (signal.SIGINT, signal.SIGPIPE):
-            self.messages.own(f"corvina-extract --framed merge was ended by "
-                              f"{signal.Signals(-status).name}")
-            return 2
-        return status
-
-    def interrupt(self) -> None:
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGINT)
-
-    def end(self, signum: int) -> None:
-        """Ends the merge by the signal, or by force if it does not end."""
-        if self.process.poll() is not None:
-            return
-        self.process.send_signal(signum)
-        try:
-            self.process.wait(MERGE_END_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
 
 
 @contextlib.contextmanager

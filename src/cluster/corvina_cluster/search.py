@@ -12,6 +12,7 @@ whatever its size.
 
 from __future__ import annotations
 
+import contextlib
 import os
 import re
 import signal
@@ -58,7 +59,7 @@ class SearchFailure:
 
 
 class SearchFailed(Exception):
-    pass
+    """Raised on the way, returned as a SearchFailure."""
 
 
 class SearchKilled(Exception):
@@ -163,7 +164,5 @@ def result_count(output: str) -> int:
 
 
 def remove(path: str) -> None:
-    try:
+    with contextlib.suppress(FileNotFoundError):  # removed already
         os.remove(path)
-    except FileNotFoundError:
-        pass
