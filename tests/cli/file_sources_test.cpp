@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,9 +26,8 @@ namespace fs = std::filesystem;
 class CliSources : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/corvina-sources-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = corvina::testing::makeTempFolder("corvina-sources-");
+        ASSERT_FALSE(dir_.empty());
         root_ = dir_ + "/tree";
         fs::create_directories(root_);
     }
@@ -273,9 +274,11 @@ TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
         {{"--files-from", binary, good},
          binary + ": holds NUL bytes, so it is not a list of file names (one per line)"},
         {{"--files-from", dir_, good}, dir_ + ": Is a directory"},
+#ifndef _WIN32
         // Endless, but refused at its first bytes.
         {{"--files-from", "/dev/zero", good},
          "/dev/zero: holds NUL bytes, so it is not a list of file names (one per line)"},
+#endif
         {{"-r", dir_ + "/none", good}, dir_ + "/none: No such file or directory"},
         {{"-r", plain, good}, plain + ": Not a directory"},
     };
@@ -289,6 +292,9 @@ TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
 
 // A list from a pipe is read as it comes: `--files-from <(find ...)`.
 TEST_F(CliSources, ListFromAPipe) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX";
+#else
     const std::string good = file("good.txt", "<ok>");
     const std::string fifo = dir_ + "/list.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -298,9 +304,13 @@ TEST_F(CliSources, ListFromAPipe) {
     EXPECT_EQ(o.out, "ok\n");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
+#endif
 }
 
 TEST_F(CliSources, LinkLoopsAreWalkedOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic link loops need POSIX links";
+#else
     file("tree/a/in.txt", "<a>");
     file("tree/b/in.txt", "<b>");
     // A link back to the top: every real folder is walked once.
@@ -309,9 +319,13 @@ TEST_F(CliSources, LinkLoopsAreWalkedOnce) {
     EXPECT_TRUE(o.out == "a\nb\n" || o.out == "b\na\n") << o.out;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
+#endif
 }
 
 TEST_F(CliSources, UnreadableFoldersAreReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions are POSIX modes";
+#else
     file("tree/a/in.txt", "<a>");
     file("tree/b/in.txt", "<b>");
     if (::geteuid() == 0)
@@ -322,9 +336,13 @@ TEST_F(CliSources, UnreadableFoldersAreReported) {
     EXPECT_TRUE(o.out == "a\nb\n" || o.out == "b\na\n") << o.out;
     EXPECT_EQ(o.err, "corvina-extract: " + root_ + "/locked: Permission denied\n");
     EXPECT_EQ(o.status, 2);
+#endif
 }
 
 TEST_F(CliSources, FoldersLeftOutAreToldBeforeTheFilesMessages) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file and folder permissions are POSIX modes";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every folder and file";
     // The files are searched while the walk goes on, yet a folder deep down
@@ -341,6 +359,7 @@ TEST_F(CliSources, FoldersLeftOutAreToldBeforeTheFilesMessages) {
                          "corvina-extract: " + unreadable + ": Permission denied\n" +
                          "corvina-extract: " + root_ + "/a/b/locked: Permission denied\n");
     EXPECT_EQ(o.status, 2);
+#endif
 }
 
 TEST_F(CliSources, UsageErrors) {

@@ -128,7 +128,8 @@ TEST(UnsafeChars, ControlCodePointsOnly) {
 
 TEST_F(Tree, Attributes) {
 #ifdef _WIN32
-    GTEST_SKIP() << "POSIX attributes: dot names, symbolic links and FIFOs; Windows has the Hidden attribute";
+    GTEST_SKIP() << "POSIX attributes: dot names, symbolic links and FIFOs; Windows has the Hidden "
+                    "attribute";
 #else
     std::string plain = file("plain.txt");
     std::string dot = file(".dot");
