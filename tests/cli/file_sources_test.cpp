@@ -82,6 +82,9 @@ TEST_F(CliSources, ListFileLineEndings) {
 }
 
 TEST_F(CliSources, ListedNamesKeepTheirBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file names are UTF-16 on Windows: a name in Latin-1 bytes cannot be made";
+#else
     // As `find` lists them: a name in Latin-1 among UTF-8 names. Without a
     // byte-order mark each line is taken byte for byte; with one, the list
     // is text.
@@ -96,6 +99,7 @@ TEST_F(CliSources, ListedNamesKeepTheirBytes) {
     o = run({"--files-from", file("marked.txt", "\xEF\xBB\xBF" + utf8 + "\r\n" + cyrillic)});
     EXPECT_EQ(o.out, "utf8\ncyrillic\n");
     EXPECT_EQ(o.err, "");
+#endif
 }
 
 TEST_F(CliSources, FolderScanInLevelOrder) {
@@ -211,7 +215,9 @@ TEST_F(CliSources, ThreadsDoNotReorder) {
     const std::string listFile = file("list.txt", list);
     EXPECT_EQ(run({"--files-from", listFile}).out, want);
     EXPECT_EQ(run({"-d", "--files-from", listFile}).out, wantKept);
+#ifndef _WIN32  // Windows caps a command line at 32,767 characters
     EXPECT_EQ(run(names).out, want);
+#endif
 }
 
 std::string utf16(const std::u16string& s, bool bigEndian) {
