@@ -10,13 +10,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-mkdir -p tree/sub/deep tree/empty
+# One file per folder: the order of names within a folder is the file
+# system's own on either side.
+mkdir -p tree/1/2/3/4/5 tree/1/empty
 printf '<k>one</k> <k>two</k>\n' >tree/a.txt
-printf 'line\r\n<k>crlf</k>\r\n<K>case</k>\r\n' >tree/b.html
-printf '\xef\xbb\xbf<k>gr\xc3\xb6\xc3\x9fe</k> <k>\xe2\x82\xac</k>\n' >tree/sub/utf8.txt
-printf 'caf\xe9 <k>latin \xe9</k>\n' >tree/sub/latin.txt
-printf '\xff\xfe<\0k\0>\0w\0i\0d\0e\0<\0/\0k\0>\0' >tree/sub/deep/utf16.txt
-printf '<k>a "quoted", comma</k>\n<k>multi\nline</k>\n' >tree/sub/deep/csv.txt
+printf 'line\r\n<k>crlf</k>\r\n<K>case</k>\r\n' >tree/1/b.html
+printf '\xef\xbb\xbf<k>gr\xc3\xb6\xc3\x9fe</k> <k>\xe2\x82\xac</k>\n' >tree/1/2/utf8.txt
+printf 'caf\xe9 <k>latin \xe9</k>\n' >tree/1/2/3/latin.txt
+printf '\xff\xfe<\0k\0>\0w\0i\0d\0e\0<\0/\0k\0>\0' >tree/1/2/3/4/utf16.txt
+printf '<k>a "quoted", comma</k>\n<k>multi\nline</k>\n' >tree/1/2/3/4/5/csv.txt
 
 failed=0
 compare() {
@@ -34,6 +36,6 @@ compare -n -b -r tree
 compare --csv -r tree
 compare -H -r tree --ext txt
 compare -c -r tree
-compare -n -b tree/sub/latin.txt tree/sub/deep/utf16.txt tree/missing.txt
+compare -n -b tree/1/2/3/latin.txt tree/1/2/3/4/utf16.txt tree/missing.txt
 [ "$failed" = 0 ] && echo "Linux and Windows outputs agree"
 exit "$failed"
