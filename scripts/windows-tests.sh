@@ -23,8 +23,16 @@ fi
 # started cold costs seconds, and wine's services, when their first start
 # inherits ctest's output pipes, keep ctest waiting for ever.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
-wineserver=$(command -v /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver | head -n 1)
+first_found() {
+  local program
+  for program in "$@"; do
+    command -v "$program" && return
+  done
+  echo "windows-tests: no $* here (scripts/setup.sh installs wine64)" >&2
+  return 1
+}
+wine=$(first_found /usr/lib/wine/wine64 wine64 wine)
+wineserver=$(first_found /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver)
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
