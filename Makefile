@@ -23,7 +23,6 @@ test: setup
 	  -DCORVINA_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST) -j $(JOBS)
 	@cd $(TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
-	@JOBS=$(JOBS) bash scripts/windows-tests.sh $(TEST)/src/cli/corvina-extract
 
 # Writes the case and code-page tables (src/core/text/generated) anew from
 # this system's ICU and iconv; the test suite fails while they are stale.
@@ -62,8 +61,8 @@ windows: setup
 	@ls $(WINDOWS)/src/cli/corvina-extract.exe $(WINDOWS)/*.zip
 
 # The core and command-line tests cross-built for Windows and run under
-# wine, and the .exe's output compared with the Linux build's (make test
-# runs them too, after the Linux suite).
+# wine, and the .exe's output compared with the Linux build's. Not part of
+# make test: a test run under wine now and then fails to start at all.
 windows-test: setup
 	@JOBS=$(JOBS) bash scripts/windows-tests.sh
 
