@@ -6,7 +6,7 @@ RELEASE := build/release
 TEST := build/test
 PACKAGE := build/package
 
-.PHONY: run test bench build package install setup clean tables windows
+.PHONY: run test bench build package install setup clean tables windows windows-test
 
 setup:
 	@bash scripts/setup.sh
@@ -59,6 +59,12 @@ windows: setup
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
 	@cmake --build $(WINDOWS) -j $(JOBS) --target windows_zip
 	@ls $(WINDOWS)/src/cli/corvina-extract.exe $(WINDOWS)/*.zip
+
+# The core and command-line tests cross-built for Windows and run under
+# wine, and the .exe's output compared with the Linux build's. Not part of
+# make test: a test run under wine now and then fails to start at all.
+windows-test: setup
+	@JOBS=$(JOBS) bash scripts/windows-tests.sh
 
 # Installs the release build under PREFIX (default /usr/local).
 PREFIX ?= /usr/local

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,6 +75,9 @@ TEST_F(Cli, BadFilesAreReportedAndTheRestIsRead) {
 }
 
 TEST_F(Cli, ALongResultIsNotHeldWhileItsEndIsLookedFor) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs ulimit -v and a POSIX shell";
+#else
     // 600 MiB after an x, in a file without blocks on disk, with less
     // memory than that to go round.
     const std::string one = file("one.txt", "a1b"), two = file("two.txt", "a2b");
@@ -103,12 +108,16 @@ TEST_F(Cli, ALongResultIsNotHeldWhileItsEndIsLookedFor) {
     EXPECT_EQ(o.out, "1\n2\n");
     EXPECT_EQ(o.err, "corvina-extract: " + big + ": Cannot allocate memory\n");
     EXPECT_EQ(o.status, 2);
+#endif
 }
 
 // Standard input under auto waits for its end before the verdict on its
 // encoding; what it keeps meanwhile goes to a temporary file past a bound,
 // so a stream larger than the memory allowed is searched all the same.
 TEST_F(Cli, StandardInputLargerThanMemoryIsSearched) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs ulimit -v and a POSIX shell";
+#else
     const std::string temporary = dir_ + "/tmp";
     ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
     const std::string command =
@@ -121,6 +130,7 @@ TEST_F(Cli, StandardInputLargerThanMemoryIsSearched) {
     EXPECT_EQ(slurp(dir_ + "/err"), "");
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(rmdir(temporary.c_str()), 0) << "the temporary file was left behind";
+#endif
 }
 
 TEST_F(Cli, LongResultsPrintAsAnyOther) {

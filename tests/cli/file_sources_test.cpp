@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,9 +26,8 @@ namespace fs = std::filesystem;
 class CliSources : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/corvina-sources-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = corvina::testing::makeTempFolder("corvina-sources-");
+        ASSERT_FALSE(dir_.empty());
         root_ = dir_ + "/tree";
         fs::create_directories(root_);
     }
@@ -81,6 +82,9 @@ TEST_F(CliSources, ListFileLineEndings) {
 }
 
 TEST_F(CliSources, ListedNamesKeepTheirBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file names are UTF-16 on Windows: a name in Latin-1 bytes cannot be made";
+#else
     // As `find` lists them: a name in Latin-1 among UTF-8 names. Without a
     // byte-order mark each line is taken byte for byte; with one, the list
     // is text.
@@ -95,6 +99,7 @@ TEST_F(CliSources, ListedNamesKeepTheirBytes) {
     o = run({"--files-from", file("marked.txt", "\xEF\xBB\xBF" + utf8 + "\r\n" + cyrillic)});
     EXPECT_EQ(o.out, "utf8\ncyrillic\n");
     EXPECT_EQ(o.err, "");
+#endif
 }
 
 TEST_F(CliSources, FolderScanInLevelOrder) {
@@ -210,7 +215,9 @@ TEST_F(CliSources, ThreadsDoNotReorder) {
     const std::string listFile = file("list.txt", list);
     EXPECT_EQ(run({"--files-from", listFile}).out, want);
     EXPECT_EQ(run({"-d", "--files-from", listFile}).out, wantKept);
+#ifndef _WIN32  // Windows caps a command line at 32,767 characters
     EXPECT_EQ(run(names).out, want);
+#endif
 }
 
 std::string utf16(const std::u16string& s, bool bigEndian) {
@@ -273,9 +280,11 @@ TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
         {{"--files-from", binary, good},
          binary + ": holds NUL bytes, so it is not a list of file names (one per line)"},
         {{"--files-from", dir_, good}, dir_ + ": Is a directory"},
+#ifndef _WIN32
         // Endless, but refused at its first bytes.
         {{"--files-from", "/dev/zero", good},
          "/dev/zero: holds NUL bytes, so it is not a list of file names (one per line)"},
+#endif
         {{"-r", dir_ + "/none", good}, dir_ + "/none: No such file or directory"},
         {{"-r", plain, good}, plain + ": Not a directory"},
     };
@@ -289,6 +298,9 @@ TEST_F(CliSources, BadSourcesAreReportedAndTheRestIsRead) {
 
 // A list from a pipe is read as it comes: `--files-from <(find ...)`.
 TEST_F(CliSources, ListFromAPipe) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs are POSIX";
+#else
     const std::string good = file("good.txt", "<ok>");
     const std::string fifo = dir_ + "/list.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -298,9 +310,13 @@ TEST_F(CliSources, ListFromAPipe) {
     EXPECT_EQ(o.out, "ok\n");
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
+#endif
 }
 
 TEST_F(CliSources, LinkLoopsAreWalkedOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic link loops need POSIX links";
+#else
     file("tree/a/in.txt", "<a>");
     file("tree/b/in.txt", "<b>");
     // A link back to the top: every real folder is walked once.
@@ -309,9 +325,13 @@ TEST_F(CliSources, LinkLoopsAreWalkedOnce) {
     EXPECT_TRUE(o.out == "a\nb\n" || o.out == "b\na\n") << o.out;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
+#endif
 }
 
 TEST_F(CliSources, UnreadableFoldersAreReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions are POSIX modes";
+#else
     file("tree/a/in.txt", "<a>");
     file("tree/b/in.txt", "<b>");
     if (::geteuid() == 0)
@@ -322,9 +342,13 @@ TEST_F(CliSources, UnreadableFoldersAreReported) {
     EXPECT_TRUE(o.out == "a\nb\n" || o.out == "b\na\n") << o.out;
     EXPECT_EQ(o.err, "corvina-extract: " + root_ + "/locked: Permission denied\n");
     EXPECT_EQ(o.status, 2);
+#endif
 }
 
 TEST_F(CliSources, FoldersLeftOutAreToldBeforeTheFilesMessages) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file and folder permissions are POSIX modes";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every folder and file";
     // The files are searched while the walk goes on, yet a folder deep down
@@ -341,6 +365,7 @@ TEST_F(CliSources, FoldersLeftOutAreToldBeforeTheFilesMessages) {
                          "corvina-extract: " + unreadable + ": Permission denied\n" +
                          "corvina-extract: " + root_ + "/a/b/locked: Permission denied\n");
     EXPECT_EQ(o.status, 2);
+#endif
 }
 
 TEST_F(CliSources, UsageErrors) {

@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,7 @@ TEST_F(StatsAndInterrupt, StatsGoToStandardErrorAtTheEnd) {
               "corvina-extract: " + gone + ": No such file or directory");
 }
 
+#ifndef _WIN32
 // The tool started with `args`, standard input from `in` (closed here),
 // standard output into `out` and standard error into `err`.
 pid_t startTool(const std::vector<std::string>& args, int in, int out, int err) {
@@ -100,10 +103,16 @@ int status(pid_t pid) {
     return status;
 }
 
+#endif
+
 // A run that waits for more input, or that searches a long stretch without
 // a result, is stopped by the signal all the same: every result found is
 // written, the figures are told, and the tool ends as killed by the signal.
 TEST_F(StatsAndInterrupt, SignalWritesWhatWasFound) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "signals and sigwait are POSIX: Windows stops through its console control handler";
+#else
     std::string head, found;
     char item[16];
     for (int i = 0; i < 1000; ++i) {
@@ -151,12 +160,17 @@ TEST_F(StatsAndInterrupt, SignalWritesWhatWasFound) {
         EXPECT_EQ(told.rfind("\n1 files searched\n1 files with results\n", 0), 0u) << told;
         EXPECT_NE(told.find("\n1000 results printed\n"), std::string::npos) << told;
     }
+#endif
 }
 
 // A signal while results are written: the output read to its end holds
 // whole results only, the first of the full run, and the tool ends as
 // killed by the signal.
 TEST_F(StatsAndInterrupt, SignalKeepsWholeResults) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "signals and sigwait are POSIX: Windows stops through its console control handler";
+#else
     constexpr int kPairs = 600000;
     std::string text, full;
     char item[16];
@@ -199,6 +213,7 @@ TEST_F(StatsAndInterrupt, SignalKeepsWholeResults) {
         EXPECT_EQ(got.back(), '\n');
         EXPECT_EQ(full.compare(0, got.size(), got), 0);
     }
+#endif
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <cstdlib>
@@ -226,6 +228,7 @@ TEST_F(LargeFile, AnMLongerThanWhatIsHeldIsReadAgain) {
 
 // A pipe cannot be read twice: what the "auto" rule may need again (the
 // text from the last place where all was ASCII) is kept as it goes by.
+#ifndef _WIN32
 Outcome fromPipe(const std::string& bytes, const std::string& x, const std::string& y,
                  std::size_t block, bool earlyAscii,
                  std::size_t keptInMemory = FileSearch::kKeptInMemory) {
@@ -267,8 +270,12 @@ Outcome fromPipe(const std::string& bytes, const std::string& x, const std::stri
     wait(&status);
     return {search.encoding().kind, found};
 }
+#endif
 
 TEST(Pipe, AutoDecidesAsForAFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a pipe fed by a forked writer: there is no fork on Windows";
+#else
     const std::string ascii = "<k>1</k> <k>2</k>\n<k>3</k><k";
     const struct {
         const char* what;
@@ -289,6 +296,7 @@ TEST(Pipe, AutoDecidesAsForAFile) {
             }
         }
     }
+#endif
 }
 
 // Past the bound what "auto" keeps of a pipe goes to a temporary file, from
@@ -296,6 +304,9 @@ TEST(Pipe, AutoDecidesAsForAFile) {
 // can be made, it stays in memory. Either way the pipe gives what the file
 // gives.
 TEST(Pipe, KeptInATemporaryFilePastTheBound) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a pipe fed by a forked writer: there is no fork on Windows";
+#else
     // Pairs that wait for the verdict, more than are held at once.
     std::string many = "\u00e9";
     while (many.size() < 300000)
@@ -327,6 +338,7 @@ TEST(Pipe, KeptInATemporaryFilePastTheBound) {
     }
     unsetenv("TMPDIR");
     EXPECT_EQ(rmdir(folder), 0) << "a temporary file was left behind";
+#endif
 }
 
 TEST_F(LargeFile, Utf16InBlocks) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <fstream>
 
 #include "file_attributes.h"
+#include "temp_folder.h"
 
 namespace corvina {
 namespace {
@@ -20,8 +23,7 @@ namespace fs = std::filesystem;
 class Tree : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "corvina-scan-XXXXXX";
-        root = ::mkdtemp(pattern.data());
+        root = testing::makeTempFolder("corvina-scan-");
         ASSERT_FALSE(root.empty());
     }
     void TearDown() override {
@@ -125,6 +127,10 @@ TEST(UnsafeChars, ControlCodePointsOnly) {
 }
 
 TEST_F(Tree, Attributes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX attributes: dot names, symbolic links and FIFOs; Windows has the Hidden "
+                    "attribute";
+#else
     std::string plain = file("plain.txt");
     std::string dot = file(".dot");
     std::string readOnlyDot = file(".ro");
@@ -157,6 +163,7 @@ TEST_F(Tree, Attributes) {
     const std::string fifo = root + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(CanOpenFile(fifo));  // reading it would wait for a writer
+#endif
 }
 
 TEST_F(Tree, ListFilesTakesFilesOnly) {
@@ -172,6 +179,9 @@ TEST_F(Tree, ListFilesTakesFilesOnly) {
 }
 
 TEST_F(Tree, ScanRulesAndLevelOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a dot name is hidden on POSIX only; Windows has the Hidden attribute";
+#else
     file("top.txt");
     file("~lock.txt");      // never listed
     file(".hidden.txt");    // hidden and archive: skipped
@@ -197,9 +207,13 @@ TEST_F(Tree, ScanRulesAndLevelOrder) {
     std::vector<std::string> all = scan("*.*");
     EXPECT_NE(std::find(all.begin(), all.end(), "/noext"), all.end());
     EXPECT_EQ(all.size(), txt.size() + 1);
+#endif
 }
 
 TEST_F(Tree, LinkLoopsEndAndEachFolderIsScannedOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic link loops need POSIX links";
+#else
     file("a/a.txt");
     file("b/b.txt");
     ASSERT_EQ(::symlink("..", (root + "/a/up").c_str()), 0);
@@ -208,9 +222,13 @@ TEST_F(Tree, LinkLoopsEndAndEachFolderIsScannedOnce) {
     std::vector<std::string> found = scan("*.txt");
     EXPECT_EQ(std::count(found.begin(), found.end(), "/a/a.txt"), 1);
     EXPECT_EQ(std::count(found.begin(), found.end(), "/b/b.txt"), 1);
+#endif
 }
 
 TEST_F(Tree, UnreadableFolderIsLeftOutAndTheScanGoesOn) {
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions are POSIX modes";
+#else
     file("locked/secret.txt");
     file("open/fine.txt");
     ::chmod((root + "/locked").c_str(), 0);
@@ -225,6 +243,7 @@ TEST_F(Tree, UnreadableFolderIsLeftOutAndTheScanGoesOn) {
     if (::geteuid() != 0) {
         EXPECT_EQ(folders, std::vector<std::string>{root + "/open/"});
     }
+#endif
 }
 
 TEST_F(Tree, OneLevelOrAll) {
@@ -246,6 +265,9 @@ TEST_F(Tree, OneLevelOrAll) {
 // and tells the hooks the same things: links to files and to folders, a
 // link back up, a dangling link, dot and "~" names, a FIFO, a locked folder.
 TEST_F(Tree, OnePassWalkMatchesTheScan) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and a FIFO";
+#else
     file("top.txt");
     file(".hidden.txt");
     file("~lock.txt");
@@ -278,6 +300,7 @@ TEST_F(Tree, OnePassWalkMatchesTheScan) {
             EXPECT_EQ(walkSaid, scanSaid) << pattern << " under " << top;
         }
     }
+#endif
 }
 
 TEST_F(Tree, VanishedFolderGivesNothing) {

@@ -101,7 +101,7 @@ TEST(ListFile, ReadFailingPartwayKeepsWholeLines) {
     struct Case {
         const char* what;
         std::string bytes;
-        unsigned long readable;  // bytes read before the failure
+        std::size_t readable;  // bytes read before the failure
         Items want;
     };
     const Case cases[] = {
@@ -111,14 +111,14 @@ TEST(ListFile, ReadFailingPartwayKeepsWholeLines) {
         {"UTF-16, cut within a line", std::string("\xFF\xFE/\0a\0\n\0/\0b\0\n\0", 14), 12, {"/a"}},
         {"UTF-16 BE", std::string("\xFE\xFF\0/\0a\0\r\0/\0b", 12), 11, {"/a"}},
     };
-    static unsigned long readable = 0;
+    static std::size_t readable = 0;
     setReadFunction([](corvina::os::Handle fd, void* buffer, std::size_t size) -> std::int64_t {
         if (readable == 0) {
             errno = EIO;
             return -1;
         }
-        const long got = corvina::os::read(fd, buffer, std::min(size, readable));
-        readable -= static_cast<unsigned long>(got);
+        const std::int64_t got = corvina::os::read(fd, buffer, std::min(size, readable));
+        readable -= static_cast<std::size_t>(got);
         return got;
     });
     for (const Case& c : cases) {
@@ -133,6 +133,9 @@ TEST(ListFile, ReadFailingPartwayKeepsWholeLines) {
 // The window reads only regular files; anything else is refused before a
 // byte is read, so a pipe without a writer cannot hold it.
 TEST(ListFile, OnlyRegularFilesWhenAsked) {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and /dev are POSIX";
+#else
     const std::string fifo = ::testing::TempDir() + "corvina-list-fifo";
     std::remove(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -157,6 +160,7 @@ TEST(ListFile, OnlyRegularFilesWhenAsked) {
     }
     std::remove(fifo.c_str());
     EXPECT_EQ(readRegularListFile(tempFile("corvina-regular.txt", "/a\n")).text, "/a\n");
+#endif
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "temp_folder.h"
 
 namespace corvina {
 namespace {
@@ -18,11 +21,17 @@ namespace {
 class MappedFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/corvina-mapped-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = testing::makeTempFolder("corvina-mapped-");
+        ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void TearDown() override {
+#ifdef _WIN32
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+#else
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+#endif
+    }
     std::string write(const std::string& name, const std::string& content) {
         std::string path = dir_ + "/" + name;
         std::ofstream(path, std::ios::binary) << content;
@@ -48,7 +57,13 @@ TEST_F(MappedFileTest, FailuresCarryTheSystemsDescription) {
             MappedFile::open(c.path);
             ADD_FAILURE() << c.path;
         } catch (const std::system_error& e) {
+#ifdef _WIN32
+            // The system's own codes, known by the errno value they stand for.
+            EXPECT_EQ(e.code().default_error_condition(), std::make_error_condition(c.want))
+                << c.path;
+#else
             EXPECT_EQ(e.code(), std::make_error_code(c.want)) << c.path;
+#endif
         }
     }
 }
@@ -106,6 +121,9 @@ TEST_F(MappedFileTest, AReadThatStopsPartwayKeepsWhatWasRead) {
 }
 
 TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a pipe fed by a forked writer: there is no fork on Windows";
+#else
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::string content(200000, 'p');
@@ -118,6 +136,7 @@ TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {
     close(fds[1]);
     EXPECT_EQ(MappedFile::read(fds[0]).text(), content);
     close(fds[0]);
+#endif
 }
 
 }  // namespace

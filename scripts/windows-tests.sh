@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Cross-builds the core and command-line tests for Windows and runs them
+# under wine, then checks that corvina-extract.exe prints what the Linux
+# build prints on the same inputs.
+#   bash scripts/windows-tests.sh [LINUX_CORVINA_EXTRACT]
+# Without the Linux tool given, the release build's is built and used.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/windows
+jobs=${JOBS:-2}
+linux_tool=${1:-}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCORVINA_TESTS=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target core_tests cli_tests corvina-extract
+if [ -z "$linux_tool" ]; then
+  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build/release -j "$jobs" --target corvina-extract
+  linux_tool=build/release/src/cli/corvina-extract
+fi
+
+# A prefix of our own, its server kept running between the tests: a wine
+# started cold costs seconds, and wine's services, when their first start
+# inherits ctest's output pipes, keep ctest waiting for ever.
+export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+first_found() {
+  local program
+  for program in "$@"; do
+    command -v "$program" && return
+  done
+  echo "windows-tests: no $* here (scripts/setup.sh installs wine64)" >&2
+  return 1
+}
+wine=$(first_found /usr/lib/wine/wine64 wine64 wine)
+wineserver=$(first_found /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver wineserver)
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1
+
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+bash scripts/compare-windows-output.sh "$linux_tool" "$build/src/cli/corvina-extract.exe" "$wine"
