@@ -23,6 +23,7 @@ test: setup
 	  -DCORVINA_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST) -j $(JOBS)
 	@cd $(TEST) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@JOBS=$(JOBS) bash scripts/windows-tests.sh $(TEST)/src/cli/corvina-extract
 
 # Writes the case and code-page tables (src/core/text/generated) anew from
 # this system's ICU and iconv; the test suite fails while they are stale.

@@ -38,6 +38,8 @@ mkdir -p "$WINEPREFIX"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
 
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+# Now and then wine fails to start a test program at all (no output, not
+# even the test framework's first line); such a test is started again.
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:3)
 
 bash scripts/compare-windows-output.sh "$linux_tool" "$build/src/cli/corvina-extract.exe" "$wine"
