@@ -28,10 +28,21 @@ Interruption::Interruption() {
 }
 
 Interruption::~Interruption() {
+    close();
+}
+
+void Interruption::close() {
+    if (closed_)
+        return;
+    closed_ = true;
     runOver();
     os::cancelStopWait();
     waiter_.join();
     setReadFunction(nullptr);
+    if (requested())
+        os::endAsStopped(signal_.load());
+    // A request that comes now, or came after the waiter stopped, takes
+    // its usual course.
     os::releaseStopRequests();
 }
 
@@ -62,10 +73,6 @@ void Interruption::wait() {
     std::unique_lock<std::timed_mutex> writing(outputWriting(), std::defer_lock);
     (void)writing.try_lock_for(kGrace);
     std::_Exit(128 + signal);
-}
-
-void Interruption::endAsInterrupted() const {
-    os::endAsStopped(signal_.load());
 }
 
 }  // namespace corvina::cli

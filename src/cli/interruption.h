@@ -36,8 +36,11 @@ class Interruption {
 
     bool requested() const { return signal_.load(std::memory_order_relaxed) != 0; }
 
-    // Ends the program as the signal would have without this class.
-    [[noreturn]] void endAsInterrupted() const;
+    // The end of the program's work: from here on a request ends the
+    // program as it would have without this class. One that came before,
+    // even after the work was done, ends it now, as killed by the signal,
+    // so that a Ctrl+C is never lost between the last check and the exit.
+    void close();
 
   private:
     void wait();
@@ -48,6 +51,7 @@ class Interruption {
     bool isOver_ = false;
     std::function<void()> stop_;
     std::thread waiter_;
+    bool closed_ = false;
 };
 
 // Held while a block of output is written: an interrupted run that does not

@@ -515,8 +515,7 @@ int main(int argc, char** argv) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
         os::writeAll(os::Stream::Error, statsText(run.stats(), took.count()));
     }
-    if (interruption.requested())
-        interruption.endAsInterrupted();
+    interruption.close();
     // A reader that went away (`| head`) wants no more: a quiet stop.
     if (!written && writeError != EPIPE) {
         complain(std::string("writing the results failed: ") + os::errorMessage(writeError));

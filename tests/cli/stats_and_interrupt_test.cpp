@@ -120,9 +120,11 @@ TEST_F(StatsAndInterrupt, SignalWritesWhatWasFound) {
         head += std::string("<k>") + item + "</k>\n";
         found += std::string(item) + "\n";
     }
-    // x, then 2 GiB (no blocks on disk) without y.
+    // x, then 64 GiB (no blocks on disk) without y: far more than the tool
+    // reads between the test seeing it at work and the signal, however busy
+    // the machine.
     const std::string big = file("big.bin", head + "<k>");
-    ASSERT_EQ(::truncate(big.c_str(), off_t{2} << 30), 0);
+    ASSERT_EQ(::truncate(big.c_str(), off_t{64} << 30), 0);
     struct Case {
         int signal;
         bool stalledPipe;  // else the big file

@@ -75,6 +75,12 @@ void releaseStopRequests() {
             ::close(end);
         end = -1;
     }
+    // SIGINT or SIGTERM pending since the waiter stopped acts now.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 std::int64_t readGivingWayToStop(Handle handle, void* to, std::size_t size) {
