@@ -137,14 +137,7 @@ class ToolFolder : public ::testing::Test {
         dir_ = corvina::testing::makeTempFolder("corvina-cli-");
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-#ifdef _WIN32
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-#else
-        std::system(("rm -rf " + quote(dir_)).c_str());
-#endif
-    }
+    void TearDown() override { corvina::testing::removeTempFolder(dir_); }
 
     std::string file(const std::string& name, const std::string& content) {
         std::string path = dir_ + "/" + name;

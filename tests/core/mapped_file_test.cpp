@@ -24,14 +24,7 @@ class MappedFileTest : public ::testing::Test {
         dir_ = testing::makeTempFolder("corvina-mapped-");
         ASSERT_FALSE(dir_.empty());
     }
-    void TearDown() override {
-#ifdef _WIN32
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-#else
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-#endif
-    }
+    void TearDown() override { corvina::testing::removeTempFolder(dir_); }
     std::string write(const std::string& name, const std::string& content) {
         std::string path = dir_ + "/" + name;
         std::ofstream(path, std::ios::binary) << content;

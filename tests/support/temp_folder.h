@@ -37,4 +37,17 @@ inline std::string makeTempFolder(const std::string& prefix) {
 #endif
 }
 
+// Removes the folder and all it holds; nothing is said when it cannot be.
+inline void removeTempFolder(const std::string& path) {
+#ifdef _WIN32
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+#else
+    // The shell's rm, as the tests that take away permissions need it to
+    // act as the user they run as.
+    const std::string quoted = "'" + path + "'";
+    (void)std::system(("rm -rf " + quoted).c_str());
+#endif
+}
+
 }  // namespace corvina::testing

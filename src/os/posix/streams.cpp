@@ -25,19 +25,6 @@ bool isConsole(Stream stream) {
     return ::isatty(static_cast<int>(standardHandle(stream))) == 1;
 }
 
-bool writeAll(Handle handle, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const std::int64_t wrote = write(handle, bytes.data(), bytes.size());
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
-
 bool writeAll(Stream stream, std::string_view utf8) {
     return writeAll(standardHandle(stream), utf8);
 }

@@ -26,23 +26,6 @@ bool isConsole(Stream stream) {
     return GetConsoleMode(reinterpret_cast<HANDLE>(standardHandle(stream)), &mode) != 0;
 }
 
-bool writeAll(Handle handle, std::string_view bytes) {
-    if (handle == kNoHandle) {
-        errno = EBADF;
-        return false;
-    }
-    while (!bytes.empty()) {
-        const std::int64_t wrote = write(handle, bytes.data(), bytes.size());
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
-}
-
 namespace {
 
 // A console shows characters, not bytes: UTF-8 goes to it as UTF-16, so
