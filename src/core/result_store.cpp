@@ -35,15 +35,19 @@ namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 // A table of a few large pages and more is laid on them where the system
-// offers that: a look-up then costs a cache miss, not a page-table walk too.
-void* zeroedSlots(std::size_t bytes) {
+// offers that: a look-up then costs a cache miss, not a page-table walk
+// too. Its pages come zeroed from the system, so a fresh table costs no
+// pass of writing zeros.
+void* zeroedSlots(std::size_t bytes, bool& mapped) {
+    mapped = false;
 #ifdef MADV_HUGEPAGE
     if (bytes >= kLargePage) {
-        void* slots = std::aligned_alloc(kLargePage, bytes);
-        if (slots != nullptr) {
-            ::madvise(slots, bytes, MADV_HUGEPAGE);
-            std::memset(slots, 0, bytes);
-        }
+        void* slots =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (slots == MAP_FAILED)
+            return nullptr;
+        ::madvise(slots, bytes, MADV_HUGEPAGE);
+        mapped = true;
         return slots;
     }
 #endif
@@ -52,8 +56,8 @@ void* zeroedSlots(std::size_t bytes) {
 
 }  // namespace
 
-ResultStore::SlotTable::SlotTable(std::size_t size)
-    : slots_(static_cast<Slot*>(zeroedSlots(size * sizeof(Slot)))), size_(size) {
+ResultStore::SlotTable::SlotTable(std::size_t size) : size_(size) {
+    slots_ = static_cast<Slot*>(zeroedSlots(size * sizeof(Slot), mapped_));
     if (slots_ == nullptr && size != 0)
         throw std::bad_alloc();
 }
@@ -70,15 +74,24 @@ ResultStore::SlotTable& ResultStore::SlotTable::operator=(const SlotTable& other
 }
 
 ResultStore::SlotTable::SlotTable(SlotTable&& other) noexcept
-    : slots_(std::exchange(other.slots_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : slots_(std::exchange(other.slots_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
 
 ResultStore::SlotTable& ResultStore::SlotTable::operator=(SlotTable&& other) noexcept {
     std::swap(slots_, other.slots_);
     std::swap(size_, other.size_);
+    std::swap(mapped_, other.mapped_);
     return *this;
 }
 
 ResultStore::SlotTable::~SlotTable() {
+#ifdef MADV_HUGEPAGE
+    if (mapped_) {
+        ::munmap(slots_, size_ * sizeof(Slot));
+        return;
+    }
+#endif
     std::free(slots_);
 }
 
@@ -109,10 +122,21 @@ bool ResultStore::contains(std::string_view text) const {
 }
 
 bool ResultStore::appendIfNew(std::string_view text) {
+    return appendIfNew(text, Lookup{fingerprintOf(text)});
+}
+
+ResultStore::Lookup ResultStore::beginLookup(std::string_view text) const {
+    const std::uint32_t fingerprint = fingerprintOf(text);
+    if (!slots_.empty())
+        __builtin_prefetch(slots_.begin() + (fingerprint >> (32 - slotBits_)));
+    return Lookup{fingerprint};
+}
+
+bool ResultStore::appendIfNew(std::string_view text, Lookup lookup) {
     catchUp();
     if ((distinct_ + 1) * 2 > slots_.size())
         growIndex();
-    const std::uint32_t fingerprint = fingerprintOf(text);
+    const std::uint32_t fingerprint = lookup.fingerprint;
     const std::size_t s = slotOf(text, fingerprint);
     if (slots_[s] != 0)
         return false;

@@ -26,6 +26,16 @@ class ResultStore {
     // Appends the text unless an equal one is listed; true when appended.
     // One hash and one probe for both questions.
     bool appendIfNew(std::string_view text);
+    // The same in two steps, so that the look-ups of several texts overlap:
+    // beginLookup() hashes the text and asks its slot into the cache, and
+    // appendIfNew() with what it gave decides, once the other texts of a
+    // batch have been begun too. A new text's slot is a cache miss, and the
+    // misses of a batch are waited for together rather than one by one.
+    struct Lookup {
+        std::uint32_t fingerprint;
+    };
+    Lookup beginLookup(std::string_view text) const;
+    bool appendIfNew(std::string_view text, Lookup lookup);
     // Appends the text that `write` adds to the end of `out`, which is the
     // store's own bytes: a long text is written once, where it is kept. It
     // is taken back when `write` says false, and with `unlessListed` when an
@@ -63,6 +73,7 @@ class ResultStore {
       private:
         Slot* slots_ = nullptr;
         std::size_t size_ = 0;
+        bool mapped_ = false;  // taken from the system as pages, given back so
     };
     std::size_t slotOf(std::string_view text, std::uint32_t fingerprint) const;
     std::size_t freeSlotFrom(std::uint32_t fingerprint) const;
