@@ -16,21 +16,4 @@ std::string& DuplicateRule::hold(std::string_view item) {
     return printed_;
 }
 
-void DuplicateRule::settle(const std::function<void(std::string_view printed)>& pass) {
-    if (held_.empty())
-        return;
-    held_.back().printedEnd = printed_.size();
-    std::size_t itemBegin = 0, printedBegin = 0;
-    for (const Held& held : held_) {
-        const std::string_view item(items_.data() + itemBegin, held.itemEnd - itemBegin);
-        const std::string_view printed(printed_.data() + printedBegin,
-                                       held.printedEnd - printedBegin);
-        if (keepAll_ || seen_.appendIfNew(item, held.lookup))
-            pass(printed);
-        itemBegin = held.itemEnd;
-        printedBegin = held.printedEnd;
-    }
-    held_.clear();
-}
-
 }  // namespace corvina::cli

@@ -93,7 +93,7 @@ void Run::file(std::string_view name) {
 // A result formed by a search elsewhere: its item, and its printed form
 // when the output form has one.
 bool Run::result(std::string_view item, std::string_view printed) {
-    sink_.formMerged(rule_.hold(item), item, printed);
+    sink_.formMerged(rule_.hold(item), printed);
     if (rule_.full())
         settle();
     return goOn();
@@ -182,10 +182,9 @@ void Run::addResult(const FileWork& work, std::string_view rPrime, const ResultP
 }
 
 void Run::settle() {
-    rule_.settle([this](std::string_view printed) {
+    rule_.settle([this](std::string_view item, std::string_view printed) {
         countResult();
-        if (!printed.empty())
-            sink_.write(printed);
+        sink_.write(item, printed);
     });
 }
 

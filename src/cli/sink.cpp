@@ -24,6 +24,7 @@ Sink::Sink(const Options& options, const EncodingChoice& choice, os::Stream stre
       form_(options.form()),
       framed_(options.framing == Framing::Search),
       itemOnly_(form_ == Form::Lines && !options.lineNumber && !options.byteOffset),
+      printsItem_(itemOnly_ && !framed_),
       convertsToUtf8_((options.utf8 || choice.kind() != EncodingChoice::Kind::Auto) &&
                       form_ != Form::Csv && form_ != Form::Json),
       bareCount_(bareCount(options)),
@@ -73,16 +74,12 @@ void Sink::form(std::string& out, const Found& found) {
         appendRecord(out, RecordKind::Printed, printed_);
         return;
     }
-    if (itemOnly_)
-        out.append(found.item).append(ending_);
-    else if (form_ != Form::Count)
+    if (!itemOnly_ && form_ != Form::Count)
         appendFields(out, found);
 }
 
-void Sink::formMerged(std::string& out, std::string_view item, std::string_view printed) const {
-    if (itemOnly_)
-        out.append(item).append(ending_);
-    else if (form_ != Form::Count)
+void Sink::formMerged(std::string& out, std::string_view printed) const {
+    if (!itemOnly_ && form_ != Form::Count)
         out.append(printed);
 }
 

@@ -40,16 +40,25 @@ class Sink {
 
     // A file's turn: the results and the count after it are its own.
     void file(std::string_view name);
-    // Appends how the result is printed to `out` (framed: its records).
+    // Appends how the result is printed to `out` (framed: its records),
+    // unless it is printed as its item, and its ending.
     void form(std::string& out, const Found& found);
-    // Appends how a result a merge brought is printed: its item, or the
-    // form the search sent beside it.
-    void formMerged(std::string& out, std::string_view item, std::string_view printed) const;
-    // Prints what form() made, whole.
-    void write(std::string_view formed) { out_.writeRecord(formed, ""); }
+    // The same for a result a merge brought: the form the search sent
+    // beside its item.
+    void formMerged(std::string& out, std::string_view printed) const;
+    // Prints a result, whole: its item and what form() made of it.
+    void write(std::string_view item, std::string_view formed) {
+        if (printsItem_)
+            out_.writeRecord(item, ending_);
+        else if (!formed.empty())
+            out_.writeRecord(formed, "");
+    }
     // Forms one result straight into the output, whole.
     void print(const Found& found) {
-        form(out_.recordBuffer(found.item.size() + 2 * found.rPrime.size() + 64), found);
+        if (printsItem_)
+            out_.writeRecord(found.item, ending_);
+        else
+            form(out_.recordBuffer(found.item.size() + 2 * found.rPrime.size() + 64), found);
     }
 
     // -c prints counts, no result.
@@ -80,8 +89,10 @@ class Sink {
     Output out_;
     const Form form_;
     const bool framed_;
-    // The line form without -n and -b prints the item itself.
+    // The line form without -n and -b prints the item itself; unframed,
+    // straight from where the run has it.
     const bool itemOnly_;
+    const bool printsItem_;
     // Results read in a code page are printed as UTF-8 (CSV and JSON
     // convert each result themselves).
     const bool convertsToUtf8_;

@@ -54,6 +54,34 @@ void* zeroedSlots(std::size_t bytes, bool& mapped) {
     return std::calloc(bytes, 1);
 }
 
+// Makes room for `wanted` elements by doubling, with the larger buffer laid
+// on large pages where the system offers that, before the elements are
+// copied into it: filling a list of a million texts then costs a page fault
+// every 2 MiB rather than every 4 KiB.
+template <class Buffer>
+void makeRoom(Buffer& buffer, std::size_t wanted) {
+    if (wanted <= buffer.capacity())
+        return;
+    const std::size_t capacity = std::max(wanted, 2 * buffer.capacity());
+    const std::size_t bytes = capacity * sizeof(buffer[0]);
+    if (bytes < 2 * kLargePage) {
+        buffer.reserve(capacity);
+        return;
+    }
+    Buffer larger;
+    larger.reserve(capacity);
+#ifdef MADV_HUGEPAGE
+    // The whole large pages inside the buffer.
+    const auto begin = reinterpret_cast<std::uintptr_t>(larger.data());
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    larger.insert(larger.end(), buffer.begin(), buffer.end());
+    buffer.swap(larger);
+}
+
 }  // namespace
 
 ResultStore::SlotTable::SlotTable(std::size_t size) : size_(size) {
@@ -134,7 +162,7 @@ ResultStore::Lookup ResultStore::beginLookup(std::string_view text) const {
 
 bool ResultStore::appendIfNew(std::string_view text, Lookup lookup) {
     catchUp();
-    if ((distinct_ + 1) * 2 > slots_.size())
+    if (full())
         growIndex();
     const std::uint32_t fingerprint = lookup.fingerprint;
     const std::size_t s = slotOf(text, fingerprint);
@@ -155,7 +183,7 @@ void ResultStore::insert(std::size_t item, std::uint32_t fingerprint) const {
     }
 }
 
-// Room for everything listed, at most half full. The slots move by their
+// Room for everything listed, at most half full after growing. The slots move by their
 // fingerprints alone: they are distinct texts already, so none is read.
 void ResultStore::growIndex() const {
     const SlotTable old = std::move(slots_);
@@ -170,7 +198,7 @@ void ResultStore::growIndex() const {
 
 void ResultStore::catchUp() const {
     while (indexedUpTo_ < size()) {
-        if ((distinct_ + 1) * 2 > slots_.size())
+        if (full())
             growIndex();
         const std::string_view text = at(indexedUpTo_);
         insert(indexedUpTo_++, fingerprintOf(text));
@@ -178,7 +206,9 @@ void ResultStore::catchUp() const {
 }
 
 void ResultStore::append(std::string_view text) {
+    makeRoom(bytes_, bytes_.size() + text.size());
     bytes_.append(text);
+    makeRoom(ends_, ends_.size() + 1);
     ends_.push_back(bytes_.size());
 }
 
@@ -198,6 +228,7 @@ bool ResultStore::appendWritten(const std::function<bool(std::string&)>& write, 
         bytes_.resize(begin);
         return false;
     }
+    makeRoom(ends_, ends_.size() + 1);
     ends_.push_back(bytes_.size());
     return true;
 }

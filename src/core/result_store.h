@@ -82,10 +82,14 @@ class ResultStore {
     void catchUp() const;
     void insert(std::size_t item, std::uint32_t fingerprint) const;
     void growIndex() const;
+    // At most three quarters of the slots are taken: the fingerprints spare
+    // reading a text on the longer runs that leaves, and a smaller table
+    // is fewer cache and page misses, and fewer growths.
+    bool full() const { return (distinct_ + 1) * 4 > slots_.size() * 3; }
 
     std::string bytes_;                    // every item's text, one after another
     std::vector<std::uint64_t> ends_;      // where each item ends in bytes_
-    mutable SlotTable slots_;              // open addressing, at most half full
+    mutable SlotTable slots_;              // open addressing (see full())
     mutable unsigned slotBits_ = 0;        // slots_.size() == 1 << slotBits_
     mutable std::size_t distinct_ = 0;     // texts in slots_
     mutable std::size_t indexedUpTo_ = 0;  // items before this one are in slots_
