@@ -1,19 +1,101 @@
 #include "duplicate_rule.h"
 
+#include <utility>
+
 namespace corvina::cli {
 
-std::string& DuplicateRule::hold(std::string_view item) {
-    if (held_.empty()) {
-        items_.clear();
-        printed_.clear();
+DuplicateRule::DuplicateRule(bool keepDuplicates, Pass pass)
+    : keepAll_(keepDuplicates), pass_(std::move(pass)) {}
+
+DuplicateRule::~DuplicateRule() {
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
     }
+    changed_.notify_all();
+    thread_.join();
+}
+
+std::string& DuplicateRule::hold(std::string_view item) {
     // The printed form of the one before is complete now.
-    if (!held_.empty())
-        held_.back().printedEnd = printed_.size();
-    items_.append(item);
-    held_.push_back({items_.size(), printed_.size(),
-                     keepAll_ ? ResultStore::Lookup{} : seen_.beginLookup(item)});
-    return printed_;
+    if (!current_.held.empty())
+        current_.held.back().printedEnd = current_.printed.size();
+    current_.items.append(item);
+    current_.held.push_back({current_.items.size(), current_.printed.size(),
+                             keepAll_ ? ResultStore::Lookup{} : ResultStore::lookupOf(item)});
+    return current_.printed;
+}
+
+void DuplicateRule::heldOne() {
+    if (current_.held.size() < kBatch)
+        return;
+    if (keepAll_)
+        decide(current_);
+    else
+        handOn();
+}
+
+void DuplicateRule::settle() {
+    if (thread_.joinable()) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+    decide(current_);
+}
+
+void DuplicateRule::decide(Batch& batch) {
+    if (batch.held.empty())
+        return;
+    batch.held.back().printedEnd = batch.printed.size();
+    if (!keepAll_) {
+        for (const Held& held : batch.held)
+            seen_.prefetch(held.lookup);
+    }
+    std::size_t itemBegin = 0, printedBegin = 0;
+    for (const Held& held : batch.held) {
+        const std::string_view item(batch.items.data() + itemBegin, held.itemEnd - itemBegin);
+        if (keepAll_ || seen_.appendIfNew(item, held.lookup))
+            pass_(item, std::string_view(batch.printed.data() + printedBegin,
+                                         held.printedEnd - printedBegin));
+        itemBegin = held.itemEnd;
+        printedBegin = held.printedEnd;
+    }
+    batch.held.clear();
+    batch.items.clear();
+    batch.printed.clear();
+}
+
+// Gives the full batch to the thread once it is done with the one before,
+// and holds the next in that one's buffers.
+void DuplicateRule::handOn() {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        std::swap(current_, handed_);
+        busy_ = true;
+    }
+    changed_.notify_all();
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { work(); });
+}
+
+void DuplicateRule::work() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return busy_ || ending_; });
+            if (!busy_)
+                return;
+        }
+        decide(handed_);
+        {
+            std::lock_guard lock(mutex_);
+            busy_ = false;
+        }
+        changed_.notify_all();
+    }
 }
 
 }  // namespace corvina::cli

@@ -1,13 +1,18 @@
 #pragma once
 // The duplicate rule of a run: a result whose item was printed already is
-// dropped. Results are held a few at a time and decided together, in their
-// order: each one's look-up is begun as it comes (ResultStore::beginLookup),
-// so the cache misses of a batch overlap instead of following each other.
-// With -d nothing is held.
+// dropped. Results are held in batches and decided in their order: a batch
+// first asks the slots of all its items into the cache, then decides them,
+// so that the cache misses of a batch overlap instead of following each
+// other. While a file gives many results, full batches are decided and
+// printed on a thread of their own as the search goes on.
 
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "result_store.h"
@@ -16,51 +21,58 @@ namespace corvina::cli {
 
 class DuplicateRule {
   public:
-    explicit DuplicateRule(bool keepDuplicates) : keepAll_(keepDuplicates) {}
+    // Takes a result that passes the rule: its item and its printed form.
+    using Pass = std::function<void(std::string_view item, std::string_view printed)>;
+
+    // With `keepDuplicates` every result passes.
+    DuplicateRule(bool keepDuplicates, Pass pass);
+    ~DuplicateRule();
+    DuplicateRule(const DuplicateRule&) = delete;
+    DuplicateRule& operator=(const DuplicateRule&) = delete;
 
     bool keepsAll() const { return keepAll_; }
     // Holds a result by its item; its printed form is then appended to the
-    // buffer returned. True once the batch is full and settle() is due.
+    // buffer returned, and heldOne() called.
     std::string& hold(std::string_view item);
-    bool full() const { return held_.size() == kBatch; }
-    // Decides the held results in their order and hands each first one,
-    // its item and its printed form, to `pass`.
-    template <class Pass>
-    void settle(const Pass& pass);
+    // A full batch goes on to be decided (on the thread, unless all pass).
+    void heldOne();
+    // Decides every result held, here, once the thread is done with those
+    // it was given: after it, `pass` has seen each of them, and nothing
+    // runs on the thread.
+    void settle();
 
-    // The items printed so far, for a long result written straight into them.
+    // The items passed so far (only after settle()), for a long result
+    // written straight into them.
     ResultStore& seen() { return seen_; }
 
   private:
-    // Enough look-ups in flight to hide a miss's wait, few enough that
-    // the batch stays in the first-level cache.
-    static constexpr std::size_t kBatch = 32;
+    // Enough look-ups to hide a miss's wait, and few enough hand-overs to
+    // the thread that waking it costs little.
+    static constexpr std::size_t kBatch = 256;
     struct Held {
         std::size_t itemEnd, printedEnd;
         ResultStore::Lookup lookup;
     };
+    struct Batch {
+        std::vector<Held> held;
+        std::string items, printed;  // of the held results, one after another
+    };
+
+    void decide(Batch& batch);
+    void handOn();
+    void work();
 
     const bool keepAll_;
+    const Pass pass_;
     ResultStore seen_;
-    std::vector<Held> held_;
-    std::string items_, printed_;  // of the held results, one after another
+    Batch current_;  // being held, on the run's thread
+    // The batch on the thread, and whether it still works on it.
+    Batch handed_;
+    bool busy_ = false;
+    bool ending_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;
 };
-
-template <class Pass>
-void DuplicateRule::settle(const Pass& pass) {
-    if (held_.empty())
-        return;
-    held_.back().printedEnd = printed_.size();
-    std::size_t itemBegin = 0, printedBegin = 0;
-    for (const Held& held : held_) {
-        const std::string_view item(items_.data() + itemBegin, held.itemEnd - itemBegin);
-        if (keepAll_ || seen_.appendIfNew(item, held.lookup))
-            pass(item,
-                 std::string_view(printed_.data() + printedBegin, held.printedEnd - printedBegin));
-        itemBegin = held.itemEnd;
-        printedBegin = held.printedEnd;
-    }
-    held_.clear();
-}
 
 }  // namespace corvina::cli

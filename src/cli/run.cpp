@@ -25,7 +25,11 @@ Run::Run(const Options& options, const Markers& markers, const Interruption& int
       markers_(markers),
       interruption_(interruption),
       sink_(options, markers.choice(), os::Stream::Output),
-      rule_(options.keepDuplicates) {}
+      rule_(options.keepDuplicates, [this](std::string_view item, std::string_view printed) {
+          // On the rule's thread, or on this one once it is settled.
+          countResult();
+          sink_.write(item, printed);
+      }) {}
 
 bool Run::take(FileWork& work) {
     if (!goOn())
@@ -94,8 +98,7 @@ void Run::file(std::string_view name) {
 // when the output form has one.
 bool Run::result(std::string_view item, std::string_view printed) {
     sink_.formMerged(rule_.hold(item), printed);
-    if (rule_.full())
-        settle();
+    rule_.heldOne();
     return goOn();
 }
 
@@ -177,15 +180,11 @@ void Run::addResult(const FileWork& work, std::string_view rPrime, const ResultP
         return;
     }
     sink_.form(rule_.hold(found.item), found);
-    if (rule_.full())
-        settle();
+    rule_.heldOne();
 }
 
 void Run::settle() {
-    rule_.settle([this](std::string_view item, std::string_view printed) {
-        countResult();
-        sink_.write(item, printed);
-    });
+    rule_.settle();
 }
 
 // A result whose M was too long to hold (LongResult). The forms made of the

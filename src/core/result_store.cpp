@@ -153,11 +153,13 @@ bool ResultStore::appendIfNew(std::string_view text) {
     return appendIfNew(text, Lookup{fingerprintOf(text)});
 }
 
-ResultStore::Lookup ResultStore::beginLookup(std::string_view text) const {
-    const std::uint32_t fingerprint = fingerprintOf(text);
+ResultStore::Lookup ResultStore::lookupOf(std::string_view text) {
+    return Lookup{fingerprintOf(text)};
+}
+
+void ResultStore::prefetch(Lookup lookup) const {
     if (!slots_.empty())
-        __builtin_prefetch(slots_.begin() + (fingerprint >> (32 - slotBits_)));
-    return Lookup{fingerprint};
+        __builtin_prefetch(slots_.begin() + (lookup.fingerprint >> (32 - slotBits_)));
 }
 
 bool ResultStore::appendIfNew(std::string_view text, Lookup lookup) {

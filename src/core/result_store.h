@@ -26,15 +26,16 @@ class ResultStore {
     // Appends the text unless an equal one is listed; true when appended.
     // One hash and one probe for both questions.
     bool appendIfNew(std::string_view text);
-    // The same in two steps, so that the look-ups of several texts overlap:
-    // beginLookup() hashes the text and asks its slot into the cache, and
-    // appendIfNew() with what it gave decides, once the other texts of a
-    // batch have been begun too. A new text's slot is a cache miss, and the
-    // misses of a batch are waited for together rather than one by one.
+    // The same in steps, so that the look-ups of a batch of texts overlap:
+    // lookupOf() hashes a text, prefetch() asks its slot into the cache,
+    // and appendIfNew() with the look-up decides once the slots of the
+    // whole batch have been asked for. A new text's slot is a cache miss,
+    // and the misses of a batch are then waited for together.
     struct Lookup {
         std::uint32_t fingerprint;
     };
-    Lookup beginLookup(std::string_view text) const;
+    static Lookup lookupOf(std::string_view text);
+    void prefetch(Lookup lookup) const;
     bool appendIfNew(std::string_view text, Lookup lookup);
     // Appends the text that `write` adds to the end of `out`, which is the
     // store's own bytes: a long text is written once, where it is kept. It

@@ -119,7 +119,8 @@ TEST(ResultStore, BatchedLookupsStayExactAcrossALargeIndex) {
         std::vector<ResultStore::Lookup> lookups;
         for (int i = begin; i < begin + 16; ++i) {
             texts.push_back(std::to_string(i % kTexts));
-            lookups.push_back(store.beginLookup(texts.back()));
+            lookups.push_back(ResultStore::lookupOf(texts.back()));
+            store.prefetch(lookups.back());
         }
         for (std::size_t k = 0; k < texts.size(); ++k)
             appended += store.appendIfNew(texts[k], lookups[k]) ? 1 : 0;
