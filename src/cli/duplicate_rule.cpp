@@ -34,7 +34,7 @@ void DuplicateRule::heldOne() {
     if (keepAll_)
         decide(current_);
     else
-        handOn();
+        handOn(current_.held.size() >= kMostHeld);
 }
 
 void DuplicateRule::settle() {
@@ -68,8 +68,11 @@ void DuplicateRule::decide(Batch& batch) {
 }
 
 // Gives the full batch to the thread once it is done with the one before,
-// and holds the next in that one's buffers.
-void DuplicateRule::handOn() {
+// and holds the next in that one's buffers. Unless `mayWait`, a busy thread
+// leaves the batch to grow.
+void DuplicateRule::handOn(bool mayWait) {
+    if (!mayWait && busy_.load(std::memory_order_acquire))
+        return;
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !busy_; });

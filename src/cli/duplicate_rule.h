@@ -6,6 +6,7 @@
 // other. While a file gives many results, full batches are decided and
 // printed on a thread of their own as the search goes on.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -49,6 +50,9 @@ class DuplicateRule {
     // Enough look-ups to hide a miss's wait, and few enough hand-overs to
     // the thread that waking it costs little.
     static constexpr std::size_t kBatch = 256;
+    // While the thread is busy the run does not wait for it: the batch
+    // being held grows, up to this many results.
+    static constexpr std::size_t kMostHeld = 16 * kBatch;
     struct Held {
         std::size_t itemEnd, printedEnd;
         ResultStore::Lookup lookup;
@@ -59,7 +63,7 @@ class DuplicateRule {
     };
 
     void decide(Batch& batch);
-    void handOn();
+    void handOn(bool mayWait);
     void work();
 
     const bool keepAll_;
@@ -68,7 +72,7 @@ class DuplicateRule {
     Batch current_;  // being held, on the run's thread
     // The batch on the thread, and whether it still works on it.
     Batch handed_;
-    bool busy_ = false;
+    std::atomic<bool> busy_ = false;  // changed under mutex_
     bool ending_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;

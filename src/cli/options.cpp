@@ -58,50 +58,17 @@ bool parseFraming(std::string_view value, Framing& framing) {
 
 bool apply(const Flag& flag, std::string value, Options& o, std::string& error) {
     switch (flag.name) {
+        case OptionName::Switch:
+            o.*flag.switches = true;
+            break;
         case OptionName::Start:
             o.start = std::move(value);
             break;
         case OptionName::End:
             o.end = std::move(value);
             break;
-        case OptionName::IncludeStart:
-            o.includeStart = true;
-            break;
-        case OptionName::IncludeEnd:
-            o.includeEnd = true;
-            break;
-        case OptionName::KeepDuplicates:
-            o.keepDuplicates = true;
-            break;
-        case OptionName::WithFileName:
-            o.withFileName = true;
-            break;
-        case OptionName::Null:
-            o.nullTerminated = true;
-            break;
-        case OptionName::Comma:
-            o.comma = true;
-            break;
-        case OptionName::LineNumber:
-            o.lineNumber = true;
-            break;
-        case OptionName::ByteOffset:
-            o.byteOffset = true;
-            break;
-        case OptionName::Csv:
-            o.csv = true;
-            break;
-        case OptionName::Json:
-            o.json = true;
-            break;
-        case OptionName::Count:
-            o.count = true;
-            break;
         case OptionName::Encoding:
             o.encoding = std::move(value);
-            break;
-        case OptionName::Utf8:
-            o.utf8 = true;
             break;
         case OptionName::FilesFrom:
             o.sources.push_back({Source::Kind::ListFile, std::move(value)});
@@ -111,15 +78,6 @@ bool apply(const Flag& flag, std::string value, Options& o, std::string& error) 
             break;
         case OptionName::Ext:
             addExtensions(value, o.extensions);
-            break;
-        case OptionName::Stats:
-            o.stats = true;
-            break;
-        case OptionName::Help:
-            o.help = true;
-            break;
-        case OptionName::Version:
-            o.version = true;
             break;
         case OptionName::Framed:
             if (!parseFraming(value, o.framing)) {

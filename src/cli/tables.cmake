@@ -5,29 +5,30 @@
 # tool itself defines them.
 
 # One option a row: its letter ("-" for none), its long name, whether it
-# takes a value ("value") or not ("flag"), and its name in C++.
+# takes a value ("value") or not ("flag"), and in C++ the name of an option
+# with a value (OptionName), or the member of Options a flag switches on.
 set(CORVINA_EXTRACT_OPTIONS
   "x|start|value|Start"
   "y|end|value|End"
-  "X|include-start|flag|IncludeStart"
-  "Y|include-end|flag|IncludeEnd"
-  "d|keep-duplicates|flag|KeepDuplicates"
-  "H|with-filename|flag|WithFileName"
-  "0|null|flag|Null"
-  "-|comma|flag|Comma"
-  "n|line-number|flag|LineNumber"
-  "b|byte-offset|flag|ByteOffset"
-  "-|csv|flag|Csv"
-  "-|json|flag|Json"
-  "c|count|flag|Count"
+  "X|include-start|flag|includeStart"
+  "Y|include-end|flag|includeEnd"
+  "d|keep-duplicates|flag|keepDuplicates"
+  "H|with-filename|flag|withFileName"
+  "0|null|flag|nullTerminated"
+  "-|comma|flag|comma"
+  "n|line-number|flag|lineNumber"
+  "b|byte-offset|flag|byteOffset"
+  "-|csv|flag|csv"
+  "-|json|flag|json"
+  "c|count|flag|count"
   "-|encoding|value|Encoding"
-  "-|utf8|flag|Utf8"
+  "-|utf8|flag|utf8"
   "-|files-from|value|FilesFrom"
   "r|recursive|value|Recursive"
   "-|ext|value|Ext"
-  "-|stats|flag|Stats"
-  "h|help|flag|Help"
-  "-|version|flag|Version"
+  "-|stats|flag|stats"
+  "h|help|flag|help"
+  "-|version|flag|version"
   "-|framed|value|Framed"
   "-|framed-files|value|FramedFiles")
 
@@ -62,8 +63,11 @@ function(corvina_write_extract_tables input output)
     list(GET fields 2 value)
     list(GET fields 3 name)
     set(takes false)
+    set(target "OptionName::Switch, &Options::${name}")
     if(value STREQUAL "value")
       set(takes true)
+      set(target "OptionName::${name}, nullptr")
+      string(APPEND CORVINA_OPTION_NAMES "    ${name},\n")
       string(APPEND CORVINA_LONG_WITH_VALUE "    \"${long}\",\n")
       if(NOT letter STREQUAL "-")
         string(APPEND CORVINA_SHORT_WITH_VALUE "${letter}")
@@ -72,9 +76,7 @@ function(corvina_write_extract_tables input output)
     if(letter STREQUAL "-")
       set(letter "\\0")
     endif()
-    string(APPEND CORVINA_OPTION_NAMES "    ${name},\n")
-    string(APPEND CORVINA_OPTION_ROWS
-           "    {'${letter}', \"${long}\", ${takes}, OptionName::${name}},\n")
+    string(APPEND CORVINA_OPTION_ROWS "    {'${letter}', \"${long}\", ${takes}, ${target}},\n")
   endforeach()
   set(CORVINA_RECORD_ROWS "")
   set(CORVINA_RECORD_NAMES "")
