@@ -13,9 +13,11 @@
 #include "framing.h"
 #include "interruption.h"
 #include "options.h"
+#include "output.h"
 #include "pipeline.h"
 #include "program.h"
 #include "run.h"
+#include "stats.h"
 #include "streams.h"
 
 #ifndef CORVINA_VERSION
