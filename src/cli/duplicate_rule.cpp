@@ -49,12 +49,17 @@ void DuplicateRule::decide(Batch& batch) {
     if (batch.held.empty())
         return;
     batch.held.back().printedEnd = batch.printed.size();
-    if (!keepAll_) {
-        for (const Held& held : batch.held)
-            seen_.prefetch(held.lookup);
-    }
+    // Each slot is asked for a few look-ups ahead of its own: as many
+    // misses in flight as the core keeps, none of them waited for alone.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = batch.held.size();
+    for (std::size_t k = 0; k < count && k < kAhead && !keepAll_; ++k)
+        seen_.prefetch(batch.held[k].lookup);
     std::size_t itemBegin = 0, printedBegin = 0;
-    for (const Held& held : batch.held) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const Held& held = batch.held[k];
+        if (k + kAhead < count && !keepAll_)
+            seen_.prefetch(batch.held[k + kAhead].lookup);
         const std::string_view item(batch.items.data() + itemBegin, held.itemEnd - itemBegin);
         if (keepAll_ || seen_.appendIfNew(item, held.lookup))
             pass_(item, std::string_view(batch.printed.data() + printedBegin,
