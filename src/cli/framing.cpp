@@ -1,5 +1,6 @@
 #include "framing.h"
 
+#include <charconv>
 #include <string>
 #include <system_error>
 
@@ -8,9 +9,17 @@
 
 namespace corvina::cli {
 
-void writeRecord(Output& out, char kind, std::string_view payload) {
-    const std::string head = kind + std::to_string(payload.size()) + ':';
-    out.writeRecord(head, payload);
+void appendRecord(std::string& out, RecordKind kind, std::string_view payload) {
+    char head[24];
+    head[0] = static_cast<char>(kind);
+    char* end = std::to_chars(head + 1, head + sizeof head - 1, payload.size()).ptr;
+    *end++ = ':';
+    out.append(head, static_cast<std::size_t>(end - head)).append(payload);
+}
+
+void writeRecord(Output& out, RecordKind kind, std::string_view payload) {
+    std::string& buffer = out.recordBuffer(payload.size() + 24);
+    appendRecord(buffer, kind, payload);
 }
 
 namespace {
@@ -33,12 +42,13 @@ bool writeFileList(const Options& options, Output& out) {
     const Pipeline::Put put = [&](FileWork work) {
         if (work.walk != walk) {
             walk = work.walk;
-            writeRecord(out, 'G', std::to_string(walk));
+            writeRecord(out, RecordKind::Walk, std::to_string(walk));
         }
         if (!work.notice.empty())
-            writeRecord(out, work.walkNotice ? 'W' : 'E', work.notice);
+            writeRecord(out, work.walkNotice ? RecordKind::WalkNotice : RecordKind::Error,
+                        work.notice);
         else
-            writeRecord(out, 'F', std::to_string(sizeOf(work)) + ' ' + work.name);
+            writeRecord(out, RecordKind::File, std::to_string(sizeOf(work)) + ' ' + work.name);
         // The client hands out chunks while the walk goes on, so it gets
         // the list in small pieces rather than when a big buffer fills.
         if (++sinceFlush == 256) {

@@ -31,12 +31,15 @@
 #include <string_view>
 #include <vector>
 
+#include "extract_tables.h"
 #include "options.h"
 #include "output.h"
 
 namespace corvina::cli {
 
-void writeRecord(Output& out, char kind, std::string_view payload);
+// The letters are written once, in tables.cmake (RecordKind).
+void appendRecord(std::string& out, RecordKind kind, std::string_view payload);
+void writeRecord(Output& out, RecordKind kind, std::string_view payload);
 
 // Forms the file list as a run would and writes it as records instead of
 // searching it. False when writing failed.

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "extract_tables.h"
 #include "interruption.h"
 
 namespace corvina::cli {
@@ -22,7 +23,7 @@ constexpr int kPollMilliseconds = 100;
 struct Malformed {};
 
 struct Record {
-    char kind;
+    RecordKind kind;
     std::string_view payload;
     std::size_t end;  // where the record after it begins
 };
@@ -51,33 +52,33 @@ std::optional<Record> recordAt(std::string_view data, std::size_t at) {
     const std::size_t begin = at + colon + 1;
     if (length > data.size() - begin)
         return std::nullopt;
-    return Record{head[0], data.substr(begin, length), begin + length};
+    return Record{static_cast<RecordKind>(head[0]), data.substr(begin, length), begin + length};
 }
 
 // Hands one record on; false when the run should stop.
 bool handOn(MergeTarget& target, const Record& record, std::string_view printed) {
     switch (record.kind) {
-        case 'G':
+        case RecordKind::Walk:
             target.walk(numberIn(record.payload));
             return true;
-        case 'F':
+        case RecordKind::File:
             target.file(record.payload);
             return true;
-        case 'R':
+        case RecordKind::Result:
             return target.result(record.payload, printed);
-        case 'S':
+        case RecordKind::Searched:
             target.searched(numberIn(record.payload));
             return true;
-        case 'M':
+        case RecordKind::Warning:
             target.warning(record.payload);
             return true;
-        case 'E':
+        case RecordKind::Error:
             target.error(record.payload);
             return true;
-        case 'W':
+        case RecordKind::WalkNotice:
             target.walkNotice(record.payload);
             return true;
-        case 'N':  // the chunk's figures, for the client
+        case RecordKind::Sent:  // the chunk's figures, for the client
             return true;
         default:
             throw Malformed{};
@@ -108,11 +109,12 @@ class Merge {
         while (const std::optional<Record> record = recordAt(buffer_, at)) {
             std::string_view printed;
             std::size_t next = record->end;
-            if (record->kind == 'R') {
+            if (record->kind == RecordKind::Result) {
                 // Its printed form, if it has one, comes right after it.
                 if (next == buffer_.size() && !ended_)
                     break;
-                if (next < buffer_.size() && buffer_[next] == 'P') {
+                if (next < buffer_.size() &&
+                    buffer_[next] == static_cast<char>(RecordKind::Printed)) {
                     const std::optional<Record> form = recordAt(buffer_, next);
                     if (!form)
                         break;

@@ -3,43 +3,12 @@
 #include <string_view>
 #include <utility>
 
+#include "extract_tables.h"
 #include "text_encoding.h"
 
 namespace corvina::cli {
 
 namespace {
-
-struct Flag {
-    char shortName;
-    std::string_view longName;
-    bool takesValue;
-};
-
-constexpr Flag kFlags[] = {
-    {'x', "start", true},
-    {'y', "end", true},
-    {'X', "include-start", false},
-    {'Y', "include-end", false},
-    {'d', "keep-duplicates", false},
-    {'H', "with-filename", false},
-    {'0', "null", false},
-    {'\0', "comma", false},
-    {'n', "line-number", false},
-    {'b', "byte-offset", false},
-    {'\0', "csv", false},
-    {'\0', "json", false},
-    {'c', "count", false},
-    {'\0', "encoding", true},
-    {'\0', "utf8", false},
-    {'\0', "files-from", true},
-    {'r', "recursive", true},
-    {'\0', "ext", true},
-    {'\0', "stats", false},
-    {'h', "help", false},
-    {'\0', "version", false},
-    {'\0', "framed", true},
-    {'\0', "framed-files", true},
-};
 
 const Flag* findLong(std::string_view name) {
     for (const Flag& f : kFlags) {
@@ -74,54 +43,53 @@ void addExtensions(std::string_view typed, std::vector<std::string>& extensions)
     }
 }
 
-void apply(const Flag& flag, std::string value, Options& o) {
-    std::string_view name = flag.longName;
-    if (name == "start")
-        o.start = std::move(value);
-    if (name == "end")
-        o.end = std::move(value);
-    if (name == "include-start")
-        o.includeStart = true;
-    if (name == "include-end")
-        o.includeEnd = true;
-    if (name == "keep-duplicates")
-        o.keepDuplicates = true;
-    if (name == "with-filename")
-        o.withFileName = true;
-    if (name == "null")
-        o.nullTerminated = true;
-    if (name == "comma")
-        o.comma = true;
-    if (name == "line-number")
-        o.lineNumber = true;
-    if (name == "byte-offset")
-        o.byteOffset = true;
-    if (name == "csv")
-        o.csv = true;
-    if (name == "json")
-        o.json = true;
-    if (name == "count")
-        o.count = true;
-    if (name == "encoding")
-        o.encoding = std::move(value);
-    if (name == "utf8")
-        o.utf8 = true;
-    if (name == "files-from")
-        o.sources.push_back({Source::Kind::ListFile, std::move(value)});
-    if (name == "recursive")
-        o.sources.push_back({Source::Kind::Folder, std::move(value)});
-    if (name == "ext")
-        addExtensions(value, o.extensions);
-    if (name == "stats")
-        o.stats = true;
-    if (name == "help")
-        o.help = true;
-    if (name == "version")
-        o.version = true;
-    if (name == "framed")
-        o.framed = std::move(value);
-    if (name == "framed-files")
-        o.framedFiles = std::move(value);
+// "--framed list", "search" or "merge"; false for anything else.
+bool parseFraming(std::string_view value, Framing& framing) {
+    constexpr std::pair<std::string_view, Framing> kNames[] = {
+        {"list", Framing::List}, {"search", Framing::Search}, {"merge", Framing::Merge}};
+    for (const auto& [name, meaning] : kNames) {
+        if (value == name) {
+            framing = meaning;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool apply(const Flag& flag, std::string value, Options& o, std::string& error) {
+    switch (flag.name) {
+        case OptionName::Switch:
+            o.*flag.switches = true;
+            break;
+        case OptionName::Start:
+            o.start = std::move(value);
+            break;
+        case OptionName::End:
+            o.end = std::move(value);
+            break;
+        case OptionName::Encoding:
+            o.encoding = std::move(value);
+            break;
+        case OptionName::FilesFrom:
+            o.sources.push_back({Source::Kind::ListFile, std::move(value)});
+            break;
+        case OptionName::Recursive:
+            o.sources.push_back({Source::Kind::Folder, std::move(value)});
+            break;
+        case OptionName::Ext:
+            addExtensions(value, o.extensions);
+            break;
+        case OptionName::Framed:
+            if (!parseFraming(value, o.framing)) {
+                error = "option '--framed' takes list, search or merge";
+                return false;
+            }
+            break;
+        case OptionName::FramedFiles:
+            o.framedFiles = std::move(value);
+            break;
+    }
+    return true;
 }
 
 bool checkSources(const Options& options, std::string& error) {
@@ -234,10 +202,9 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 error = "option '" + std::string(shown) + "' takes no value";
                 return false;
             }
-            sawStart = sawStart || flag.longName == "start";
-            sawEnd = sawEnd || flag.longName == "end";
-            apply(flag, std::move(value), options);
-            return true;
+            sawStart = sawStart || flag.name == OptionName::Start;
+            sawEnd = sawEnd || flag.name == OptionName::End;
+            return apply(flag, std::move(value), options, error);
         };
         if (arg.substr(0, 2) == "--") {
             std::string_view body = arg.substr(2);
@@ -272,12 +239,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
                 return false;
         }
     }
-    if (!options.framed.empty() && options.framed != "list" && options.framed != "search" &&
-        options.framed != "merge") {
-        error = "option '--framed' takes list, search or merge";
-        return false;
-    }
-    if ((options.framed == "search") != !options.framedFiles.empty()) {
+    if ((options.framing == Framing::Search) != !options.framedFiles.empty()) {
         error = "option '--framed-files' goes with '--framed search'";
         return false;
     }
@@ -298,6 +260,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     if (options.sources.empty())
         options.sources.push_back({Source::Kind::File, "-"});
     return true;
+}
+
+Form Options::form() const {
+    return csv ? Form::Csv : json ? Form::Json : count ? Form::Count : Form::Lines;
 }
 
 std::string_view resultEnding(const Options& options) {

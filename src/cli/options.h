@@ -18,6 +18,21 @@ struct Source {
     std::string path;
 };
 
+// --framed: `List` writes the file list instead of searching, `Search`
+// searches the files named in Options::framedFiles instead of the sources
+// given; both write framed records (framing.h), which `Merge` reads on
+// standard input and prints.
+enum class Framing { None, List, Search, Merge };
+
+// The output forms, which exclude each other; -n and -b put fields in front
+// of each result of the line form.
+enum class Form {
+    Lines,  // each result, what -H, -n and -b ask for in front, and its ending
+    Csv,
+    Json,
+    Count,  // -c
+};
+
 struct Options {
     std::string start;  // UTF-8, as typed
     std::string end;
@@ -41,16 +56,15 @@ struct Options {
     bool stats = false;  // figures of the run on standard error at its end
     bool help = false;
     bool version = false;
-    // For corvina-cluster, which runs this program on every machine: "list"
-    // writes the file list instead of searching, "search" searches the files
-    // named in `framedFiles` instead of the sources given; both write framed
-    // records (framing.h), which "merge" reads on standard input and prints.
-    // Not in --help: people have no use for it.
-    std::string framed;
+    // For corvina-cluster, which runs this program on every machine (--framed,
+    // not in --help: people have no use for it).
+    Framing framing = Framing::None;
     std::string framedFiles;
 
     // Where each result lies in its file is wanted.
     bool places() const { return lineNumber || byteOffset || csv || json; }
+    // How each result is printed.
+    Form form() const;
 };
 
 // Parses argv; on a usage error returns false with a one-line `error`.

@@ -1,6 +1,7 @@
 #pragma once
 // Buffered, unconverted output to a standard stream.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,14 @@ class Output {
     }
     // False once a write failed (a closed pipe, a full disk; errno tells).
     bool flush();
-    bool failed() const { return failed_; }
+    // Read by the run while the duplicate rule's thread may be writing.
+    bool failed() const { return failed_.load(std::memory_order_relaxed); }
 
   private:
     static constexpr std::size_t kSize = 1 << 20;
     os::Stream stream_;
     std::string buffer_;
-    bool failed_ = false;
+    std::atomic<bool> failed_ = false;
 };
 
 }  // namespace corvina::cli

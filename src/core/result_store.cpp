@@ -35,25 +35,57 @@ namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 // A table of a few large pages and more is laid on them where the system
-// offers that: a look-up then costs a cache miss, not a page-table walk too.
-void* zeroedSlots(std::size_t bytes) {
+// offers that: a look-up then costs a cache miss, not a page-table walk
+// too. Its pages come zeroed from the system, so a fresh table costs no
+// pass of writing zeros.
+void* zeroedSlots(std::size_t bytes, bool& mapped) {
+    mapped = false;
 #ifdef MADV_HUGEPAGE
     if (bytes >= kLargePage) {
-        void* slots = std::aligned_alloc(kLargePage, bytes);
-        if (slots != nullptr) {
-            ::madvise(slots, bytes, MADV_HUGEPAGE);
-            std::memset(slots, 0, bytes);
-        }
+        void* slots =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (slots == MAP_FAILED)
+            return nullptr;
+        ::madvise(slots, bytes, MADV_HUGEPAGE);
+        mapped = true;
         return slots;
     }
 #endif
     return std::calloc(bytes, 1);
 }
 
+// Makes room for `wanted` elements by doubling, with the larger buffer laid
+// on large pages where the system offers that, before the elements are
+// copied into it: filling a list of a million texts then costs a page fault
+// every 2 MiB rather than every 4 KiB.
+template <class Buffer>
+void makeRoom(Buffer& buffer, std::size_t wanted) {
+    if (wanted <= buffer.capacity())
+        return;
+    const std::size_t capacity = std::max(wanted, 2 * buffer.capacity());
+    const std::size_t bytes = capacity * sizeof(buffer[0]);
+    if (bytes < 2 * kLargePage) {
+        buffer.reserve(capacity);
+        return;
+    }
+    Buffer larger;
+    larger.reserve(capacity);
+#ifdef MADV_HUGEPAGE
+    // The whole large pages inside the buffer.
+    const auto begin = reinterpret_cast<std::uintptr_t>(larger.data());
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    larger.insert(larger.end(), buffer.begin(), buffer.end());
+    buffer.swap(larger);
+}
+
 }  // namespace
 
-ResultStore::SlotTable::SlotTable(std::size_t size)
-    : slots_(static_cast<Slot*>(zeroedSlots(size * sizeof(Slot)))), size_(size) {
+ResultStore::SlotTable::SlotTable(std::size_t size) : size_(size) {
+    slots_ = static_cast<Slot*>(zeroedSlots(size * sizeof(Slot), mapped_));
     if (slots_ == nullptr && size != 0)
         throw std::bad_alloc();
 }
@@ -70,15 +102,24 @@ ResultStore::SlotTable& ResultStore::SlotTable::operator=(const SlotTable& other
 }
 
 ResultStore::SlotTable::SlotTable(SlotTable&& other) noexcept
-    : slots_(std::exchange(other.slots_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : slots_(std::exchange(other.slots_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
 
 ResultStore::SlotTable& ResultStore::SlotTable::operator=(SlotTable&& other) noexcept {
     std::swap(slots_, other.slots_);
     std::swap(size_, other.size_);
+    std::swap(mapped_, other.mapped_);
     return *this;
 }
 
 ResultStore::SlotTable::~SlotTable() {
+#ifdef MADV_HUGEPAGE
+    if (mapped_) {
+        ::munmap(slots_, size_ * sizeof(Slot));
+        return;
+    }
+#endif
     std::free(slots_);
 }
 
@@ -109,10 +150,23 @@ bool ResultStore::contains(std::string_view text) const {
 }
 
 bool ResultStore::appendIfNew(std::string_view text) {
+    return appendIfNew(text, Lookup{fingerprintOf(text)});
+}
+
+ResultStore::Lookup ResultStore::lookupOf(std::string_view text) {
+    return Lookup{fingerprintOf(text)};
+}
+
+void ResultStore::prefetch(Lookup lookup) const {
+    if (!slots_.empty())
+        __builtin_prefetch(slots_.begin() + (lookup.fingerprint >> (32 - slotBits_)));
+}
+
+bool ResultStore::appendIfNew(std::string_view text, Lookup lookup) {
     catchUp();
-    if ((distinct_ + 1) * 2 > slots_.size())
+    if (full())
         growIndex();
-    const std::uint32_t fingerprint = fingerprintOf(text);
+    const std::uint32_t fingerprint = lookup.fingerprint;
     const std::size_t s = slotOf(text, fingerprint);
     if (slots_[s] != 0)
         return false;
@@ -131,7 +185,7 @@ void ResultStore::insert(std::size_t item, std::uint32_t fingerprint) const {
     }
 }
 
-// Room for everything listed, at most half full. The slots move by their
+// Room for everything listed, at most half full after growing. The slots move by their
 // fingerprints alone: they are distinct texts already, so none is read.
 void ResultStore::growIndex() const {
     const SlotTable old = std::move(slots_);
@@ -146,7 +200,7 @@ void ResultStore::growIndex() const {
 
 void ResultStore::catchUp() const {
     while (indexedUpTo_ < size()) {
-        if ((distinct_ + 1) * 2 > slots_.size())
+        if (full())
             growIndex();
         const std::string_view text = at(indexedUpTo_);
         insert(indexedUpTo_++, fingerprintOf(text));
@@ -154,7 +208,9 @@ void ResultStore::catchUp() const {
 }
 
 void ResultStore::append(std::string_view text) {
+    makeRoom(bytes_, bytes_.size() + text.size());
     bytes_.append(text);
+    makeRoom(ends_, ends_.size() + 1);
     ends_.push_back(bytes_.size());
 }
 
@@ -174,6 +230,7 @@ bool ResultStore::appendWritten(const std::function<bool(std::string&)>& write, 
         bytes_.resize(begin);
         return false;
     }
+    makeRoom(ends_, ends_.size() + 1);
     ends_.push_back(bytes_.size());
     return true;
 }

@@ -26,6 +26,17 @@ class ResultStore {
     // Appends the text unless an equal one is listed; true when appended.
     // One hash and one probe for both questions.
     bool appendIfNew(std::string_view text);
+    // The same in steps, so that the look-ups of a batch of texts overlap:
+    // lookupOf() hashes a text, prefetch() asks its slot into the cache,
+    // and appendIfNew() with the look-up decides once the slots of the
+    // whole batch have been asked for. A new text's slot is a cache miss,
+    // and the misses of a batch are then waited for together.
+    struct Lookup {
+        std::uint32_t fingerprint;
+    };
+    static Lookup lookupOf(std::string_view text);
+    void prefetch(Lookup lookup) const;
+    bool appendIfNew(std::string_view text, Lookup lookup);
     // Appends the text that `write` adds to the end of `out`, which is the
     // store's own bytes: a long text is written once, where it is kept. It
     // is taken back when `write` says false, and with `unlessListed` when an
@@ -63,6 +74,7 @@ class ResultStore {
       private:
         Slot* slots_ = nullptr;
         std::size_t size_ = 0;
+        bool mapped_ = false;  // taken from the system as pages, given back so
     };
     std::size_t slotOf(std::string_view text, std::uint32_t fingerprint) const;
     std::size_t freeSlotFrom(std::uint32_t fingerprint) const;
@@ -71,10 +83,14 @@ class ResultStore {
     void catchUp() const;
     void insert(std::size_t item, std::uint32_t fingerprint) const;
     void growIndex() const;
+    // At most three quarters of the slots are taken: the fingerprints spare
+    // reading a text on the longer runs that leaves, and a smaller table
+    // is fewer cache and page misses, and fewer growths.
+    bool full() const { return (distinct_ + 1) * 4 > slots_.size() * 3; }
 
     std::string bytes_;                    // every item's text, one after another
     std::vector<std::uint64_t> ends_;      // where each item ends in bytes_
-    mutable SlotTable slots_;              // open addressing, at most half full
+    mutable SlotTable slots_;              // open addressing (see full())
     mutable unsigned slotBits_ = 0;        // slots_.size() == 1 << slotBits_
     mutable std::size_t distinct_ = 0;     // texts in slots_
     mutable std::size_t indexedUpTo_ = 0;  // items before this one are in slots_

@@ -210,6 +210,28 @@ TEST_F(Cli, EncodingNameThatIsNoNameIsAUsageError) {
     }
 }
 
+// The modes corvina-cluster runs are usage errors when asked for wrongly.
+TEST_F(Cli, FramedModesNeedTheirParts) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--framed", "bogus"}, "option '--framed' takes list, search or merge"},
+        {{"--framed="}, "option '--framed' takes list, search or merge"},
+        {{"--framed", "search"}, "option '--framed-files' goes with '--framed search'"},
+        {{"--framed", "merge", "--framed-files", "chunk"},
+         "option '--framed-files' goes with '--framed search'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-x", "a", "-y", "b"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = run(args, "ab");
+        EXPECT_EQ(o.status, 2) << c.args[0];
+        EXPECT_EQ(o.err, std::string("corvina-extract: ") + c.said + " (try --help)\n");
+    }
+}
+
 TEST_F(Cli, OtherCodePages) {
     // "Жук" / "ЖУК" in ISO-8859-5, markers typed as UTF-8 capitals.
     std::string text = "\xB6\xE3\xDA<v>\xD6\xE3\xDA";

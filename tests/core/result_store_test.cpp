@@ -107,5 +107,33 @@ TEST(ResultStore, RemovalByPositionKeepsOrderAndTheDuplicateTest) {
     EXPECT_TRUE(store.contains("d"));
 }
 
+// Look-ups begun ahead of their decision, in batches, across the growth of
+// the index to a size that lies on the system's own pages; then the store
+// copied, moved and given back.
+TEST(ResultStore, BatchedLookupsStayExactAcrossALargeIndex) {
+    constexpr int kTexts = 200000;
+    ResultStore store;
+    std::size_t appended = 0;
+    for (int begin = 0; begin < 2 * kTexts; begin += 16) {
+        std::vector<std::string> texts;
+        std::vector<ResultStore::Lookup> lookups;
+        for (int i = begin; i < begin + 16; ++i) {
+            texts.push_back(std::to_string(i % kTexts));
+            lookups.push_back(ResultStore::lookupOf(texts.back()));
+            store.prefetch(lookups.back());
+        }
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            appended += store.appendIfNew(texts[k], lookups[k]) ? 1 : 0;
+    }
+    EXPECT_EQ(appended, std::size_t{kTexts});
+    ResultStore copy = store;
+    EXPECT_TRUE(copy.contains("199999"));
+    EXPECT_FALSE(copy.contains("200000"));
+    ResultStore moved = std::move(copy);
+    EXPECT_FALSE(moved.appendIfNew("123456"));
+    EXPECT_TRUE(moved.appendIfNew("-1"));
+    EXPECT_EQ(moved.size(), store.size() + 1);
+}
+
 }  // namespace
 }  // namespace corvina

@@ -2,6 +2,7 @@
 with exactly the output of one corvina-extract run.
 
   records    the framed records corvina-extract writes
+  extract_tables  its options and record letters (generated)
   arguments  corvina-cluster's own options, and its help
   planner    the file list cut into chunks
   search     the task a worker runs on one chunk

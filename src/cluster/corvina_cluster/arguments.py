@@ -7,6 +7,9 @@ from __future__ import annotations
 import math
 from dataclasses import dataclass
 
+from .extract_tables import LONG_WITH_VALUE as EXTRACT_LONG_WITH_VALUE
+from .extract_tables import SHORT_WITH_VALUE as EXTRACT_SHORT_WITH_VALUE
+
 USAGE = """\
 Usage: corvina-cluster [--scheduler ADDRESS] [OPTION...] -x START -y END [FILE...]
 Runs corvina-extract over the machines of a Dask cluster and prints byte for
@@ -60,12 +63,6 @@ files. Standard input ('-') is read on this machine. With --stats the
 figures are those of the whole run. Ctrl+C stops the run after a whole
 result, as it stops corvina-extract.
 """
-
-# Options of corvina-extract that take a value, so that a value such as
-# "-x --scheduler" is not taken for one of ours. An option added to
-# corvina-extract later is passed on all the same.
-EXTRACT_SHORT_WITH_VALUE = "xyr"
-EXTRACT_LONG_WITH_VALUE = {"start", "end", "encoding", "files-from", "recursive", "ext"}
 
 
 class UsageError(Exception):

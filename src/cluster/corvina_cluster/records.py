@@ -7,13 +7,8 @@ from __future__ import annotations
 import os
 from typing import NamedTuple
 
-# The kinds this side reads or forwards.
-FILE = ord("F")
-WALK = ord("G")
-ERROR = ord("E")
-WALK_NOTICE = ord("W")
-HELP = ord("h")
-VERSION = ord("v")
+# The kinds this side reads or forwards, as corvina-extract names them.
+from .extract_tables import ERROR, FILE, HELP, VERSION, WALK, WALK_NOTICE  # noqa: F401
 
 # A record's letter, its length (at most 20 digits) and ':'.
 LONGEST_HEAD = 22

@@ -1,0 +1,109 @@
+#include "duplicate_rule.h"
+
+#include <utility>
+
+namespace corvina::cli {
+
+DuplicateRule::DuplicateRule(bool keepDuplicates, Pass pass)
+    : keepAll_(keepDuplicates), pass_(std::move(pass)) {}
+
+DuplicateRule::~DuplicateRule() {
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+std::string& DuplicateRule::hold(std::string_view item) {
+    // The printed form of the one before is complete now.
+    if (!current_.held.empty())
+        current_.held.back().printedEnd = current_.printed.size();
+    current_.items.append(item);
+    current_.held.push_back({current_.items.size(), current_.printed.size(),
+                             keepAll_ ? ResultStore::Lookup{} : ResultStore::lookupOf(item)});
+    return current_.printed;
+}
+
+void DuplicateRule::heldOne() {
+    if (current_.held.size() < kBatch)
+        return;
+    if (keepAll_)
+        decide(current_);
+    else
+        handOn(current_.held.size() >= kMostHeld);
+}
+
+void DuplicateRule::settle() {
+    if (thread_.joinable()) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+    decide(current_);
+}
+
+void DuplicateRule::decide(Batch& batch) {
+    if (batch.held.empty())
+        return;
+    batch.held.back().printedEnd = batch.printed.size();
+    // Each slot is asked for a few look-ups ahead of its own: as many
+    // misses in flight as the core keeps, none of them waited for alone.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = batch.held.size();
+    for (std::size_t k = 0; k < count && k < kAhead && !keepAll_; ++k)
+        seen_.prefetch(batch.held[k].lookup);
+    std::size_t itemBegin = 0, printedBegin = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Held& held = batch.held[k];
+        if (k + kAhead < count && !keepAll_)
+            seen_.prefetch(batch.held[k + kAhead].lookup);
+        const std::string_view item(batch.items.data() + itemBegin, held.itemEnd - itemBegin);
+        if (keepAll_ || seen_.appendIfNew(item, held.lookup))
+            pass_(item, std::string_view(batch.printed.data() + printedBegin,
+                                         held.printedEnd - printedBegin));
+        itemBegin = held.itemEnd;
+        printedBegin = held.printedEnd;
+    }
+    batch.held.clear();
+    batch.items.clear();
+    batch.printed.clear();
+}
+
+// Gives the full batch to the thread once it is done with the one before,
+// and holds the next in that one's buffers. Unless `mayWait`, a busy thread
+// leaves the batch to grow.
+void DuplicateRule::handOn(bool mayWait) {
+    if (!mayWait && busy_.load(std::memory_order_acquire))
+        return;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        std::swap(current_, handed_);
+        busy_ = true;
+    }
+    changed_.notify_all();
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { work(); });
+}
+
+void DuplicateRule::work() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return busy_ || ending_; });
+            if (!busy_)
+                return;
+        }
+        decide(handed_);
+        {
+            std::lock_guard lock(mutex_);
+            busy_ = false;
+        }
+        changed_.notify_all();
+    }
+}
+
+}  // namespace corvina::cli

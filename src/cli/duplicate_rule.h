@@ -1,0 +1,82 @@
+#pragma once
+// The duplicate rule of a run: a result whose item was printed already is
+// dropped. Results are held in batches and decided in their order: a batch
+// first asks the slots of all its items into the cache, then decides them,
+// so that the cache misses of a batch overlap instead of following each
+// other. While a file gives many results, full batches are decided and
+// printed on a thread of their own as the search goes on.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "result_store.h"
+
+namespace corvina::cli {
+
+class DuplicateRule {
+  public:
+    // Takes a result that passes the rule: its item and its printed form.
+    using Pass = std::function<void(std::string_view item, std::string_view printed)>;
+
+    // With `keepDuplicates` every result passes.
+    DuplicateRule(bool keepDuplicates, Pass pass);
+    ~DuplicateRule();
+    DuplicateRule(const DuplicateRule&) = delete;
+    DuplicateRule& operator=(const DuplicateRule&) = delete;
+
+    bool keepsAll() const { return keepAll_; }
+    // Holds a result by its item; its printed form is then appended to the
+    // buffer returned, and heldOne() called.
+    std::string& hold(std::string_view item);
+    // A full batch goes on to be decided (on the thread, unless all pass).
+    void heldOne();
+    // Decides every result held, here, once the thread is done with those
+    // it was given: after it, `pass` has seen each of them, and nothing
+    // runs on the thread.
+    void settle();
+
+    // The items passed so far (only after settle()), for a long result
+    // written straight into them.
+    ResultStore& seen() { return seen_; }
+
+  private:
+    // Enough look-ups to hide a miss's wait, and few enough hand-overs to
+    // the thread that waking it costs little.
+    static constexpr std::size_t kBatch = 256;
+    // While the thread is busy the run does not wait for it: the batch
+    // being held grows, up to this many results.
+    static constexpr std::size_t kMostHeld = 16 * kBatch;
+    struct Held {
+        std::size_t itemEnd, printedEnd;
+        ResultStore::Lookup lookup;
+    };
+    struct Batch {
+        std::vector<Held> held;
+        std::string items, printed;  // of the held results, one after another
+    };
+
+    void decide(Batch& batch);
+    void handOn(bool mayWait);
+    void work();
+
+    const bool keepAll_;
+    const Pass pass_;
+    ResultStore seen_;
+    Batch current_;  // being held, on the run's thread
+    // The batch on the thread, and whether it still works on it.
+    Batch handed_;
+    std::atomic<bool> busy_ = false;  // changed under mutex_
+    bool ending_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;
+};
+
+}  // namespace corvina::cli
