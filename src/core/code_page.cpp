@@ -57,52 +57,6 @@ const text::CodePageName* findName(const std::string& name) {
 
 }  // namespace
 
-void appendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(s[pos]);
-    int extra = 0;
-    if (lead >= 0xF0 && lead < 0xF5) {
-        extra = 3;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        extra = 2;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        extra = 1;
-    } else if (lead >= 0x80) {
-        return std::nullopt;
-    }
-    if (pos + static_cast<std::size_t>(extra) >= s.size() && extra > 0)
-        return std::nullopt;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(k)]);
-        if ((b & 0xC0) != 0x80)
-            return std::nullopt;
-        c = (c << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    pos += 1 + static_cast<std::size_t>(extra);
-    return c;
-}
-
 std::optional<CodePage> CodePage::load(const std::string& name, std::string* error) {
     auto refuse = [&](const char* why) -> std::optional<CodePage> {
         if (error)

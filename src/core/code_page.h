@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "unicode_text.h"
+
 namespace corvina {
 
 // Maps every byte to the byte standing for its letter: two bytes read alike
@@ -58,10 +60,5 @@ class CodePage {
     std::array<std::array<char, 4>, 256> utf8_{};
     std::array<std::uint8_t, 256> utf8Len_{};
 };
-
-// UTF-8 helpers shared by the code page and its callers.
-void appendUtf8(char32_t c, std::string& out);
-// Decodes one character at `pos`, advancing it; nullopt on a malformed sequence.
-std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos);
 
 }  // namespace corvina

@@ -206,35 +206,6 @@ void RawFeed::dropCopyBefore(std::uint64_t position) {
 
 // ---------------------------------------------------------------- Unicode
 
-namespace {
-
-// How many bytes at the end of `bytes` may still join bytes that follow,
-// and so must wait for them before they are converted.
-std::size_t heldBack(std::string_view bytes, UnicodeForm form) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    if (form == UnicodeForm::Utf8) {
-        for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
-            const unsigned char b = p[n - k];
-            if ((b & 0xC0) == 0x80)
-                continue;
-            const std::size_t wants = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            return wants > k ? k : 0;
-        }
-        return 0;
-    }
-    std::size_t keep = n % 2;
-    if (n - keep >= 2) {
-        const std::size_t at = n - keep - 2;
-        const unsigned high = form == UnicodeForm::Utf16BE ? p[at] : p[at + 1];
-        if (high >= 0xD8 && high <= 0xDB)
-            keep += 2;  // a high surrogate whose partner may follow
-    }
-    return keep;
-}
-
-}  // namespace
-
 UnicodeFeed::UnicodeFeed(ByteSource& source, std::size_t readSize, std::string first,
                          UnicodeForm form)
     : source_(&source),
@@ -259,7 +230,7 @@ bool UnicodeFeed::convertMore() {
         in_.clear();
         return !out_.empty();
     }
-    const std::size_t wait = heldBack(in_, form_);
+    const std::size_t wait = in_.size() - completePrefix(in_, form_);
     appendInternal(std::string_view(in_).substr(0, in_.size() - wait), form_, out_);
     in_.erase(0, in_.size() - wait);
     return true;
@@ -295,7 +266,7 @@ std::size_t UnicodeFeed::fill(char* to, std::size_t room) {
             in_.clear();
             return n;
         }
-        const std::size_t wait = heldBack(in_, form_);
+        const std::size_t wait = in_.size() - completePrefix(in_, form_);
         const std::size_t n = utf16IntoInternal(std::string_view(in_).substr(0, in_.size() - wait),
                                                 form_ == UnicodeForm::Utf16BE, to);
         in_.erase(0, in_.size() - wait);
@@ -336,8 +307,9 @@ bool readAgain(ByteSource& source, std::optional<UnicodeForm> form, const LongM&
             break;
         left -= n;
         const std::size_t have = waiting + n;
-        waiting =
-            form && left > 0 ? heldBack(std::string_view(made.data(), have), UnicodeForm::Utf8) : 0;
+        waiting = form && left > 0 ? have - completePrefix(std::string_view(made.data(), have),
+                                                           UnicodeForm::Utf8)
+                                   : 0;
         piece(std::string_view(made.data(), have - waiting));
         std::memmove(made.data(), made.data() + have - waiting, waiting);
     }

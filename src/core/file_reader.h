@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "files.h"
-#include "pair_stream.h"
+#include "text_window.h"
 #include "unicode_text.h"
 
 namespace corvina {

@@ -82,8 +82,6 @@ class SearchForm {
         : encoding_(encoding), transcoded_(transcoded) {}
 
     const FileEncoding& encoding() const { return encoding_; }
-    // True when m's search form is the very bytes of the file.
-    bool isSource() const { return !transcoded_; }
     // True when appendPrinted() would give m itself.
     bool printsAsFound() const {
         return !transcoded_ && encoding_.kind != FileEncoding::Kind::Utf16LE &&
@@ -109,8 +107,6 @@ class SearchForm {
 // The search of a whole text in memory.
 class TextSearch {
   public:
-    static constexpr std::size_t kNoBudget = PairSearch::kNoBudget;
-
     // `text` and `markers` must outlive the search. A marker the file's
     // encoding cannot hold matches nothing, so the file is then finished.
     TextSearch(const SourceText& text, const SearchMarkers& markers);
@@ -163,7 +159,6 @@ class UnicodeFeed;
 // is searched on as a file is.
 class FileSearch {
   public:
-    static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
     // Read at a time, and asked of the reader at a time: on the machine
     // measured, 1 MiB took a fifth less time than 64 KiB (fewer calls into
     // the system) and no more than 2 MiB.

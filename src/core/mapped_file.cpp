@@ -41,26 +41,13 @@ MappedFile MappedFile::open(const std::string& path) {
     return read(fd.get());
 }
 
-MappedFile MappedFile::read(os::Handle fd) {
-    int error = 0;
-    MappedFile file = fromDescriptor(fd, error);
-    if (error != 0)
-        failWith(error);
-    return file;
-}
-
-MappedFile MappedFile::readKeeping(os::Handle fd, int& error) {
-    error = 0;
-    return fromDescriptor(fd, error);
-}
-
 MappedFile MappedFile::hold(std::string bytes) {
     MappedFile file;
     file.read_ = std::move(bytes);
     return file;
 }
 
-MappedFile MappedFile::fromDescriptor(os::Handle fd, int& error) {
+MappedFile MappedFile::read(os::Handle fd) {
     os::FileInfo info;
     if (!os::handleInfo(fd, info))
         failWith(errno);
@@ -78,12 +65,8 @@ MappedFile MappedFile::fromDescriptor(os::Handle fd, int& error) {
         const std::int64_t got = readSome(fd, buffer, sizeof buffer);
         if (got == 0)
             break;
-        if (got < 0) {
-            // What was read so far stays: the caller decides what a partial
-            // text is worth.
-            error = errno;
-            break;
-        }
+        if (got < 0)
+            failWith(errno);
         file.read_.append(buffer, static_cast<std::size_t>(got));
     }
     return file;

@@ -49,9 +49,6 @@ class MappedFile {
     static MappedFile open(const std::string& path);
     // Reads an already open descriptor (standard input) to its end.
     static MappedFile read(os::Handle fd);
-    // The same, but a read that fails partway stops there and keeps what was
-    // read: `error` gets the error number (0 when all went well).
-    static MappedFile readKeeping(os::Handle fd, int& error);
     // Bytes already in memory, held as a file's content.
     static MappedFile hold(std::string bytes);
 
@@ -60,8 +57,6 @@ class MappedFile {
     std::string_view text() const { return read_; }
 
   private:
-    static MappedFile fromDescriptor(os::Handle fd, int& error);
-
     std::string read_;
 };
 

@@ -58,12 +58,6 @@ BasicPairSearch<Finder>::BasicPairSearch(std::string_view text, const PairMarker
     : text_(text), findX_(markers.findX), findY_(markers.findY) {}
 
 template <class Finder>
-void BasicPairSearch<Finder>::firstStartAt(std::size_t at) {
-    if (tail_ == 0 && keptSize_ == 0 && !haveX_)
-        scanFrom_ = std::min(at, text_.size());
-}
-
-template <class Finder>
 std::string BasicPairSearch<Finder>::keptTail(std::size_t count) const {
     std::string out(count, '\0');
     std::size_t filled = 0;

@@ -30,6 +30,9 @@ enum class SearchStep {
     Finished,  // no further pair
 };
 
+// The budget of a search that is never to return Busy.
+inline constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
+
 // x and y made ready for the pair search (in the search form: code page
 // bytes, or UTF-8 for a UnicodeFinder), once for every text searched for
 // them.
@@ -48,7 +51,6 @@ class BasicPairSearch {
   public:
     using Folding = typename Finder::Folding;
     using Step = SearchStep;
-    static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
 
     // `text` and `markers` must outlive the search.
     BasicPairSearch(std::string_view text, const PairMarkers<Finder>& markers);
@@ -56,11 +58,6 @@ class BasicPairSearch {
     // Finds the next pair. `m` stays valid until the next call. At most
     // about `budget` bytes are scanned before Busy is returned.
     Step next(std::string_view& m, std::size_t budget = kNoBudget);
-
-    // Tells the search, before its first pass, that the first x in the text
-    // begins at `at` (or that there is none, for npos), as a quick read of the
-    // file found out; the search then starts there.
-    void firstStartAt(std::size_t at);
 
   private:
     struct Range {

@@ -16,13 +16,14 @@ template <class Finder>
 StreamPairSearch<Finder>::StreamPairSearch(TextFeed& feed, const PairMarkers<Finder>& markers,
                                            std::size_t block, std::uint64_t start,
                                            const PlaceCounter* places, std::size_t holdUpTo)
-    : feed_(&feed),
+    : window_(feed,
+              std::is_same_v<Finder, UnicodeFinder> ? TextWindow::Units::Utf8
+                                                    : TextWindow::Units::Bytes,
+              block, start),
       markers_(&markers),
       findX_(markers.findX),
       findY_(markers.findY),
-      block_(std::max<std::size_t>(block, 1)),
       holdUpTo_(holdUpTo),
-      base_(start),
       tail_(start),
       scanFrom_(start) {
     reachX_ = findX_.maxSize() == 0 ? 0 : findX_.maxSize() - 1;
@@ -36,23 +37,13 @@ StreamPairSearch<Finder>::StreamPairSearch(TextFeed& feed, const PairMarkers<Fin
 template <class Finder>
 std::uint64_t StreamPairSearch<Finder>::unitStart(std::uint64_t position) const {
     if constexpr (std::is_same_v<Finder, UnicodeFinder>) {
+        // The window shows whole units only, so its end is a unit's start.
         auto continuation = [&](std::uint64_t at) {
-            return (static_cast<unsigned char>(buf_[at - base_]) & 0xC0) == 0x80;
+            return (static_cast<unsigned char>(held(at, at + 1)[0]) & 0xC0) == 0x80;
         };
-        if (position < end()) {
-            while (position > base_ && continuation(position))
-                --position;
-            return position;
-        }
-        // At the end of what was read: the last unit may still be incomplete.
-        std::uint64_t lead = position;
-        while (lead > base_ && position - lead < 4 && continuation(lead - 1))
-            --lead;
-        if (lead == base_)
-            return position;
-        const auto b = static_cast<unsigned char>(buf_[lead - 1 - base_]);
-        const std::uint64_t size = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        return lead - 1 + size > position ? lead - 1 : position;
+        while (position < end() && position > window_.begin() && continuation(position))
+            --position;
+        return position;
     } else {
         return position;
     }
@@ -77,36 +68,9 @@ ResultPlace StreamPairSearch<Finder>::placeAt(std::uint64_t position) {
 
 template <class Finder>
 bool StreamPairSearch<Finder>::more(std::uint64_t keepFrom, std::size_t& spent) {
-    if (ended_)
-        return false;
     if (counting_)
         placeAt(keepFrom);  // the bytes let go are counted first
-    const std::size_t drop = static_cast<std::size_t>(keepFrom - base_);
-    if (drop > 0) {
-        std::memmove(buf_.get(), buf_.get() + drop, len_ - drop);
-        len_ -= drop;
-        base_ = keepFrom;
-    }
-    // Grows while a long result is open; gives the memory back once it is passed.
-    const bool tooSmall = cap_ < len_ + block_;
-    const bool tooLarge = cap_ > 8 * block_ && len_ + block_ < cap_ / 4;
-    if (tooSmall || tooLarge) {
-        const std::size_t cap =
-            tooSmall ? std::max(len_ + block_, 2 * cap_) : std::max(len_ + block_, 2 * block_);
-        std::unique_ptr<char[]> resized(new char[cap]);
-        if (len_ > 0)
-            std::memcpy(resized.get(), buf_.get(), len_);
-        buf_ = std::move(resized);
-        cap_ = cap;
-    }
-    const std::size_t got = feed_->fill(buf_.get() + len_, block_);
-    if (got == 0) {
-        ended_ = true;
-        return false;
-    }
-    len_ += got;
-    spent += got;
-    return true;
+    return window_.more(keepFrom, spent);
 }
 
 template <class Finder>
@@ -177,7 +141,7 @@ bool StreamPairSearch<Finder>::findXAcrossJoin(std::size_t& spent) {
 // its place, which must be counted before its bytes go.
 template <class Finder>
 void StreamPairSearch<Finder>::letGoOfM() {
-    const std::optional<std::uint64_t> at = feed_->sourceOffsetOf(held(xEnd_, end()));
+    const std::optional<std::uint64_t> at = window_.sourceOffsetOf(xEnd_);
     if (!at)
         return;  // tried again after the next fill
     mLetGo_ = true;
@@ -195,16 +159,17 @@ SearchStep StreamPairSearch<Finder>::next(StreamPair& out, std::size_t budget) {
         findXAcrossJoin(spent);
     while (!haveX_) {
         std::size_t e = 0;
-        const std::size_t at =
-            findX_.find(std::string_view(buf_.get(), len_), scanFrom_ - base_, len_, e);
+        const std::string_view shown = window_.text();
+        const std::uint64_t base = window_.begin();
+        const std::size_t at = findX_.find(shown, scanFrom_ - base, shown.size(), e);
         if (at != npos) {
-            const std::uint64_t p = base_ + at;
+            const std::uint64_t p = base + at;
             keep(tail_, p);
             tail_ = p;
             xAt_ = p;
             if (counting_)
                 xPlace_ = placeAt(p);
-            xEnd_ = base_ + e;
+            xEnd_ = base + e;
             yScan_ = xEnd_;
             haveX_ = true;
             break;
@@ -221,23 +186,24 @@ SearchStep StreamPairSearch<Finder>::next(StreamPair& out, std::size_t budget) {
     }
     for (;;) {
         std::size_t e = 0;
-        const std::size_t at =
-            findY_.find(std::string_view(buf_.get(), len_), yScan_ - base_, len_, e);
+        const std::string_view shown = window_.text();
+        const std::uint64_t base = window_.begin();
+        const std::size_t at = findY_.find(shown, yScan_ - base, shown.size(), e);
         if (at != npos) {
             out.mAt = xEnd_;
             out.xAt = xAt_;
-            if (mLetGo_ && base_ + at > xEnd_) {
+            if (mLetGo_ && base + at > xEnd_) {
                 out.m = std::string_view();
-                out.longM = LongM{mSourceAt_, base_ + at - xEnd_};
+                out.longM = LongM{mSourceAt_, base + at - xEnd_};
             } else {
-                out.m = held(xEnd_, base_ + at);
+                out.m = held(xEnd_, base + at);
                 out.longM.reset();
             }
             if (counting_) {
                 out.mPlace = mLetGo_ ? mPlace_ : placeAt(xEnd_);
                 out.xPlace = xPlace_;
             }
-            tail_ = base_ + e;
+            tail_ = base + e;
             scanFrom_ = tail_;
             joinChecked_ = false;
             haveX_ = false;

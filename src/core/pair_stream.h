@@ -34,34 +34,10 @@
 #include "folded_finder.h"
 #include "pair_search.h"
 #include "result_place.h"
+#include "text_window.h"
 #include "unicode_finder.h"
 
 namespace corvina {
-
-// Hands out the search form of a text, a piece at a time.
-class TextFeed {
-  public:
-    virtual ~TextFeed() = default;
-    // Writes the next bytes at `to` (at most `room`, at least one) and says
-    // how many; 0 only once the text has ended.
-    virtual std::size_t fill(char* to, std::size_t room) = 0;
-    // Where `tail`, the last bytes handed out (whole units), begins in the
-    // source the text is made of, when the feed can tell: the source can be
-    // read again, and what was read of it has all been handed out. The
-    // stretch from there can then be made again later (see LongM).
-    virtual std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const {
-        (void)tail;
-        return std::nullopt;
-    }
-};
-
-// An M too long to hold while its y is looked for: where it begins in the
-// source, and its size in the search form (never 0), to make it again from
-// there.
-struct LongM {
-    std::uint64_t sourceAt = 0;
-    std::uint64_t size = 0;
-};
 
 // One pair as the streamed search hands it out.
 struct StreamPair {
@@ -77,8 +53,6 @@ template <class Finder>
 class StreamPairSearch {
   public:
     using Folding = typename Finder::Folding;
-    static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
-
     static constexpr std::size_t kHoldAll = static_cast<std::size_t>(-1);
 
     // `markers` must outlive the search. `block` is how much is asked of the
@@ -109,9 +83,9 @@ class StreamPairSearch {
         ResultPlace place;
     };
 
-    std::uint64_t end() const { return base_ + len_; }
+    std::uint64_t end() const { return window_.end(); }
     std::string_view held(std::uint64_t from, std::uint64_t to) const {
-        return std::string_view(buf_.get() + (from - base_), to - from);
+        return window_.text(from, to);
     }
     bool more(std::uint64_t keepFrom, std::size_t& spent);
     // The first byte of the character `position` falls in (a UnicodeFinder's
@@ -123,19 +97,12 @@ class StreamPairSearch {
     void takeXFromKept(std::size_t at, std::uint64_t xEnd);
     void letGoOfM();
 
-    TextFeed* feed_;
+    TextWindow window_;
     const PairMarkers<Finder>* markers_;
     const Finder& findX_;
     const Finder& findY_;
     std::size_t reachX_ = 0, reachY_ = 0;
-    std::size_t block_;
     std::size_t holdUpTo_;
-
-    std::unique_ptr<char[]> buf_;
-    std::size_t cap_ = 0;
-    std::size_t len_ = 0;
-    std::uint64_t base_ = 0;  // position of buf_[0]
-    bool ended_ = false;
 
     // The working text is kept_ (what is still reachable of the text in
     // front of the last cut) followed by the text from tail_ on.

@@ -132,16 +132,6 @@ FileEncoding EncodingChoice::decideWithoutMark(bool validUtf8) const {
     return e;
 }
 
-FileEncoding EncodingChoice::decide(std::string_view bytes) const {
-    if (std::optional<FileEncoding> marked = byMark(bytes))
-        return *marked;
-    return decideWithoutMark(isValidUtf8(bytes));
-}
-
-FileEncoding detectEncoding(std::string_view bytes) {
-    return EncodingChoice::automatic().decide(bytes);
-}
-
 std::string decodeToUtf8(std::string_view bytes, const FileEncoding& encoding) {
     std::string_view text = bytes.substr(std::min(encoding.markSize, bytes.size()));
     if (!encoding.unicode())

@@ -51,13 +51,9 @@ class EncodingChoice {
 
     // The byte-order mark at the start of `head`, when this choice heeds it.
     std::optional<FileEncoding> byMark(std::string_view head) const;
-    // The decision for a text known in full.
-    FileEncoding decide(std::string_view bytes) const;
     // The decision once the whole file has been checked: `validUtf8` tells
     // whether it was valid UTF-8 throughout (only "auto" asks).
     FileEncoding decideWithoutMark(bool validUtf8) const;
-    // True when the decision without a mark hangs on the UTF-8 check.
-    bool needsUtf8Check() const { return kind_ == Kind::Auto || kind_ == Kind::Utf8; }
 
   private:
     Kind kind_ = Kind::Auto;
@@ -65,9 +61,6 @@ class EncodingChoice {
     std::string name_;
 };
 
-// The "auto" rule on a text known in full; other code (list files) uses it
-// to read a file as a person would expect.
-FileEncoding detectEncoding(std::string_view bytes);
 // The text of `bytes` (byte-order mark left out) as UTF-8; what is not a
 // character in the file's encoding becomes U+FFFD.
 std::string decodeToUtf8(std::string_view bytes, const FileEncoding& encoding);

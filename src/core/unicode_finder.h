@@ -37,7 +37,6 @@ class UnicodeFinder {
 
     // The most bytes one match can take.
     std::size_t maxSize() const { return maxSize_; }
-    bool findsNothing() const { return classes_.empty(); }
 
     // First match beginning at s, from <= s < to, lying inside the text;
     // npos when there is none. `end` gets where that match ends.

@@ -262,16 +262,8 @@ bool checkUtf8(const unsigned char* p, std::size_t n, std::size_t& open, bool* a
     if (kHaveAvx2 && n >= 64) {
         // The table check wants whole sequences: leave a last one that may
         // go on in the next block to the scalar check.
-        std::size_t whole = n;
-        for (std::size_t k = 1; k <= 3; ++k) {
-            const unsigned char b = p[n - k];
-            if ((b & 0xC0) == 0x80)
-                continue;
-            const std::size_t wants = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            if (wants > k)
-                whole = n - k;
-            break;
-        }
+        const std::size_t whole = completePrefix(
+            std::string_view(reinterpret_cast<const char*>(p), n), UnicodeForm::Utf8);
         bool plain = true;
         if (!wide::valid(p, whole, plain))
             return false;
@@ -307,26 +299,6 @@ std::string utf8ToInternal(std::string_view bytes) {
             appendUtf8(kByteUnit + p[i], out);
             ++i;
         }
-    }
-    return out;
-}
-
-// Writes the UTF-8 form of c at out; returns where it ends.
-inline char* writeUtf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
 }
@@ -547,6 +519,59 @@ void putUtf16(char32_t c, bool bigEndian, std::string& out) {
 
 }  // namespace
 
+std::size_t completePrefix(std::string_view bytes, UnicodeForm form) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (form == UnicodeForm::Utf8) {
+        for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
+            if ((p[n - k] & 0xC0) == 0x80)
+                continue;
+            return utf8SequenceSize(p[n - k]) > k ? n - k : n;
+        }
+        return n;
+    }
+    std::size_t whole = n - n % 2;
+    if (whole >= 2) {
+        const unsigned high = form == UnicodeForm::Utf16BE ? p[whole - 2] : p[whole - 1];
+        if (high >= 0xD8 && high <= 0xDB)
+            whole -= 2;  // a high surrogate whose partner may follow
+    }
+    return whole;
+}
+
+char* writeUtf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+void appendUtf8(char32_t c, std::string& out) {
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(writeUtf8(c, bytes) - bytes));
+}
+
+std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + pos;
+    const int size = sequenceAt(p, s.size() - pos);
+    if (size <= 0)
+        return std::nullopt;
+    pos += static_cast<std::size_t>(size);
+    return unitAt(p, static_cast<std::size_t>(size)).code;
+}
+
 Utf8Verdict checkUtf8Text(std::string_view bytes) {
     Utf8Verdict v;
     std::size_t open = 0;
@@ -573,34 +598,33 @@ void Utf8Check::feed(std::string_view block) {
     const auto* p = reinterpret_cast<const unsigned char*>(block.data());
     std::size_t n = block.size();
     if (pendingSize_ > 0) {
-        ascii_ = false;
-        // Finish the sequence the previous block left open.
-        unsigned char joined[4];
-        std::memcpy(joined, pending_, pendingSize_);
-        std::size_t take = std::min<std::size_t>(4 - pendingSize_, n);
-        std::memcpy(joined + pendingSize_, p, take);
-        int size = sequenceAt(joined, pendingSize_ + take);
-        if (size == 0) {
+        // Finish the sequence the previous block left open (completePrefix
+        // held it back there), once the block brings the rest of it.
+        const std::size_t used = std::min(utf8SequenceSize(pending_[0]) - pendingSize_, n);
+        std::memcpy(pending_ + pendingSize_, p, used);
+        pendingSize_ += used;
+        p += used;
+        n -= used;
+        if (pendingSize_ < utf8SequenceSize(pending_[0]))
+            return;  // still open: the block was tiny
+        if (sequenceAt(pending_, pendingSize_) != static_cast<int>(pendingSize_)) {
             valid_ = false;
             return;
         }
-        if (size < 0) {  // still open: the block was tiny
-            std::memcpy(pending_ + pendingSize_, p, take);
-            pendingSize_ += take;
-            return;
-        }
-        const std::size_t used = static_cast<std::size_t>(size) - pendingSize_;
-        p += used;
-        n -= used;
+        ascii_ = false;
         pendingSize_ = 0;
     }
+    const std::size_t whole =
+        completePrefix(std::string_view(reinterpret_cast<const char*>(p), n), UnicodeForm::Utf8);
     std::size_t open = 0;
-    if (!checkUtf8(p, n, open, &ascii_)) {
+    if (!checkUtf8(p, whole, open, &ascii_) || open != whole) {
         valid_ = false;
         return;
     }
-    pendingSize_ = n - open;
-    std::memcpy(pending_, p + open, pendingSize_);
+    pendingSize_ = n - whole;
+    std::memcpy(pending_, p + whole, pendingSize_);
+    if (pendingSize_ > 0)
+        ascii_ = false;  // a lead byte waits
 }
 
 std::string toInternal(std::string_view bytes, UnicodeForm form) {

@@ -16,12 +16,35 @@
 // searched where it lies, without a copy.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace corvina {
 
 enum class UnicodeForm { Utf8, Utf16LE, Utf16BE };
+
+// The one rule for text read a block at a time: how many bytes at the
+// front of `bytes` are whole units of the form. What follows (at most three
+// bytes of a UTF-8 sequence, or an odd byte and a high surrogate of UTF-16)
+// may still be completed by the bytes that come next, so it waits for them;
+// at the end of the text it is taken as it is.
+std::size_t completePrefix(std::string_view bytes, UnicodeForm form);
+
+// The bytes a UTF-8 sequence with this lead byte takes, going by the lead
+// alone (1 for ASCII and for a byte that cannot lead one).
+constexpr std::size_t utf8SequenceSize(unsigned char lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The UTF-8 coders everything else goes through. writeUtf8 writes c at
+// `out` (room for four bytes) and returns where it ends; c may be any value
+// below 0x200000 (the internal form's units included).
+char* writeUtf8(char32_t c, char* out);
+void appendUtf8(char32_t c, std::string& out);
+// Decodes one well-formed character at `pos`, advancing it; nullopt on a
+// malformed or cut-off sequence.
+std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos);
 
 // True when every byte belongs to a well-formed UTF-8 sequence (no overlong
 // forms, no surrogates, nothing above U+10FFFF, nothing cut off at the end).

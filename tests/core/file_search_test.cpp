@@ -26,6 +26,11 @@ EncodingChoice choice(const char* name) {
     return *c;
 }
 
+// What "auto" decides for a text known in full, as a file read whole is decided.
+FileEncoding autoEncoding(const std::string& bytes) {
+    return SourceText::fromBytes(MappedFile::hold(bytes), EncodingChoice::automatic()).encoding();
+}
+
 TEST(TextEncoding, AutoRule) {
     using K = FileEncoding::Kind;
     struct Case {
@@ -51,19 +56,19 @@ TEST(TextEncoding, AutoRule) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", K::CodePage, 0},
     };
     for (const Case& c : cases) {
-        FileEncoding e = detectEncoding(c.bytes);
+        FileEncoding e = autoEncoding(c.bytes);
         EXPECT_EQ(e.kind, c.kind) << c.what;
         EXPECT_EQ(e.markSize, c.mark) << c.what;
     }
-    EXPECT_EQ(detectEncoding("\xE9t\xE9").name(), "windows-1252");
-    EXPECT_EQ(decodeToUtf8("\xE9t\xE9", detectEncoding("\xE9t\xE9")), "\u00E9t\u00E9");
+    EXPECT_EQ(autoEncoding("\xE9t\xE9").name(), "windows-1252");
+    EXPECT_EQ(decodeToUtf8("\xE9t\xE9", autoEncoding("\xE9t\xE9")), "\u00E9t\u00E9");
     EXPECT_EQ(decodeToUtf8("\xEF\xBB\xBF"
                            "a\xFF",
-                           detectEncoding("\xEF\xBB\xBF"
-                                          "a\xFF")),
+                           autoEncoding("\xEF\xBB\xBF"
+                                        "a\xFF")),
               "a\uFFFD");
     EXPECT_EQ(decodeToUtf8(std::string("\xFF\xFE\x16\x04\x00\xD8", 6),
-                           detectEncoding(std::string("\xFF\xFE", 2))),
+                           autoEncoding(std::string("\xFF\xFE", 2))),
               "\u0416\uFFFD");
 }
 

@@ -91,7 +91,7 @@ std::int64_t shrinkAfterOneBlock(corvina::os::Handle fd, void* buffer, std::size
     return got;
 }
 
-TEST_F(MappedFileTest, AReadThatStopsPartwayKeepsWhatWasRead) {
+TEST_F(MappedFileTest, AReadThatFailsPartwayFailsTheWholeAndAShrunkFileGivesWhatItHeld) {
     std::string content(200000, 'a');
     content[100] = 'b';
     const std::string path = write("f", content);
@@ -99,23 +99,13 @@ TEST_F(MappedFileTest, AReadThatStopsPartwayKeepsWhatWasRead) {
         failAfterOneBlock(-1, nullptr, 0);
         setReadFunction(failAfterOneBlock);
         Descriptor fd = openForReading(path);
-        int error = 0;
-        MappedFile file = MappedFile::readKeeping(fd.get(), error);
-        EXPECT_EQ(error, EIO);
-        EXPECT_EQ(file.text(), content.substr(0, 65536));
-        // The command-line tool's form still fails as a whole.
-        failAfterOneBlock(-1, nullptr, 0);
-        Descriptor again = openForReading(path);
-        EXPECT_THROW(MappedFile::read(again.get()), std::system_error);
+        EXPECT_THROW(MappedFile::read(fd.get()), std::system_error);
     }
     {
         shrinkingPath = path;
         setReadFunction(shrinkAfterOneBlock);
         Descriptor fd = openForReading(path);
-        int error = 0;
-        MappedFile file = MappedFile::readKeeping(fd.get(), error);
-        EXPECT_EQ(error, 0);
-        EXPECT_EQ(file.text(), content.substr(0, 70000));
+        EXPECT_EQ(MappedFile::read(fd.get()).text(), content.substr(0, 70000));
     }
     setReadFunction(nullptr);
 }

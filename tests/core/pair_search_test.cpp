@@ -51,7 +51,7 @@ std::vector<std::string> oracle(std::string b, const Markers& mk) {
 }
 
 std::vector<std::string> engine(std::string_view text, const Markers& mk,
-                                std::size_t budget = PairSearch::kNoBudget) {
+                                std::size_t budget = kNoBudget) {
     std::vector<std::string> found;
     const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
     PairSearch search(text, markers);
@@ -96,8 +96,7 @@ class PieceFeed : public TextFeed {
 // for `block` bytes at a time. An M longer than `holdUpTo` is let go and
 // taken from the text again.
 Found streamed(std::string_view text, const Markers& mk, std::size_t piece, std::size_t block,
-               std::size_t budget = StreamSearch::kNoBudget,
-               std::size_t holdUpTo = StreamSearch::kHoldAll) {
+               std::size_t budget = kNoBudget, std::size_t holdUpTo = StreamSearch::kHoldAll) {
     PieceFeed feed(text, piece);
     const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
     StreamSearch search(feed, markers, block, 0, nullptr, holdUpTo);
@@ -162,18 +161,6 @@ TEST(PairSearch, JoinEatsBackIntoEarlierKeptText) {
     for (int i = 0; i < 20; ++i)
         text += "bC";
     EXPECT_EQ(engine(text, "ab", "c"), oracle(text, {"ab", "c"}));
-}
-
-TEST(PairSearch, StartsWhereAQuickScanFoundTheFirstX) {
-    const std::string text = "...(a)..(b)";
-    const PairMarkers<FoldedFinder> markers("(", ")", fold());
-    PairSearch search(text, markers);
-    search.firstStartAt(3);
-    std::string_view m;
-    Found found;
-    while (search.next(m) == PairSearch::Step::Pair)
-        found.emplace_back(m);
-    EXPECT_EQ(found, (Found{"a", "b"}));
 }
 
 std::string randomText(std::mt19937& rng, std::string_view alphabet, std::size_t maxLen) {

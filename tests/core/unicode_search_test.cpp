@@ -133,7 +133,7 @@ EncodingChoice choice(const char* name) {
 }
 
 std::vector<std::string> engine(const std::string& file, const char* encoding, const std::string& x,
-                                const std::string& y, std::size_t budget = TextSearch::kNoBudget) {
+                                const std::string& y, std::size_t budget = kNoBudget) {
     // The text points into the choice's code page: the markers keep it alive.
     const SearchMarkers markers(choice(encoding), x, y);
     SourceText text = SourceText::fromBytes(MappedFile::hold(file), markers.choice());
