@@ -122,19 +122,23 @@ bool ByteSource::seek(std::uint64_t offset) {
 
 // ---------------------------------------------------------------- raw bytes
 
-RawFeed::RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
-                 std::string copied, std::uint64_t copyStart, std::size_t copyBound)
+RawFeed::RawFeed(ByteSource& source, std::size_t readSize, std::string first,
+                 EncodingVerdict* verdict, bool copy, std::string copied, std::uint64_t copyStart,
+                 std::size_t copyBound)
     : source_(&source),
       readSize_(std::max<std::size_t>(readSize, 1)),
       first_(std::move(first)),
-      checking_(check),
+      verdict_(verdict),
       copying_(copy),
       copy_(std::move(copied)),
       copyStart_(copyStart),
       copyBound_(copyBound) {}
 
 std::size_t RawFeed::fill(char* to, std::size_t room) {
-    if (ended_ || stoppedAtNonAscii_ || (checking_ && !check_.valid()))
+    const bool checking =
+        verdict_ != nullptr && verdict_->state() == EncodingVerdict::State::Utf8SoFar;
+    if (ended_ || stoppedAtNonAscii_ ||
+        (verdict_ != nullptr && !checking && !verdict_->plainUtf8()))
         return 0;
     std::size_t n = 0;
     const bool fromSource = firstAt_ >= first_.size();
@@ -160,9 +164,9 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
         stoppedAtNonAscii_ = true;
         return 0;
     }
-    if (checking_) {
-        check_.feed(got);
-        if (!check_.valid())
+    if (checking) {
+        verdict_->feed(got);
+        if (verdict_->decided())
             return 0;  // not UTF-8: the search ends here and starts again as a code page
     }
     handedOut_ += n;
@@ -294,7 +298,7 @@ bool readAgain(ByteSource& source, std::optional<UnicodeForm> form, const LongM&
     if (form)
         feed = std::make_unique<UnicodeFeed>(source, readSize, std::string(), *form);
     else
-        feed = std::make_unique<RawFeed>(source, readSize, std::string(), false, false);
+        feed = std::make_unique<RawFeed>(source, readSize, std::string(), nullptr, false);
     // Room for a read's worth of the widest form, and a unit cut short.
     std::string made(utf16InternalRoom(2 * std::max<std::size_t>(readSize, 64)) + 4, '\0');
     std::size_t waiting = 0;  // the start of a unit cut short by the room given

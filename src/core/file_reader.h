@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "encoding_verdict.h"
 #include "files.h"
 #include "text_window.h"
 #include "unicode_text.h"
@@ -75,16 +76,17 @@ class ByteSource {
 // byte-order mark, or a copy kept of a pipe) come before the source's.
 //
 // While the "auto" rule waits to see whether the file is UTF-8 throughout,
-// the feed checks every byte on its way and ends the text at the first piece
-// that is not; a copy of what it handed out is kept when asked (a source
-// that cannot be read again).
+// the feed gives every byte on its way to the verdict and ends the text at
+// the first piece that decides it is not; a copy of what it handed out is
+// kept when asked (a source that cannot be read again).
 class RawFeed : public TextFeed {
   public:
-    // With `copy`, what the source gives is kept from position `copyStart`
-    // on, after `copied` (a copy kept so far); past `copyBound` bytes the
-    // copy goes to a temporary file of the source.
-    RawFeed(ByteSource& source, std::size_t readSize, std::string first, bool check, bool copy,
-            std::string copied = std::string(), std::uint64_t copyStart = 0,
+    // With `verdict`, the bytes go through it while it is undecided. With
+    // `copy`, what the source gives is kept from position `copyStart` on,
+    // after `copied` (a copy kept so far); past `copyBound` bytes the copy
+    // goes to a temporary file of the source.
+    RawFeed(ByteSource& source, std::size_t readSize, std::string first, EncodingVerdict* verdict,
+            bool copy, std::string copied = std::string(), std::uint64_t copyStart = 0,
             std::size_t copyBound = static_cast<std::size_t>(-1));
     std::size_t fill(char* to, std::size_t room) override;
     std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override;
@@ -95,18 +97,11 @@ class RawFeed : public TextFeed {
     bool stoppedAtNonAscii() const { return stoppedAtNonAscii_; }
 
     bool ended() const { return ended_; }
-    bool invalid() const { return !check_.valid(); }
-    // Every byte handed out so far was ASCII.
-    bool ascii() const { return !checking_ || check_.ascii(); }
-    // Valid UTF-8 from its first byte to the end reached.
-    bool validToEnd() const { return check_.finish(); }
-    // Checks bytes read past the feed (a look ahead to the end).
-    void checkAhead(std::string_view bytes) {
+    // Bytes read past the feed (a look ahead to the end): the copy keeps them.
+    void keepAhead(std::string_view bytes) {
         if (copying_)
             copy_.append(bytes);
-        check_.feed(bytes);
     }
-    void stopChecking() { checking_ = false; }
     // The copy from position `from` on; what lies before it is let go.
     std::string copyFrom(std::uint64_t from) const;
     void dropCopyBefore(std::uint64_t position);
@@ -121,11 +116,10 @@ class RawFeed : public TextFeed {
     std::size_t readSize_;
     std::string first_;
     std::size_t firstAt_ = 0;
-    bool checking_;
+    EncodingVerdict* verdict_;
     bool copying_;
     bool asciiOnly_ = false;
     bool stoppedAtNonAscii_ = false;
-    Utf8Check check_;
     bool ended_ = false;
     std::uint64_t handedOut_ = 0;  // position after the last byte handed out
     std::string copy_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "encoding_verdict.h"
 #include "file_reader.h"
 
 namespace corvina {
@@ -21,15 +22,9 @@ void SourceText::settle(FileEncoding encoding, bool plainUtf8) {
 SourceText SourceText::fromBytes(MappedFile file, const EncodingChoice& choice) {
     SourceText t;
     t.file_ = std::move(file);
-    const std::string_view raw = t.file_.text();
-    std::optional<FileEncoding> marked = choice.byMark(raw);
-    if (marked && marked->kind != FileEncoding::Kind::Utf8) {
-        t.settle(*marked, false);
-        return t;
-    }
-    const Utf8Verdict verdict = checkUtf8Text(raw.substr(marked ? marked->markSize : 0));
-    t.settle(marked ? *marked : choice.decideWithoutMark(verdict.valid), verdict.valid);
-    t.ascii_ = t.encoding_.unicode() && verdict.valid && verdict.ascii;
+    const EncodingVerdict verdict = EncodingVerdict::ofWhole(choice, t.file_.text());
+    t.settle(verdict.encoding(), verdict.plainUtf8());
+    t.ascii_ = verdict.plainUtf8() && verdict.ascii();
     return t;
 }
 
@@ -113,10 +108,13 @@ constexpr std::size_t kStep = std::size_t{4} << 20;
 }  // namespace
 
 FileSearch::FileSearch(os::Handle fd, bool own, const SearchMarkers& markers, Options options)
-    : source_(std::make_unique<ByteSource>(fd, own)), markers_(&markers), options_(options) {}
+    : source_(std::make_unique<ByteSource>(fd, own)),
+      markers_(&markers),
+      options_(options),
+      verdict_(markers.choice()) {}
 
 FileSearch::FileSearch(std::string bytes, const SearchMarkers& markers, Options options)
-    : markers_(&markers), options_(options) {
+    : markers_(&markers), options_(options), verdict_(markers.choice()) {
     // A small text needs no buffer larger than itself: many small files in a
     // tree would each pay for it.
     const std::size_t fits = std::max<std::size_t>(bytes.size() + 64, std::size_t{64} << 10);
@@ -161,27 +159,28 @@ void FileSearch::begin() {
         got += n;
     }
     head.resize(got);
-    const EncodingChoice& choice = markers_->choice();
-    const std::optional<FileEncoding> marked = choice.byMark(head);
-    if (!marked) {
+    verdict_.head(head);
+    const FileEncoding& encoding = verdict_.encoding();
+    if (!verdict_.decided()) {
         // "auto" without a mark: UTF-8 until a byte says otherwise.
         undecided_ = true;
-        form_ = SearchForm(choice.decideWithoutMark(true), false);
+        form_ = SearchForm(encoding, false);
         asciiEngine_ = markers_->inAscii() != nullptr;
-        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, !asciiEngine_,
-                                         !source_->seekable(), head, 0, options_.keptInMemory);
+        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head,
+                                         asciiEngine_ ? nullptr : &verdict_, !source_->seekable(),
+                                         head, 0, options_.keptInMemory);
         if (asciiEngine_)
             raw_->stopAtNonAscii();
-    } else if (!marked->unicode()) {
-        form_ = SearchForm(*marked, false);
-        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, false, false);
+    } else if (!encoding.unicode()) {
+        form_ = SearchForm(encoding, false);
+        raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, head, nullptr, false);
     } else {
-        form_ = SearchForm(*marked, true);
-        markSize_ = std::min(marked->markSize, head.size());
-        placeForm_ = marked->kind == FileEncoding::Kind::Utf8 ? PlaceCounter::Form::Utf8Internal
-                                                              : PlaceCounter::Form::Utf16Internal;
+        form_ = SearchForm(encoding, true);
+        markSize_ = std::min(encoding.markSize, head.size());
+        placeForm_ = encoding.kind == FileEncoding::Kind::Utf8 ? PlaceCounter::Form::Utf8Internal
+                                                               : PlaceCounter::Form::Utf16Internal;
         unicode_ = std::make_unique<UnicodeFeed>(*source_, options_.readSize,
-                                                 head.substr(markSize_), marked->form());
+                                                 head.substr(markSize_), encoding.form());
     }
     restartPlace_.offset = markSize_;
     startEngine(0, restartPlace_);
@@ -244,7 +243,7 @@ void FileSearch::noteCheckpoint(bool now) {
         foundAtUnicode_ = released_ + (heldPairs_.size() - heldNext_);
     }
     // Pairs that wait must be found again from there.
-    if (!undecided_ || !markers_->asciiSafe() || !raw_->ascii() || !heldPairs_.empty())
+    if (!undecided_ || !markers_->asciiSafe() || !verdict_.ascii() || !heldPairs_.empty())
         return;
     restartAt_ = at;
     restartPlace_ = engineFreshPlace();
@@ -291,7 +290,15 @@ bool FileSearch::releaseHeld(FoundPair& out) {
 
 void FileSearch::settleUtf8() {
     undecided_ = false;
-    raw_->stopChecking();
+}
+
+bool FileSearch::refused() const {
+    return verdict_.decided() && !verdict_.encoding().unicode();
+}
+
+bool FileSearch::utf8ToTheEnd() {
+    verdict_.end();
+    return !refused();
 }
 
 void FileSearch::restartAsUnicode() {
@@ -305,8 +312,9 @@ void FileSearch::restartAsUnicode() {
     } else {
         source_->seek(unicodeAt_);
     }
-    raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first), undecided_,
-                                     copying, std::move(copied), restartAt_, options_.keptInMemory);
+    raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first),
+                                     undecided_ ? &verdict_ : nullptr, copying, std::move(copied),
+                                     restartAt_, options_.keptInMemory);
     startEngine(unicodeAt_, unicodePlace_);
 }
 
@@ -314,14 +322,14 @@ void FileSearch::restartAsCodePage() {
     undecided_ = false;
     asciiEngine_ = false;
     checking_ = false;
-    form_ = SearchForm(markers_->choice().decideWithoutMark(false), false);
+    form_ = SearchForm(verdict_.encoding(), false);
     // The pairs waiting were found in text that is not UTF-8 after all.
     dropHeld();
     skip_ = released_ - releasedAtRestart_;
     std::string first;
     if (!source_->seek(restartAt_))
         first = raw_->copyFrom(restartAt_);
-    raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first), false, false);
+    raw_ = std::make_unique<RawFeed>(*source_, options_.readSize, std::move(first), nullptr, false);
     startEngine(restartAt_, restartPlace_);
 }
 
@@ -336,8 +344,9 @@ SearchStep FileSearch::checkAhead(std::size_t budget) {
         const std::size_t n = source_->read(ahead_.data(), ahead_.size());
         if (n == 0)
             break;
-        raw_->checkAhead(std::string_view(ahead_.data(), n));
-        if (raw_->invalid())
+        raw_->keepAhead(std::string_view(ahead_.data(), n));
+        verdict_.feed(std::string_view(ahead_.data(), n));
+        if (refused())
             break;
         spent += n;
         if (spent >= budget)
@@ -345,7 +354,7 @@ SearchStep FileSearch::checkAhead(std::size_t budget) {
     }
     checking_ = false;
     ahead_ = std::string();
-    if (!raw_->validToEnd()) {
+    if (!utf8ToTheEnd()) {
         restartAsCodePage();
         return SearchStep::Pair;  // go on
     }
@@ -383,7 +392,7 @@ SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
                 checking_ = true;
                 comeBack_ = false;
             } else {
-                raw_->validToEnd() ? settleUtf8() : restartAsCodePage();
+                utf8ToTheEnd() ? settleUtf8() : restartAsCodePage();
             }
             continue;
         }
@@ -396,7 +405,7 @@ SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
             restartAsUnicode();
             continue;
         }
-        if (undecided_ && raw_->invalid()) {
+        if (undecided_ && refused()) {
             restartAsCodePage();
             continue;
         }
@@ -410,7 +419,7 @@ SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
             if (!undecided_) {
                 done_ = true;
             } else if (raw_->ended()) {
-                raw_->validToEnd() ? settleUtf8() : restartAsCodePage();
+                utf8ToTheEnd() ? settleUtf8() : restartAsCodePage();
             } else {
                 checking_ = true;  // the search ended early: x or y can match nothing
                 comeBack_ = false;
@@ -421,7 +430,7 @@ SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
             --skip_;
             continue;
         }
-        if (undecided_ && !(options_.earlyAscii && markers_->asciiSafe() && raw_->ascii())) {
+        if (undecided_ && !(options_.earlyAscii && markers_->asciiSafe() && verdict_.ascii())) {
             hold(pair);
             noteCheckpoint();
             if (held_.size() > kMostHeld && source_->seekable()) {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <variant>
 
+#include "encoding_verdict.h"
 #include "mapped_file.h"
 #include "pair_search.h"
 #include "pair_stream.h"
@@ -233,6 +234,10 @@ class FileSearch {
     void restartAsCodePage();
     void restartAsUnicode();
     void settleUtf8();
+    // The verdict found a byte that is not UTF-8.
+    bool refused() const;
+    // The end reached: true when the file is UTF-8 throughout.
+    bool utf8ToTheEnd();
     SearchStep checkAhead(std::size_t budget);
     void hold(const StreamPair& pair);
     void dropHeld();
@@ -241,6 +246,7 @@ class FileSearch {
     std::unique_ptr<ByteSource> source_;
     const SearchMarkers* markers_;
     Options options_;
+    EncodingVerdict verdict_;
     bool begun_ = false, done_ = false;
     SearchForm form_;
     std::size_t markSize_ = 0;

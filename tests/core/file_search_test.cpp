@@ -59,6 +59,14 @@ TEST(TextEncoding, AutoRule) {
         FileEncoding e = autoEncoding(c.bytes);
         EXPECT_EQ(e.kind, c.kind) << c.what;
         EXPECT_EQ(e.markSize, c.mark) << c.what;
+        // The verdict fed a byte at a time, as a stream brings them, agrees.
+        const EncodingChoice automatic = EncodingChoice::automatic();
+        EncodingVerdict verdict(automatic);
+        verdict.head(std::string_view(c.bytes).substr(0, 3));
+        for (std::size_t i = verdict.encoding().markSize; i < c.bytes.size(); ++i)
+            verdict.feed(std::string_view(c.bytes).substr(i, 1));
+        verdict.end();
+        EXPECT_EQ(verdict.encoding().kind, c.kind) << c.what;
     }
     EXPECT_EQ(autoEncoding("\xE9t\xE9").name(), "windows-1252");
     EXPECT_EQ(decodeToUtf8("\xE9t\xE9", autoEncoding("\xE9t\xE9")), "\u00E9t\u00E9");
