@@ -7,43 +7,6 @@
 
 namespace corvina {
 
-void SourceText::settle(FileEncoding encoding, bool plainUtf8) {
-    encoding_ = encoding;
-    const std::string_view raw = file_.text();
-    offset_ = std::min(encoding.markSize, raw.size());
-    if (encoding.unicode() && !(encoding.kind == FileEncoding::Kind::Utf8 && plainUtf8)) {
-        internal_ = toInternal(raw.substr(offset_), encoding.form());
-        transcoded_ = true;
-        offset_ = 0;
-        file_ = MappedFile();  // only the internal form is searched from now on
-    }
-}
-
-SourceText SourceText::fromBytes(MappedFile file, const EncodingChoice& choice) {
-    SourceText t;
-    t.file_ = std::move(file);
-    const EncodingVerdict verdict = EncodingVerdict::ofWhole(choice, t.file_.text());
-    t.settle(verdict.encoding(), verdict.plainUtf8());
-    t.ascii_ = verdict.plainUtf8() && verdict.ascii();
-    return t;
-}
-
-// ---------------------------------------------------------------- the search
-
-TextSearch::TextSearch(const SourceText& text, const SearchMarkers& markers)
-    : form_(text.encoding(), text.transcoded()) {
-    const std::string_view searched = text.searchText();
-    if (text.asciiOnly()) {
-        if (const SearchMarkers::ByteMarkers* m = markers.inAscii())
-            search_.emplace(std::in_place_type<PairSearch>, searched, *m);
-    } else if (text.encoding().unicode()) {
-        if (const SearchMarkers::CharacterMarkers* m = markers.inCharacters())
-            search_.emplace(std::in_place_type<UnicodePairSearch>, searched, *m);
-    } else if (const SearchMarkers::ByteMarkers* m = markers.inPage()) {
-        search_.emplace(std::in_place_type<PairSearch>, searched, *m);
-    }
-}
-
 bool encodingCanHold(const FileEncoding& encoding, std::string_view typed) {
     if (encoding.unicode())
         return isValidUtf8(typed);
@@ -55,12 +18,6 @@ std::string SearchForm::printedMarker(std::string_view typed) const {
     if (encoding_.unicode())
         return std::string(typed);
     return encoding_.page->encode(typed).value_or(std::string());
-}
-
-SearchStep TextSearch::next(std::string_view& m, std::size_t budget) {
-    if (!search_)
-        return SearchStep::Finished;
-    return std::visit([&](auto& s) { return s.next(m, budget); }, *search_);
 }
 
 void SearchForm::appendSourceBytes(std::string_view m, std::string& out) const {
@@ -187,46 +144,36 @@ void FileSearch::begin() {
 }
 
 void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
-    byteEngine_.reset();
-    unicodeEngine_.reset();
+    engine_.reset();
+    window_.reset();
     const PlaceCounter counter(placeForm_, start, place);
     const PlaceCounter* places = options_.places ? &counter : nullptr;
     TextFeed& feed = raw_ ? static_cast<TextFeed&>(*raw_) : static_cast<TextFeed&>(*unicode_);
-    // No engine where x or y can match nothing: the file holds no pair.
     const SearchMarkers::ByteMarkers* bytes =
         asciiEngine_ ? markers_->inAscii() : markers_->inPage();
     if (form_.encoding().unicode() && !asciiEngine_) {
-        if (const SearchMarkers::CharacterMarkers* characters = markers_->inCharacters())
-            unicodeEngine_ = std::make_unique<UnicodeStreamSearch>(
-                feed, *characters, options_.block, start, places, options_.holdUpTo);
+        if (const SearchMarkers::CharacterMarkers* characters = markers_->inCharacters()) {
+            window_.emplace(feed, TextWindow::Units::Utf8, options_.block, start);
+            engine_.emplace(std::in_place_type<UnicodePairSearch>, *window_, *characters, places,
+                            options_.holdUpTo);
+        }
     } else if (bytes != nullptr) {
-        byteEngine_ = std::make_unique<StreamSearch>(feed, *bytes, options_.block, start, places,
-                                                     options_.holdUpTo);
+        window_.emplace(feed, TextWindow::Units::Bytes, options_.block, start);
+        engine_.emplace(std::in_place_type<BytePairSearch>, *window_, *bytes, places,
+                        options_.holdUpTo);
     }
 }
 
 SearchStep FileSearch::engineNext(StreamPair& pair, std::size_t budget) {
-    if (byteEngine_)
-        return byteEngine_->next(pair, budget);
-    if (unicodeEngine_)
-        return unicodeEngine_->next(pair, budget);
-    return SearchStep::Finished;
+    return std::visit([&](auto& e) { return e.next(pair, budget); }, *engine_);
 }
 
 std::uint64_t FileSearch::engineFreshStart() const {
-    if (byteEngine_)
-        return byteEngine_->freshStart();
-    if (unicodeEngine_)
-        return unicodeEngine_->freshStart();
-    return StreamSearch::kNone;
+    return std::visit([](const auto& e) { return e.freshStart(); }, *engine_);
 }
 
 ResultPlace FileSearch::engineFreshPlace() {
-    if (byteEngine_)
-        return byteEngine_->freshPlace();
-    if (unicodeEngine_)
-        return unicodeEngine_->freshPlace();
-    return ResultPlace{};
+    return std::visit([](auto& e) { return e.freshPlace(); }, *engine_);
 }
 
 void FileSearch::noteCheckpoint(bool now) {
@@ -234,8 +181,9 @@ void FileSearch::noteCheckpoint(bool now) {
     if ((!undecided_ && !asciiEngine_) || (!now && ++sinceCheckpoint_ < 64))
         return;
     sinceCheckpoint_ = 0;
-    const std::uint64_t at = skip_ > 0 ? StreamSearch::kNone : engineFreshStart();
-    if (at == StreamSearch::kNone)
+    const std::uint64_t at =
+        skip_ > 0 || !haveEngine() ? BytePairSearch::kNone : engineFreshStart();
+    if (at == BytePairSearch::kNone)
         return;
     if (asciiEngine_) {
         unicodeAt_ = at;
@@ -384,7 +332,7 @@ SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
                 return SearchStep::Busy;
             continue;
         }
-        if (!byteEngine_ && !unicodeEngine_) {
+        if (!haveEngine()) {
             // Nothing to find; "auto" still learns what the file is.
             if (!undecided_) {
                 done_ = true;

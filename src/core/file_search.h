@@ -9,9 +9,8 @@
 // the code page's fold table); UTF-8 and UTF-16 files through the character
 // engine (over the internal form of unicode_text.h).
 //
-// A file is read front to back once, through one buffer (FileSearch); a
-// text already in memory is searched where it lies (TextSearch, which the
-// tests hold the streamed search against).
+// A file is read front to back once, through one window (text_window.h);
+// bytes already in memory are handed out the same way.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,42 +24,11 @@
 #include "encoding_verdict.h"
 #include "mapped_file.h"
 #include "pair_search.h"
-#include "pair_stream.h"
 #include "result_place.h"
 #include "search_markers.h"
 #include "text_encoding.h"
 
 namespace corvina {
-
-// A whole text in memory, read as the encoding its choice decides.
-class SourceText {
-  public:
-    static SourceText fromBytes(MappedFile file, const EncodingChoice& choice);
-
-    const FileEncoding& encoding() const { return encoding_; }
-    // What the search runs over: the code page's bytes, or the internal form.
-    std::string_view searchText() const {
-        return (transcoded_ ? std::string_view(internal_) : file_.text()).substr(offset_);
-    }
-    // True when the search text is an internal form made from the file's bytes.
-    bool transcoded() const { return transcoded_; }
-    // True when the file is UTF-8 holding nothing but ASCII: every letter is
-    // then one byte, and the byte engine finds what the character engine would.
-    bool asciiOnly() const { return ascii_; }
-
-  private:
-    SourceText() = default;
-    // Makes the text searchable in the encoding decided: a Unicode file that
-    // is not plain UTF-8 is put into the internal form.
-    void settle(FileEncoding encoding, bool plainUtf8);
-
-    MappedFile file_;
-    std::string internal_;  // a transcoded text, when the file's own bytes are not it
-    bool transcoded_ = false;
-    bool ascii_ = false;
-    std::size_t offset_ = 0;  // the byte-order mark, in the file's own bytes
-    FileEncoding encoding_;
-};
 
 // M as found: its bytes in the file and the file's encoding, which is what
 // the result list keeps.
@@ -105,26 +73,6 @@ class SearchForm {
     bool transcoded_ = false;
 };
 
-// The search of a whole text in memory.
-class TextSearch {
-  public:
-    // `text` and `markers` must outlive the search. A marker the file's
-    // encoding cannot hold matches nothing, so the file is then finished.
-    TextSearch(const SourceText& text, const SearchMarkers& markers);
-
-    // The next pair; `m` is in the search form, and stays valid until the
-    // next call.
-    SearchStep next(std::string_view& m, std::size_t budget = kNoBudget);
-
-    const FileEncoding& encoding() const { return form_.encoding(); }
-    const SearchForm& form() const { return form_; }
-    Extracted extracted(std::string_view m) const { return form_.extracted(m); }
-
-  private:
-    SearchForm form_;
-    std::optional<std::variant<PairSearch, UnicodePairSearch>> search_;
-};
-
 // One pair as a file's search hands it out.
 struct FoundPair {
     std::string_view m;  // in the search form; valid until the next call
@@ -142,7 +90,7 @@ class UnicodeFeed;
 
 // One file's search, read front to back once through a reused buffer: the
 // search works across refills, so memory depends neither on the file's
-// size nor on the number of its pairs (see pair_stream.h).
+// size nor on the number of its pairs (see pair_search.h).
 //
 // "auto" decides UTF-8 only for a file that is valid UTF-8 to its last byte.
 // The search starts as UTF-8 and checks every byte on its way; the pairs it
@@ -229,6 +177,7 @@ class FileSearch {
     SearchStep engineNext(StreamPair& pair, std::size_t budget);
     std::uint64_t engineFreshStart() const;
     ResultPlace engineFreshPlace();
+    bool haveEngine() const { return engine_.has_value(); }
     void noteCheckpoint(bool now = false);
     void keepMemoryBounded();
     void restartAsCodePage();
@@ -257,8 +206,11 @@ class FileSearch {
     bool asciiEngine_ = false;
     std::unique_ptr<RawFeed> raw_;
     std::unique_ptr<UnicodeFeed> unicode_;
-    std::unique_ptr<StreamSearch> byteEngine_;
-    std::unique_ptr<UnicodeStreamSearch> unicodeEngine_;
+    // The window over the feed, and the one engine that reads it: bytes
+    // (a code page, or UTF-8 while it is all ASCII) or characters. None
+    // where x or y can match nothing.
+    std::optional<TextWindow> window_;
+    std::optional<std::variant<BytePairSearch, UnicodePairSearch>> engine_;
 
     std::uint64_t released_ = 0;  // pairs handed out
 

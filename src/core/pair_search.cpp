@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "unicode_case.h"
@@ -10,6 +11,8 @@
 namespace corvina {
 
 namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
 
 // The bytes a match of x can hold in front of a cut (all but its last one).
 void markReachable(const FoldedFinder& finder, std::string_view, const FoldTable& fold,
@@ -54,127 +57,214 @@ PairMarkers<Finder>::PairMarkers(std::string_view x, std::string_view y, const F
 }
 
 template <class Finder>
-BasicPairSearch<Finder>::BasicPairSearch(std::string_view text, const PairMarkers<Finder>& markers)
-    : text_(text), findX_(markers.findX), findY_(markers.findY) {}
-
-template <class Finder>
-std::string BasicPairSearch<Finder>::keptTail(std::size_t count) const {
-    std::string out(count, '\0');
-    std::size_t filled = 0;
-    for (auto it = kept_.rbegin(); it != kept_.rend() && filled < count; ++it) {
-        std::size_t take = std::min(it->size, count - filled);
-        text_.copy(out.data() + (count - filled - take), take, it->begin + it->size - take);
-        filled += take;
-    }
-    return out;
-}
-
-template <class Finder>
-void BasicPairSearch<Finder>::truncateKept(std::size_t size) {
-    while (keptSize_ > size) {
-        Range& last = kept_.back();
-        std::size_t drop = std::min(last.size, keptSize_ - size);
-        last.size -= drop;
-        keptSize_ -= drop;
-        if (last.size == 0)
-            kept_.pop_back();
+PairSearch<Finder>::PairSearch(TextWindow& window, const PairMarkers<Finder>& markers,
+                               const PlaceCounter* places, std::size_t holdUpTo)
+    : window_(window),
+      markers_(&markers),
+      findX_(markers.findX),
+      findY_(markers.findY),
+      holdUpTo_(holdUpTo),
+      tail_(window.begin()),
+      scanFrom_(window.begin()) {
+    reachX_ = findX_.maxSize() == 0 ? 0 : findX_.maxSize() - 1;
+    reachY_ = findY_.maxSize() == 0 ? 0 : findY_.maxSize() - 1;
+    if (places != nullptr) {
+        counting_ = true;
+        counter_ = *places;
     }
 }
 
 template <class Finder>
-bool BasicPairSearch<Finder>::findXAcrossJoin() {
-    joinChecked_ = true;
-    if (findX_.maxSize() == 0)
-        return false;
-    const std::size_t reach = findX_.maxSize() - 1;
-    const std::size_t before = std::min(reach, keptSize_);
-    const std::size_t after = std::min(reach, text_.size() - tail_);
-    if (before == 0 || after == 0)
-        return false;
-    std::string join = keptTail(before);
-    join.append(text_.substr(tail_, after));
-    std::size_t end = 0;
-    std::size_t at = findX_.find(join, 0, before, end);
-    if (at == Finder::npos)
-        return false;
+std::uint64_t PairSearch<Finder>::unitStart(std::uint64_t position) const {
+    if constexpr (std::is_same_v<Finder, UnicodeFinder>) {
+        // The window shows whole units only, so its end is a unit's start.
+        auto continuation = [&](std::uint64_t at) {
+            return (static_cast<unsigned char>(held(at, at + 1)[0]) & 0xC0) == 0x80;
+        };
+        while (position < end() && position > window_.begin() && continuation(position))
+            --position;
+        return position;
+    } else {
+        return position;
+    }
+}
+
+template <class Finder>
+std::uint64_t PairSearch<Finder>::freshStart() const {
+    return !haveX_ && kept_.empty() ? tail_ : kNone;
+}
+
+template <class Finder>
+ResultPlace PairSearch<Finder>::freshPlace() {
+    return counting_ ? placeAt(tail_) : ResultPlace{};
+}
+
+template <class Finder>
+ResultPlace PairSearch<Finder>::placeAt(std::uint64_t position) {
+    if (counter_.position() < position)
+        counter_.advance(held(counter_.position(), position));
+    return counter_.place();
+}
+
+template <class Finder>
+bool PairSearch<Finder>::more(std::uint64_t keepFrom, std::size_t& spent) {
+    if (counting_)
+        placeAt(keepFrom);  // the bytes let go are counted first
+    return window_.more(keepFrom, spent);
+}
+
+template <class Finder>
+void PairSearch<Finder>::keep(std::uint64_t from, std::uint64_t to) {
+    if (from >= to)
+        return;
+    const std::string_view piece = held(from, to);
+    std::size_t i = piece.size();
+    while (i > 0 && markers_->inX[static_cast<unsigned char>(piece[i - 1])])
+        --i;
+    // Whole characters only, so that places are counted unit by unit.
+    if (i < piece.size())
+        i = static_cast<std::size_t>(std::max(unitStart(from + i), from) - from);
+    if (i > 0) {
+        // A byte no match of x can hold: nothing in front of it is reachable.
+        kept_.clear();
+        pieces_.clear();
+    }
+    if (i == piece.size())
+        return;
+    Piece p{kept_.size(), from + i, ResultPlace{}};
+    if (counting_)
+        p.place = placeAt(from + i);
+    pieces_.push_back(p);
+    kept_.append(piece.substr(i));
+}
+
+template <class Finder>
+void PairSearch<Finder>::takeXFromKept(std::size_t at, std::uint64_t xEnd) {
+    auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), at,
+                                  [](std::size_t a, const Piece& p) { return a < p.at; });
+    --piece;  // the piece holding kept_[at]
+    xAt_ = piece->position + (at - piece->at);
+    if (counting_)
+        xPlace_ =
+            counter_.after(piece->place, std::string_view(kept_).substr(piece->at, at - piece->at));
+    // The kept text ends where the x begins; the cut takes the rest.
+    kept_.resize(at);
+    while (!pieces_.empty() && pieces_.back().at >= at)
+        pieces_.pop_back();
     haveX_ = true;
-    xBegin_ = keptSize_ - before + at;
-    xEnd_ = tail_ + (end - before);
+    xEnd_ = xEnd;
     yScan_ = xEnd_;
+}
+
+template <class Finder>
+bool PairSearch<Finder>::findXAcrossJoin(std::size_t& spent) {
+    joinChecked_ = true;
+    if (reachX_ == 0 || kept_.empty())
+        return false;
+    while (end() - tail_ < reachX_ && more(tail_, spent)) {
+    }
+    const std::size_t before = std::min(reachX_, kept_.size());
+    const auto after = static_cast<std::size_t>(std::min<std::uint64_t>(reachX_, end() - tail_));
+    if (after == 0)
+        return false;
+    join_.assign(kept_, kept_.size() - before, before);
+    join_.append(held(tail_, tail_ + after));
+    std::size_t e = 0;
+    const std::size_t at = findX_.find(join_, 0, before, e);
+    if (at == npos)
+        return false;
+    takeXFromKept(kept_.size() - before + at, tail_ + (e - before));
     return true;
 }
 
+// The open M is no longer kept: only where it begins in the source, and
+// its place, which must be counted before its bytes go.
 template <class Finder>
-typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::findX(std::size_t budget) {
-    if (!joinChecked_ && findXAcrossJoin())
-        return Step::Pair;
-    std::size_t to =
-        budget == kNoBudget ? text_.size() : std::min(text_.size(), scanFrom_ + budget);
-    std::size_t end = 0;
-    std::size_t at = findX_.find(text_, scanFrom_, to, end);
-    if (at == Finder::npos) {
-        if (to >= text_.size())
-            return Step::Finished;
-        scanFrom_ = to;
-        return Step::Busy;
-    }
-    haveX_ = true;
-    xBegin_ = keptSize_ + (at - tail_);
-    xEnd_ = end;
-    yScan_ = xEnd_;
-    return Step::Pair;
+void PairSearch<Finder>::letGoOfM() {
+    const std::optional<std::uint64_t> at = window_.sourceOffsetOf(xEnd_);
+    if (!at)
+        return;  // tried again after the next fill
+    mLetGo_ = true;
+    mSourceAt_ = *at;
+    if (counting_)
+        mPlace_ = placeAt(xEnd_);
 }
 
 template <class Finder>
-typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::findY(std::string_view& m,
-                                                                      std::size_t budget) {
-    std::size_t to = budget == kNoBudget ? text_.size() : std::min(text_.size(), yScan_ + budget);
-    std::size_t end = 0;
-    std::size_t at = findY_.find(text_, yScan_, to, end);
-    if (at == Finder::npos) {
-        if (to >= text_.size())
-            return Step::Finished;
-        yScan_ = to;
-        return Step::Busy;
-    }
-    m = text_.substr(xEnd_, at - xEnd_);
-    cutOut(end);
-    return Step::Pair;
-}
-
-template <class Finder>
-void BasicPairSearch<Finder>::cutOut(std::size_t yEnd) {
-    // The working text keeps everything in front of the x and everything
-    // after the y.
-    if (xBegin_ <= keptSize_) {
-        truncateKept(xBegin_);
-    } else {
-        std::size_t size = xBegin_ - keptSize_;
-        kept_.push_back({tail_, size});
-        keptSize_ += size;
-    }
-    tail_ = yEnd;
-    scanFrom_ = tail_;
-    joinChecked_ = false;
-    haveX_ = false;
-}
-
-template <class Finder>
-typename BasicPairSearch<Finder>::Step BasicPairSearch<Finder>::next(std::string_view& m,
-                                                                     std::size_t budget) {
+SearchStep PairSearch<Finder>::next(StreamPair& out, std::size_t budget) {
     if (findX_.maxSize() == 0 || findY_.maxSize() == 0)
-        return Step::Finished;
-    if (!haveX_) {
-        Step found = findX(budget);
-        if (found != Step::Pair)
-            return found;
+        return SearchStep::Finished;
+    std::size_t spent = 0;
+    if (!haveX_ && !joinChecked_)
+        findXAcrossJoin(spent);
+    while (!haveX_) {
+        std::size_t e = 0;
+        const std::string_view shown = window_.text();
+        const std::uint64_t base = window_.begin();
+        const std::size_t at = findX_.find(shown, scanFrom_ - base, shown.size(), e);
+        if (at != npos) {
+            const std::uint64_t p = base + at;
+            keep(tail_, p);
+            tail_ = p;
+            xAt_ = p;
+            if (counting_)
+                xPlace_ = placeAt(p);
+            xEnd_ = base + e;
+            yScan_ = xEnd_;
+            haveX_ = true;
+            break;
+        }
+        // An x may still begin in the last reachX_ bytes and end in bytes to come.
+        // Kept on a character's first byte, where the text is passed on.
+        scanFrom_ = std::max(scanFrom_, unitStart(end() > reachX_ ? end() - reachX_ : 0));
+        keep(tail_, scanFrom_);
+        tail_ = scanFrom_;
+        if (spent >= budget)
+            return SearchStep::Busy;
+        if (!more(tail_, spent))
+            return SearchStep::Finished;
     }
-    return findY(m, budget);
+    for (;;) {
+        std::size_t e = 0;
+        const std::string_view shown = window_.text();
+        const std::uint64_t base = window_.begin();
+        const std::size_t at = findY_.find(shown, yScan_ - base, shown.size(), e);
+        if (at != npos) {
+            out.mAt = xEnd_;
+            out.xAt = xAt_;
+            if (mLetGo_ && base + at > xEnd_) {
+                out.m = std::string_view();
+                out.longM = LongM{mSourceAt_, base + at - xEnd_};
+            } else {
+                out.m = held(xEnd_, base + at);
+                out.longM.reset();
+            }
+            if (counting_) {
+                out.mPlace = mLetGo_ ? mPlace_ : placeAt(xEnd_);
+                out.xPlace = xPlace_;
+            }
+            tail_ = base + e;
+            scanFrom_ = tail_;
+            joinChecked_ = false;
+            haveX_ = false;
+            mLetGo_ = false;
+            return SearchStep::Pair;
+        }
+        yScan_ = std::max(yScan_, end() > reachY_ ? end() - reachY_ : 0);
+        if (spent >= budget)
+            return SearchStep::Busy;
+        if (!mLetGo_ && end() - xEnd_ > holdUpTo_)
+            letGoOfM();
+        // A y may still begin from yScan_ on, kept from a character's first
+        // byte, where the text is passed on.
+        if (!more(mLetGo_ ? unitStart(yScan_) : xEnd_, spent))
+            return SearchStep::Finished;
+    }
 }
 
 template struct PairMarkers<FoldedFinder>;
 template struct PairMarkers<UnicodeFinder>;
-template class BasicPairSearch<FoldedFinder>;
-template class BasicPairSearch<UnicodeFinder>;
+template class PairSearch<FoldedFinder>;
+template class PairSearch<UnicodeFinder>;
 
 }  // namespace corvina

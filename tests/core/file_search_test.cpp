@@ -26,9 +26,9 @@ EncodingChoice choice(const char* name) {
     return *c;
 }
 
-// What "auto" decides for a text known in full, as a file read whole is decided.
+// What "auto" decides for a text known in full.
 FileEncoding autoEncoding(const std::string& bytes) {
-    return SourceText::fromBytes(MappedFile::hold(bytes), EncodingChoice::automatic()).encoding();
+    return EncodingVerdict::ofWhole(EncodingChoice::automatic(), bytes).encoding();
 }
 
 TEST(TextEncoding, AutoRule) {
@@ -102,13 +102,12 @@ struct Outcome {
 Outcome inMemory(const std::string& bytes, const char* encoding, const std::string& x,
                  const std::string& y) {
     const SearchMarkers markers(choice(encoding), x, y);
-    SourceText text = SourceText::fromBytes(MappedFile::hold(bytes), markers.choice());
-    TextSearch s(text, markers);
+    FileSearch s(bytes, markers, FileSearch::Options{});
     std::vector<std::string> found;
-    std::string_view m;
-    while (s.next(m) == SearchStep::Pair)
-        found.push_back(s.extracted(m).bytes);
-    return {text.encoding().kind, found};
+    FoundPair pair;
+    while (s.next(pair) == SearchStep::Pair)
+        found.push_back(s.form().extracted(pair.m).bytes);
+    return {s.encoding().kind, found};
 }
 
 class LargeFile : public ::testing::Test {

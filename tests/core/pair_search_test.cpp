@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "code_page.h"
-#include "pair_stream.h"
 #include "replace_first.h"
 
 namespace corvina {
@@ -50,26 +50,6 @@ std::vector<std::string> oracle(std::string b, const Markers& mk) {
     return found;
 }
 
-std::vector<std::string> engine(std::string_view text, const Markers& mk,
-                                std::size_t budget = kNoBudget) {
-    std::vector<std::string> found;
-    const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
-    PairSearch search(text, markers);
-    std::string_view m;
-    for (;;) {
-        PairSearch::Step step = search.next(m, budget);
-        if (step == PairSearch::Step::Finished)
-            break;
-        if (step == PairSearch::Step::Pair)
-            found.emplace_back(m);
-    }
-    return found;
-}
-
-std::vector<std::string> engine(std::string_view text, std::string x, std::string y) {
-    return engine(text, Markers{std::move(x), std::move(y)});
-}
-
 using Found = std::vector<std::string>;
 
 // Hands out a text `piece` bytes at a time (the last piece may be shorter);
@@ -92,14 +72,15 @@ class PieceFeed : public TextFeed {
     std::size_t piece_, at_ = 0;
 };
 
-// The streamed search, fed `piece` bytes at a time into a buffer that asks
-// for `block` bytes at a time. An M longer than `holdUpTo` is let go and
-// taken from the text again.
+// The search, fed `piece` bytes at a time into a window that asks for
+// `block` bytes at a time. An M longer than `holdUpTo` is let go and taken
+// from the text again.
 Found streamed(std::string_view text, const Markers& mk, std::size_t piece, std::size_t block,
-               std::size_t budget = kNoBudget, std::size_t holdUpTo = StreamSearch::kHoldAll) {
+               std::size_t budget = kNoBudget, std::size_t holdUpTo = BytePairSearch::kHoldAll) {
     PieceFeed feed(text, piece);
+    TextWindow window(feed, TextWindow::Units::Bytes, block, 0);
     const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
-    StreamSearch search(feed, markers, block, 0, nullptr, holdUpTo);
+    BytePairSearch search(window, markers, nullptr, holdUpTo);
     Found found;
     StreamPair pair;
     for (;;) {
@@ -112,6 +93,15 @@ Found streamed(std::string_view text, const Markers& mk, std::size_t piece, std:
             found.emplace_back(pair.m);
     }
     return found;
+}
+
+// The text in one piece, as bytes in memory are handed out.
+Found engine(std::string_view text, const Markers& mk, std::size_t budget = kNoBudget) {
+    return streamed(text, mk, text.size() + 1, std::max<std::size_t>(text.size(), 1) + 64, budget);
+}
+
+Found engine(std::string_view text, std::string x, std::string y) {
+    return engine(text, Markers{std::move(x), std::move(y)});
 }
 
 TEST(PairSearch, EdgeCases) {

@@ -132,20 +132,20 @@ EncodingChoice choice(const char* name) {
     return *EncodingChoice::parse(name, &error);
 }
 
+// The search of the file's bytes in memory, in the steps a budget allows.
 std::vector<std::string> engine(const std::string& file, const char* encoding, const std::string& x,
                                 const std::string& y, std::size_t budget = kNoBudget) {
-    // The text points into the choice's code page: the markers keep it alive.
+    // The search points into the choice's code page: the markers keep it alive.
     const SearchMarkers markers(choice(encoding), x, y);
-    SourceText text = SourceText::fromBytes(MappedFile::hold(file), markers.choice());
-    TextSearch search(text, markers);
+    FileSearch search(file, markers, FileSearch::Options{});
     std::vector<std::string> found;
-    std::string_view m;
+    FoundPair pair;
     for (;;) {
-        SearchStep step = search.next(m, budget);
+        const SearchStep step = search.next(pair, budget);
         if (step == SearchStep::Finished)
             break;
         if (step == SearchStep::Pair)
-            found.push_back(search.extracted(m).bytes);
+            found.push_back(search.form().extracted(pair.m).bytes);
     }
     return found;
 }
