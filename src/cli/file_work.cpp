@@ -51,8 +51,8 @@ constexpr std::size_t kSmallFile = std::size_t{1} << 20;
 // does not occur in it (or a marker can match nothing in the encoding it
 // is read in); nullopt when it may, or when only the full reading
 // can tell (UTF-16, and UTF-8 with invalid bytes, are searched in a form of
-// their own). Decides through the same EncodingVerdict as the search, so the encoding reported is the
-// one the full reading would have found.
+// their own). Decided by the search's own EncodingVerdict, so the encoding
+// reported is the one the full reading would have found.
 std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& markers) {
     const EncodingChoice& choice = markers.choice();
     EncodingVerdict verdict(choice);

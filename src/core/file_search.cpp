@@ -97,7 +97,7 @@ std::uint64_t FileSearch::bytesRead() const {
 }
 
 std::uint64_t FileSearch::searchedTo() const {
-    return checking_ && comeBack_ ? resumeAt_ : source_->offset();
+    return phase_ == Phase::CheckingAhead ? resumeAt_ : source_->offset();
 }
 
 bool FileSearch::shrank() const {
@@ -105,7 +105,7 @@ bool FileSearch::shrank() const {
 }
 
 void FileSearch::begin() {
-    begun_ = true;
+    phase_ = Phase::Searching;
     // The head, to look for a byte-order mark.
     std::string head(3, '\0');
     std::size_t got = 0;
@@ -269,7 +269,7 @@ void FileSearch::restartAsUnicode() {
 void FileSearch::restartAsCodePage() {
     undecided_ = false;
     asciiEngine_ = false;
-    checking_ = false;
+    phase_ = Phase::Searching;
     form_ = SearchForm(verdict_.encoding(), false);
     // The pairs waiting were found in text that is not UTF-8 after all.
     dropHeld();
@@ -283,8 +283,8 @@ void FileSearch::restartAsCodePage() {
 
 // Reads the rest of the file ahead of the search to learn whether it is
 // UTF-8 to its end; then the pairs waiting go out, or the search starts
-// again as the code page. Without comeBack_ the search had ended already.
-SearchStep FileSearch::checkAhead(std::size_t budget) {
+// again as the code page. In CheckingToEnd the search had ended already.
+std::optional<SearchStep> FileSearch::checkAhead(std::size_t budget) {
     std::size_t spent = 0;
     ahead_.resize(std::max<std::size_t>(options_.readSize, 1));
     for (;;) {
@@ -300,101 +300,98 @@ SearchStep FileSearch::checkAhead(std::size_t budget) {
         if (spent >= budget)
             return SearchStep::Busy;
     }
-    checking_ = false;
     ahead_ = std::string();
     if (!utf8ToTheEnd()) {
         restartAsCodePage();
-        return SearchStep::Pair;  // go on
+        return std::nullopt;
     }
     settleUtf8();
-    if (comeBack_) {
+    if (phase_ == Phase::CheckingAhead) {
         // Only as far as it was checked: a file that grows meanwhile is
         // searched as far as it was found to be UTF-8.
         source_->stopAt(source_->offset());
         source_->seek(resumeAt_);
+        phase_ = Phase::Searching;
     } else {
-        done_ = true;
+        phase_ = Phase::Done;
     }
+    return std::nullopt;
+}
+
+// The search ended, or cannot find a pair at all: "auto" still learns what
+// the file is.
+void FileSearch::searchEnded() {
+    if (!undecided_)
+        phase_ = Phase::Done;
+    else if (!raw_->ended())
+        phase_ = Phase::CheckingToEnd;
+    else if (utf8ToTheEnd())
+        settleUtf8();
+    else
+        restartAsCodePage();
+}
+
+std::optional<SearchStep> FileSearch::searchOn(FoundPair& out, std::size_t budget) {
+    if (!haveEngine()) {
+        searchEnded();
+        return std::nullopt;
+    }
+    StreamPair pair;
+    // Long stretches without a pair are taken in steps, so that a place
+    // to start again from is noted on the way (and a pipe's copy kept
+    // short), also when the caller set no budget.
+    const SearchStep step = engineNext(pair, std::min(budget, kStep));
+    if (asciiEngine_ && step == SearchStep::Finished && raw_->stoppedAtNonAscii()) {
+        restartAsUnicode();
+        return std::nullopt;
+    }
+    if (undecided_ && refused()) {
+        restartAsCodePage();
+        return std::nullopt;
+    }
+    if (step == SearchStep::Busy) {
+        noteCheckpoint(true);
+        return budget == kNoBudget ? std::nullopt : std::optional(SearchStep::Busy);
+    }
+    if (step == SearchStep::Finished) {
+        searchEnded();
+        return std::nullopt;
+    }
+    if (skip_ > 0) {
+        --skip_;
+        return std::nullopt;
+    }
+    if (undecided_ && !(options_.earlyAscii && markers_->asciiSafe() && verdict_.ascii())) {
+        hold(pair);
+        noteCheckpoint();
+        if (held_.size() > kMostHeld && source_->seekable()) {
+            phase_ = Phase::CheckingAhead;
+            resumeAt_ = source_->offset();
+        }
+        return std::nullopt;
+    }
+    ++released_;
+    noteCheckpoint();
+    out.m = pair.m;
+    out.longM = pair.longM;
+    out.place = pair.mPlace;
+    out.xPlace = pair.xPlace;
     return SearchStep::Pair;
 }
 
 SearchStep FileSearch::next(FoundPair& out, std::size_t budget) {
-    if (!begun_)
+    if (phase_ == Phase::NotBegun)
         begin();
     for (;;) {
         keepMemoryBounded();
         if (!undecided_ && releaseHeld(out))
             return SearchStep::Pair;
-        if (done_)
+        if (phase_ == Phase::Done)
             return SearchStep::Finished;
-        if (checking_) {
-            if (checkAhead(budget) == SearchStep::Busy)
-                return SearchStep::Busy;
-            continue;
-        }
-        if (!haveEngine()) {
-            // Nothing to find; "auto" still learns what the file is.
-            if (!undecided_) {
-                done_ = true;
-            } else if (!raw_->ended()) {
-                checking_ = true;
-                comeBack_ = false;
-            } else {
-                utf8ToTheEnd() ? settleUtf8() : restartAsCodePage();
-            }
-            continue;
-        }
-        StreamPair pair;
-        // Long stretches without a pair are taken in steps, so that a place
-        // to start again from is noted on the way (and a pipe's copy kept
-        // short), also when the caller set no budget.
-        const SearchStep step = engineNext(pair, std::min(budget, kStep));
-        if (asciiEngine_ && step == SearchStep::Finished && raw_->stoppedAtNonAscii()) {
-            restartAsUnicode();
-            continue;
-        }
-        if (undecided_ && refused()) {
-            restartAsCodePage();
-            continue;
-        }
-        if (step == SearchStep::Busy) {
-            noteCheckpoint(true);
-            if (budget == kNoBudget)
-                continue;
-            return SearchStep::Busy;
-        }
-        if (step == SearchStep::Finished) {
-            if (!undecided_) {
-                done_ = true;
-            } else if (raw_->ended()) {
-                utf8ToTheEnd() ? settleUtf8() : restartAsCodePage();
-            } else {
-                checking_ = true;  // the search ended early: x or y can match nothing
-                comeBack_ = false;
-            }
-            continue;
-        }
-        if (skip_ > 0) {
-            --skip_;
-            continue;
-        }
-        if (undecided_ && !(options_.earlyAscii && markers_->asciiSafe() && verdict_.ascii())) {
-            hold(pair);
-            noteCheckpoint();
-            if (held_.size() > kMostHeld && source_->seekable()) {
-                checking_ = true;
-                comeBack_ = true;
-                resumeAt_ = source_->offset();
-            }
-            continue;
-        }
-        ++released_;
-        noteCheckpoint();
-        out.m = pair.m;
-        out.longM = pair.longM;
-        out.place = pair.mPlace;
-        out.xPlace = pair.xPlace;
-        return SearchStep::Pair;
+        const std::optional<SearchStep> step =
+            phase_ == Phase::Searching ? searchOn(out, budget) : checkAhead(budget);
+        if (step)
+            return *step;
     }
 }
 

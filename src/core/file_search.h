@@ -187,7 +187,9 @@ class FileSearch {
     bool refused() const;
     // The end reached: true when the file is UTF-8 throughout.
     bool utf8ToTheEnd();
-    SearchStep checkAhead(std::size_t budget);
+    std::optional<SearchStep> checkAhead(std::size_t budget);
+    std::optional<SearchStep> searchOn(FoundPair& out, std::size_t budget);
+    void searchEnded();
     void hold(const StreamPair& pair);
     void dropHeld();
     bool releaseHeld(FoundPair& out);
@@ -196,7 +198,14 @@ class FileSearch {
     const SearchMarkers* markers_;
     Options options_;
     EncodingVerdict verdict_;
-    bool begun_ = false, done_ = false;
+    enum class Phase {
+        NotBegun,
+        Searching,
+        CheckingAhead,  // reading the rest ahead for the verdict, to come back
+        CheckingToEnd,  // the same once the search has ended
+        Done,
+    };
+    Phase phase_ = Phase::NotBegun;
     SearchForm form_;
     std::size_t markSize_ = 0;
     PlaceCounter::Form placeForm_ = PlaceCounter::Form::Bytes;
@@ -230,9 +239,7 @@ class FileSearch {
     std::uint64_t skip_ = 0;  // pairs found already, to be found again
     int sinceCheckpoint_ = 0;
 
-    bool checking_ = false;  // checking the rest of the file ahead
-    bool comeBack_ = false;  // ... and then going on with the search
-    std::uint64_t resumeAt_ = 0;
+    std::uint64_t resumeAt_ = 0;  // where CheckingAhead comes back to
     std::string ahead_;
 };
 
