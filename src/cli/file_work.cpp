@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "encoding_verdict.h"
-#include "mapped_file.h"
+#include "files/mapped_file.h"
+#include "search/encoding_verdict.h"
 #include "streams.h"
-#include "unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace corvina::cli {
 

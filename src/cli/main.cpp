@@ -12,6 +12,8 @@
 
 #include "file_sources.h"
 #include "file_work.h"
+#include "formats/record_formats.h"
+#include "formats/result_store.h"
 #include "framing.h"
 #include "interruption.h"
 #include "merge.h"
@@ -19,12 +21,10 @@
 #include "output.h"
 #include "pipeline.h"
 #include "program.h"
-#include "record_formats.h"
-#include "result_store.h"
 #include "stats.h"
 #include "streams.h"
-#include "text_encoding.h"
-#include "unicode_text.h"
+#include "text/text_encoding.h"
+#include "text/unicode_text.h"
 
 #ifndef CORVINA_VERSION
 #define CORVINA_VERSION "0.0.0"
