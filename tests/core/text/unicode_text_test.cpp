@@ -77,6 +77,34 @@ TEST(Utf8Check, AgreesWithAPlainDecoder) {
     EXPECT_LT(invalid, 18000);
 }
 
+TEST(CompletePrefix, HoldsBackOnlyAUnitTheNextBytesMayComplete) {
+    using F = UnicodeForm;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        F form;
+        std::size_t whole;
+    };
+    const Case cases[] = {
+        {"empty", "", F::Utf8, 0},
+        {"ASCII", "ab", F::Utf8, 2},
+        {"two-byte lead", "a\xC3", F::Utf8, 1},
+        {"two bytes whole", "a\xC3\xA9", F::Utf8, 3},
+        {"three-byte, one missing", "a\xE2\x82", F::Utf8, 1},
+        {"four-byte, one missing", "\xF0\x9F\x98", F::Utf8, 0},
+        {"four bytes whole", "\xF0\x9F\x98\x80", F::Utf8, 4},
+        {"stray continuations", "\x80\x80\x80\x80", F::Utf8, 4},
+        {"a lead that leads nothing", "a\xFF", F::Utf8, 1},
+        {"UTF-16LE odd byte", std::string("a\0b", 3), F::Utf16LE, 2},
+        {"UTF-16LE high surrogate", std::string("a\0\x3D\xD8", 4), F::Utf16LE, 2},
+        {"UTF-16LE pair whole", std::string("\x3D\xD8\x00\xDE", 4), F::Utf16LE, 4},
+        {"UTF-16BE high surrogate and odd byte", std::string("\xD8\x3D\xDE", 3), F::Utf16BE, 0},
+        {"UTF-16BE low surrogate alone", std::string("\xDE\x00", 2), F::Utf16BE, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(completePrefix(c.bytes, c.form), c.whole) << c.what;
+}
+
 TEST(Utf8Check, EveryMalformedFormOfTheTableIsRefused) {
     const std::string bad[] = {
         "\x80",
