@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "result_store.h"
+#include "formats/result_store.h"
 
 namespace corvina::cli {
 

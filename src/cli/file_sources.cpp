@@ -5,8 +5,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "folder_scan.h"
-#include "list_file.h"
+#include "files/folder_scan.h"
+#include "formats/list_file.h"
 #include "program.h"
 #include "streams.h"
 

@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "mapped_file.h"
+#include "files/mapped_file.h"
+#include "search/encoding_verdict.h"
 #include "streams.h"
-#include "unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace corvina::cli {
 
@@ -50,11 +51,12 @@ constexpr std::size_t kSmallFile = std::size_t{1} << 20;
 // does not occur in it (or a marker can match nothing in the encoding it
 // is read in); nullopt when it may, or when only the full reading
 // can tell (UTF-16, and UTF-8 with invalid bytes, are searched in a form of
-// their own). Decides as SourceText does, so the encoding reported is the
-// one the full reading would have found.
+// their own). Decided by the search's own EncodingVerdict, so the encoding
+// reported is the one the full reading would have found.
 std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& markers) {
     const EncodingChoice& choice = markers.choice();
-    std::optional<FileEncoding> encoding = choice.byMark(bytes);
+    EncodingVerdict verdict(choice);
+    verdict.head(bytes.substr(0, 3));
     const SearchMarkers::ByteMarkers* inPage = markers.search.inPage();
     auto notInPage = [&](const FileEncoding& e) -> std::optional<FileEncoding> {
         if (e.page != &choice.page())
@@ -63,11 +65,11 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
             return std::nullopt;
         return e;
     };
-    if (encoding && !encoding->unicode())
-        return notInPage(*encoding);
-    if (encoding && encoding->kind != FileEncoding::Kind::Utf8)
+    if (verdict.decided() && !verdict.encoding().unicode())
+        return notInPage(verdict.encoding());
+    if (verdict.encoding().kind != FileEncoding::Kind::Utf8)
         return std::nullopt;
-    const std::string_view text = bytes.substr(encoding ? encoding->markSize : 0);
+    const std::string_view text = bytes.substr(std::min(verdict.encoding().markSize, bytes.size()));
     // Letters are compared by their case keys here, so a start text in
     // another case form (İ for i, the Kelvin sign for k, ς for σ) is found. A find
     // in a file that turns out not to be UTF-8 only costs the full reading.
@@ -78,16 +80,13 @@ std::optional<FileEncoding> holdsNoStart(std::string_view bytes, const Markers& 
         return std::nullopt;
     // Most files are ASCII alone, which the scan tells on its way: valid
     // UTF-8 without a second look.
-    if (ascii)
-        return encoding ? encoding : choice.decideWithoutMark(true);
-    const Utf8Verdict verdict = checkUtf8Text(text);
-    if (!encoding)
-        encoding = choice.decideWithoutMark(verdict.valid);
-    if (!encoding->unicode())
-        return notInPage(*encoding);
-    if (!verdict.valid)
+    verdict.feed(text, ascii);
+    verdict.end();
+    if (!verdict.encoding().unicode())
+        return notInPage(verdict.encoding());
+    if (!verdict.plainUtf8())
         return std::nullopt;
-    return encoding;
+    return verdict.encoding();
 }
 
 // Reads a small regular file whole through the thread's buffer; false

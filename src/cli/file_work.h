@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "file_search.h"
-#include "result_place.h"
-#include "result_store.h"
-#include "search_markers.h"
-#include "text_encoding.h"
+#include "formats/result_place.h"
+#include "formats/result_store.h"
+#include "search/file_search.h"
+#include "search/search_markers.h"
+#include "text/text_encoding.h"
 
 namespace corvina::cli {
 

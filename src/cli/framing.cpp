@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "file_sources.h"
-#include "mapped_file.h"
+#include "files/mapped_file.h"
 
 namespace corvina::cli {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "mapped_file.h"
+#include "files/mapped_file.h"
 #include "stops.h"
 
 namespace corvina::cli {

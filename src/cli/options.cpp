@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "extract_tables.h"
-#include "text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace corvina::cli {
 

@@ -2,7 +2,7 @@
 
 #include "interruption.h"
 #include "streams.h"
-#include "text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace corvina::cli {
 

@@ -14,7 +14,7 @@
 #include "file_work.h"
 #include "merge.h"
 #include "options.h"
-#include "result_store.h"
+#include "formats/result_store.h"
 #include "sink.h"
 #include "stats.h"
 

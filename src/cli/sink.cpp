@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "framing.h"
-#include "record_formats.h"
-#include "unicode_text.h"
+#include "formats/record_formats.h"
+#include "text/unicode_text.h"
 
 namespace corvina::cli {
 

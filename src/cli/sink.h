@@ -12,8 +12,8 @@
 #include "extract_tables.h"
 #include "options.h"
 #include "output.h"
-#include "result_place.h"
-#include "text_encoding.h"
+#include "formats/result_place.h"
+#include "text/text_encoding.h"
 
 namespace corvina::cli {
 

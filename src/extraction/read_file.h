@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "file_search.h"
+#include "search/file_search.h"
 
 class QWidget;
 

@@ -14,7 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "shell/form1.h"
-#include "text_encoding.h"
+#include "text/text_encoding.h"
 
 namespace {
 

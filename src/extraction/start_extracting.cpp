@@ -31,7 +31,6 @@
 #include <stdexcept>
 
 #include "extraction/read_file.h"
-#include "file_search.h"
 #include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
@@ -39,6 +38,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
+#include "search/file_search.h"
 #include "shell/caption.h"
 #include "shell/command_progress.h"
 #include "shell/error_report.h"

@@ -2,8 +2,8 @@
 
 #include "filelist/add_files_dialog.h"
 #include "filelist/folder_files.h"
+#include "files/normalize_path.h"
 #include "lists/file_list_model.h"
-#include "normalize_path.h"
 #include "platform/dialogs.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"

@@ -3,7 +3,7 @@
 
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
-#include "folder_scan.h"
+#include "files/folder_scan.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "file_attributes.h"
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
+#include "files/file_attributes.h"
 #include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "shell/caption.h"

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cerrno>
 
-#include "folder_scan.h"
+#include "files/folder_scan.h"
 #include "lists/file_list_model.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"

@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "filelist/folder_files.h"
-#include "folder_scan.h"
+#include "files/folder_scan.h"
+#include "formats/scramble.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/open_folder.h"
 #include "platform/settings_store.h"
-#include "scramble.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
 

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/result_encodings.h"
+#include "formats/result_store.h"
 #include "lists/removal_history.h"
 #include "platform/large_pages.h"
 #include "platform/list_view.h"
-#include "result_encodings.h"
-#include "result_store.h"
 
 class ResultList : public platform::TextListModel {
     Q_OBJECT

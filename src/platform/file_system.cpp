@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "unicode_text.h"
+#include "text/unicode_text.h"
 
 // Where an installed program keeps its data, relative to the folder that
 // holds the executable (bin/ -> share/corvina/ under the same prefix).

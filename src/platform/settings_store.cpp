@@ -15,9 +15,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "mapped_file.h"
+#include "files/mapped_file.h"
+#include "formats/settings_text.h"
 #include "platform/file_system.h"
-#include "settings_text.h"
 
 namespace platform {
 

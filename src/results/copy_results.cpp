@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/result_formats.h"
 #include "lists/count_text.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/list_view.h"
-#include "result_formats.h"
 #include "results/list_items.h"
 #include "shell/caption.h"
 #include "shell/command_progress.h"

@@ -20,7 +20,7 @@
 #include "shell/command_progress.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
-#include "text_filter.h"
+#include "text/text_filter.h"
 
 namespace {
 

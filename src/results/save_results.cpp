@@ -21,15 +21,15 @@
 
 #include <string>
 
+#include "formats/record_formats.h"
+#include "formats/result_encodings.h"
+#include "formats/result_formats.h"
 #include "lists/count_text.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
-#include "record_formats.h"
-#include "result_encodings.h"
-#include "result_formats.h"
 #include "results/busy_pointer.h"
 #include "shell/caption.h"
 #include "shell/command_progress.h"

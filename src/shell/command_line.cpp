@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "files/normalize_path.h"
 #include "lists/file_list_model.h"
-#include "normalize_path.h"
 #include "platform/file_system.h"
 #include "shell/form1.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "folder_scan.h"
+#include "files/folder_scan.h"
 #include "run_tool.h"
 
 namespace {

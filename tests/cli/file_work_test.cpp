@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mapped_file.h"
+#include "files/mapped_file.h"
 #include "run_tool.h"
 
 namespace corvina::cli {

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "file_list_fixture.h"
-#include "mapped_file.h"
+#include "files/mapped_file.h"
 #include "shell/caption.h"
 #include "shell/error_report.h"
 

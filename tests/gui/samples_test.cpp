@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "file_list_fixture.h"
+#include "formats/scramble.h"
 #include "platform/open_folder.h"
 #include "platform/settings_store.h"
-#include "scramble.h"
 
 namespace {
 

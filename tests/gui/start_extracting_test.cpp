@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "file_search.h"
-#include "mapped_file.h"
+#include "files/mapped_file.h"
+#include "search/file_search.h"
 #include "shell/error_report.h"
 #include "window_fixture.h"
 

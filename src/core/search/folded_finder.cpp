@@ -1,0 +1,214 @@
+#include "search/folded_finder.h"
+
+#include <algorithm>
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CORVINA_AVX2 1
+#endif
+
+namespace corvina {
+
+namespace {
+
+// Rough frequency of a byte in everyday text files: higher is more common.
+// Anchoring the scan on rare bytes keeps false candidates few.
+int commonness(std::uint8_t b) {
+    if (b == ' ')
+        return 250;
+    if (std::string_view("etaoinshr").find(static_cast<char>(b)) != std::string_view::npos) {
+        return 200;
+    }
+    if (b >= 'a' && b <= 'z')
+        return 150;
+    if (b >= 'A' && b <= 'Z')
+        return 90;
+    if (b >= '0' && b <= '9')
+        return 100;
+    if (b == '\n' || b == '\r' || b == '\t')
+        return 80;
+    if (b == '.' || b == ',' || b == '"' || b == '=' || b == '-')
+        return 70;
+    if (b < 0x80 && b >= 0x20)
+        return 50;
+    return 20;
+}
+
+}  // namespace
+
+FoldedFinder::FoldedFinder(std::string_view needle, const FoldTable& fold) : fold_(&fold) {
+    lowered_.reserve(needle.size());
+    for (unsigned char c : needle)
+        lowered_ += static_cast<char>(fold[c]);
+    if (lowered_.empty())
+        return;
+
+    std::vector<int> weight(lowered_.size(), 0);
+    for (std::size_t i = 0; i < lowered_.size(); ++i) {
+        for (int b = 0; b < 256; ++b) {
+            if (fold[b] == static_cast<std::uint8_t>(lowered_[i]))
+                weight[i] += commonness(b);
+        }
+    }
+    // The rarest byte first, then the rarest at another offset; on ties the
+    // first and the last, which are the least related to each other.
+    auto rarest = [&](std::size_t skip, bool fromEnd) {
+        std::size_t best = npos;
+        for (std::size_t k = 0; k < lowered_.size(); ++k) {
+            std::size_t i = fromEnd ? lowered_.size() - 1 - k : k;
+            if (i == skip)
+                continue;
+            if (best == npos || weight[i] < weight[best])
+                best = i;
+        }
+        return best;
+    };
+    anchor_[0] = rarest(npos, false);
+    anchor_[1] = lowered_.size() > 1 ? rarest(anchor_[0], true) : anchor_[0];
+    for (int a = 0; a < 2; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            if (fold[b] == static_cast<std::uint8_t>(lowered_[anchor_[a]])) {
+                variants_[a].push_back(static_cast<std::uint8_t>(b));
+            }
+        }
+    }
+}
+
+bool FoldedFinder::matchesAt(const char* p) const {
+    const FoldTable& fold = *fold_;
+    for (std::size_t k = 0; k < lowered_.size(); ++k) {
+        if (fold[static_cast<unsigned char>(p[k])] != static_cast<std::uint8_t>(lowered_[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t FoldedFinder::findScalar(std::string_view text, std::size_t from,
+                                     std::size_t to) const {
+    const FoldTable& fold = *fold_;
+    const auto first = static_cast<std::uint8_t>(lowered_[0]);
+    for (std::size_t s = from; s < to; ++s) {
+        if (fold[static_cast<unsigned char>(text[s])] == first && matchesAt(text.data() + s)) {
+            return s;
+        }
+    }
+    return npos;
+}
+
+#if defined(__SSE2__)
+template <int Variants>
+std::size_t FoldedFinder::findVector(std::string_view text, std::size_t from,
+                                     std::size_t to) const {
+    __m128i want[2][Variants];
+    for (int a = 0; a < 2; ++a) {
+        for (int v = 0; v < Variants; ++v) {
+            // Fewer variants than slots: repeat the first one.
+            std::uint8_t b = variants_[a][std::min<std::size_t>(v, variants_[a].size() - 1)];
+            want[a][v] = _mm_set1_epi8(static_cast<char>(b));
+        }
+    }
+    auto hits = [&](int a, const char* at) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i eq = _mm_cmpeq_epi8(block, want[a][0]);
+        for (int v = 1; v < Variants; ++v)
+            eq = _mm_or_si128(eq, _mm_cmpeq_epi8(block, want[a][v]));
+        return eq;
+    };
+    const char* base = text.data();
+    const std::size_t reach = std::max(anchor_[0], anchor_[1]) + 16;
+    std::size_t s = from;
+    while (s + reach <= text.size() && s + 16 <= to) {
+        __m128i both =
+            _mm_and_si128(hits(0, base + s + anchor_[0]), hits(1, base + s + anchor_[1]));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(both));
+        while (mask != 0) {
+            std::size_t cand = s + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (matchesAt(base + cand))
+                return cand;
+            mask &= mask - 1;
+        }
+        s += 16;
+    }
+    return findScalar(text, s, to);
+}
+#endif
+
+#if defined(CORVINA_AVX2)
+namespace {
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Where the 32 bytes at `at` hold any of the wanted bytes.
+template <int Variants>
+__attribute__((target("avx2"), always_inline)) inline __m256i anyOf(const __m256i (&want)[Variants],
+                                                                    const char* at) {
+    __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i eq = _mm256_cmpeq_epi8(block, want[0]);
+    for (int v = 1; v < Variants; ++v)
+        eq = _mm256_or_si256(eq, _mm256_cmpeq_epi8(block, want[v]));
+    return eq;
+}
+}  // namespace
+
+// The same scan 32 bytes at a time, where the processor has the wider
+// registers; what is left at the end goes to the 16-byte scan.
+template <int Variants>
+__attribute__((target("avx2"))) std::size_t FoldedFinder::findWide(std::string_view text,
+                                                                   std::size_t from,
+                                                                   std::size_t to) const {
+    __m256i want[2][Variants];
+    for (int a = 0; a < 2; ++a) {
+        for (int v = 0; v < Variants; ++v) {
+            std::uint8_t b = variants_[a][std::min<std::size_t>(v, variants_[a].size() - 1)];
+            want[a][v] = _mm256_set1_epi8(static_cast<char>(b));
+        }
+    }
+    const char* base = text.data();
+    const std::size_t reach = std::max(anchor_[0], anchor_[1]) + 32;
+    std::size_t s = from;
+    while (s + reach <= text.size() && s + 32 <= to) {
+        __m256i both = _mm256_and_si256(anyOf(want[0], base + s + anchor_[0]),
+                                        anyOf(want[1], base + s + anchor_[1]));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(both));
+        while (mask != 0) {
+            std::size_t cand = s + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (matchesAt(base + cand))
+                return cand;
+            mask &= mask - 1;
+        }
+        s += 32;
+    }
+    return findVector<Variants>(text, s, to);
+}
+#endif
+
+std::size_t FoldedFinder::find(std::string_view text, std::size_t from, std::size_t to) const {
+    if (lowered_.empty() || text.size() < lowered_.size())
+        return npos;
+    to = std::min(to, text.size() - lowered_.size() + 1);
+    if (from >= to)
+        return npos;
+#if defined(__SSE2__)
+    std::size_t most = std::max(variants_[0].size(), variants_[1].size());
+#if defined(CORVINA_AVX2)
+    if (hasAvx2() && most <= 2)
+        return findWide<2>(text, from, to);
+    if (hasAvx2() && most <= 4)
+        return findWide<4>(text, from, to);
+#endif
+    if (most <= 2)
+        return findVector<2>(text, from, to);
+    if (most <= 4)
+        return findVector<4>(text, from, to);
+#endif
+    return findScalar(text, from, to);
+}
+
+}  // namespace corvina

@@ -1,0 +1,59 @@
+#pragma once
+// Case-insensitive search for one needle, through a code page's fold table.
+// Scans 16 bytes at a time for two anchor bytes of the needle (in any of
+// their letter cases) and checks the whole needle only where both agree.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/code_page.h"
+
+namespace corvina {
+
+class FoldedFinder {
+  public:
+    using Folding = FoldTable;
+    static constexpr std::size_t npos = std::string_view::npos;
+
+    FoldedFinder() = default;
+    FoldedFinder(std::string_view needle, const FoldTable& fold);
+
+    std::size_t size() const { return lowered_.size(); }
+    const std::string& lowered() const { return lowered_; }
+
+    // First start position s with from <= s < to (and s + size() <= text.size())
+    // where the needle occurs; npos when there is none.
+    std::size_t find(std::string_view text, std::size_t from, std::size_t to) const;
+    std::size_t find(std::string_view text, std::size_t from = 0) const {
+        return find(text, from, text.size());
+    }
+    bool matchesAt(const char* p) const;
+
+    // The same, for the pair search that also serves needles whose matches
+    // differ in length: here every match is size() bytes long.
+    std::size_t maxSize() const { return size(); }
+    std::size_t find(std::string_view text, std::size_t from, std::size_t to,
+                     std::size_t& end) const {
+        std::size_t at = find(text, from, to);
+        end = at + size();
+        return at;
+    }
+
+  private:
+    std::size_t findScalar(std::string_view text, std::size_t from, std::size_t to) const;
+    template <int Variants>
+    std::size_t findVector(std::string_view text, std::size_t from, std::size_t to) const;
+    template <int Variants>
+    std::size_t findWide(std::string_view text, std::size_t from, std::size_t to) const;
+
+    std::string lowered_;
+    const FoldTable* fold_ = nullptr;
+    // Two anchor offsets inside the needle and every byte that folds to each.
+    std::size_t anchor_[2] = {0, 0};
+    std::vector<std::uint8_t> variants_[2];
+};
+
+}  // namespace corvina

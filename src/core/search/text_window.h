@@ -1,0 +1,93 @@
+#pragma once
+// The window on a text that arrives piece by piece (a file read front to
+// back): one buffer, where its first byte lies in the text, and the bytes
+// read into it. The search reads what the window shows, says from where on
+// it still needs the text, and asks for more; the window lets go of the
+// rest, moves what is kept to the front and grows while a long stretch is
+// kept (giving the memory back once it is passed).
+//
+// It shows only whole units: in a text of characters, the start of one that
+// the next piece completes waits behind the end (completePrefix), so
+// nothing above the window meets a character cut in two. At the text's end
+// what waited is shown as it is.
+//
+// Positions count bytes of the text from its beginning (`start` when it is
+// taken up in the middle).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace corvina {
+
+// Hands out a text, a piece at a time: a file's bytes, or their internal
+// form (unicode_text.h).
+class TextFeed {
+  public:
+    virtual ~TextFeed() = default;
+    // Writes the next bytes at `to` (at most `room`, at least one) and says
+    // how many; 0 only once the text has ended.
+    virtual std::size_t fill(char* to, std::size_t room) = 0;
+    // Where `tail`, the last bytes handed out, begins in the source the text
+    // is made of, when the feed can tell: the source can be read again, and
+    // what was read of it has all been handed out. The stretch from there
+    // can then be made again later (see LongM).
+    virtual std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const {
+        (void)tail;
+        return std::nullopt;
+    }
+};
+
+// A stretch of text too long to hold: where it begins in the source, and
+// its size in the text (never 0), to make it again from there.
+struct LongM {
+    std::uint64_t sourceAt = 0;
+    std::uint64_t size = 0;
+};
+
+class TextWindow {
+  public:
+    enum class Units { Bytes, Utf8 };
+
+    // `block` is how much is asked of the feed at a time.
+    TextWindow(TextFeed& feed, Units units, std::size_t block, std::uint64_t start);
+
+    // Where the shown text begins and ends.
+    std::uint64_t begin() const { return base_; }
+    std::uint64_t end() const { return base_ + shown_; }
+    // All that is shown, and a stretch of it.
+    std::string_view text() const { return std::string_view(buf_.get(), shown_); }
+    std::string_view text(std::uint64_t from, std::uint64_t to) const {
+        return std::string_view(buf_.get() + (from - base_), to - from);
+    }
+
+    // Lets go of what lies before `keepFrom` and shows more: false, with
+    // nothing more shown, once the text has ended. `spent` counts the bytes
+    // newly shown.
+    bool more(std::uint64_t keepFrom, std::size_t& spent);
+
+    // Where the text from `from` on begins in the feed's source (see
+    // TextFeed::sourceOffsetOf), the bytes waiting behind the end included.
+    std::optional<std::uint64_t> sourceOffsetOf(std::uint64_t from) const {
+        return feed_->sourceOffsetOf(
+            std::string_view(buf_.get() + (from - base_), len_ - (from - base_)));
+    }
+
+  private:
+    void roll(std::uint64_t keepFrom);
+    void fitRoom();
+
+    TextFeed* feed_;
+    Units units_;
+    std::size_t block_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t cap_ = 0;
+    std::size_t len_ = 0;    // bytes read into buf_
+    std::size_t shown_ = 0;  // of them, the whole units in front
+    std::uint64_t base_;     // position of buf_[0]
+    bool ended_ = false;
+};
+
+}  // namespace corvina
