@@ -30,18 +30,18 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/caption.h"
+#include "app/count_text.h"
+#include "app/error_report.h"
+#include "app/event_loop.h"
 #include "extraction/read_file.h"
-#include "lists/count_text.h"
+#include "search/file_search.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
-#include "search/file_search.h"
-#include "shell/caption.h"
 #include "shell/command_progress.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 // What a run takes from the window when it starts: x, y and the four ticks.
@@ -84,8 +84,9 @@ QString readingStatus(const corvina::FileSearch* search, const QString& path) {
         return QStringLiteral(" \u00B7 reading ") + name;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     return QStringLiteral(" \u00B7 ") +
-           percentOf(static_cast<long long>(std::min(search->searchedTo(), size)),
-                     static_cast<long long>(size)) +
+           QString::fromStdString(
+               corvina::app::percentOf(static_cast<long long>(std::min(search->searchedTo(), size)),
+                                       static_cast<long long>(size))) +
            QStringLiteral(" of ") + name;
 }
 
@@ -129,10 +130,29 @@ void namingTheFile(const QString& name, const Step& step) {
 }  // namespace
 
 void Form1::PushButton4_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton4_Click ");
-    if (p.test(100, [&] { return BusyFlag; }))
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton4_Click ");
+    if (p.test(100, [&] { return BusyFlag(); }))
         return;
-    p.at(102, [&] { BusyFlag = true; });
+    // Files read to their end; the one being read, and how far.
+    int n = 0, done = 0;
+    QString name;
+    const corvina::FileSearch* reading = nullptr;
+    auto filesRead = [&] {
+        return QString::fromStdString(corvina::app::groupedNumber(done)) + QStringLiteral(" of ") +
+               QString::fromStdString(corvina::app::countOf(n, "file", "files"));
+    };
+    // The run on the work stack is the mark that it runs (BusyFlag).
+    std::optional<CommandProgress> progress;
+    p.at(102, [&] {
+        progress.emplace(
+            *this,
+            [&] {
+                return filesRead() + readingStatus(reading, name) + QStringLiteral(" \u00B7 ") +
+                       QString::fromStdString(
+                           corvina::app::countOf(Results().count(), "result", "results"));
+            },
+            corvina::app::Work::Kind::Extraction);
+    });
     RunInputs run;
     if (p.test(104, [&] {
             run = RunInputs{startText().toStdString(), endText().toStdString(), Check1->isChecked(),
@@ -141,15 +161,16 @@ void Form1::PushButton4_Click() {
             return run.x.empty() || run.y.empty();
         })) {
         p.at(106, [&] {
-            platform::messageBox(this, QStringLiteral("Fill out starting text (or character) and "
-                                                      "fill out ending text (or character)."));
+            platform::messageBox(
+                QStringLiteral("Fill out starting text (or character) and "
+                               "fill out ending text (or character)."));
         });
-        p.at(108, [&] { BusyFlag = false; });
+        p.at(108, [&] { progress.reset(); });
         return;
     }
     if (p.test(112, [&] { return FileList().count() == 0; })) {
-        p.at(114, [&] { platform::messageBox(this, QStringLiteral("No files added.")); });
-        p.at(116, [&] { BusyFlag = false; });
+        p.at(114, [&] { platform::messageBox(QStringLiteral("No files added.")); });
+        p.at(116, [&] { progress.reset(); });
         return;
     }
     // One choice for the whole run: a change meanwhile applies to the next.
@@ -160,27 +181,16 @@ void Form1::PushButton4_Click() {
     // The run reads the file list by position while it yields: commands that
     // would remove or move rows leave the list alone until it ends.
     platform::TextListModel::Walk walk(FileList());
-    // Files read to their end; the one being read, and how far.
-    int n = 0, done = 0;
-    QString name;
-    const corvina::FileSearch* reading = nullptr;
     p.at(120, [&] { n = FileList().count(); });
-    auto filesRead = [&] {
-        return groupedNumber(done) + QStringLiteral(" of ") + countOf(n, "file", "files");
-    };
-    CommandProgress progress(*this, [&] {
-        return filesRead() + readingStatus(reading, name) + QStringLiteral(" \u00B7 ") +
-               countOf(Results().count(), "result", "results");
-    });
     bool stopped = false;
     try {
         for (int i = 1; i <= n; ++i) {
             // Escape on a report of the file before stops here.
-            platform::stopIfAsked();
+            corvina::app::stopIfAsked();
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
             std::unique_ptr<corvina::FileSearch> search;
-            p.at(128, [&] { search = ReadFileToStringFSO(this, name, markers); });
+            p.at(128, [&] { search = ReadFileToStringFSO(name, markers); });
             reading = search.get();
             p.at(130, [&] {
                 if (!search)
@@ -192,10 +202,10 @@ void Form1::PushButton4_Click() {
                         ": The file shrank while it was read; its end was lost");
             });
             reading = nullptr;
-            closeReadFile(this, name, search);
+            closeReadFile(name, search);
             done = i;
         }
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: what was found so far stays, and the run ends as usual.
         stopped = true;
         reading = nullptr;
@@ -204,21 +214,25 @@ void Form1::PushButton4_Click() {
     p.at(178, [&] {
         Results().showNewRows();
         setMousePointer(PointerDefault);
-        progress.finish();
-        const QString found = countOf(Results().count(), "result", "results");
-        caption().showNote(stopped
-                               ? found + QStringLiteral(" \u00B7 stopped after ") + filesRead()
-                               : found + QStringLiteral(" from ") + countOf(done, "file", "files"));
+        if (progress)
+            progress->finish();
+        const QString found =
+            QString::fromStdString(corvina::app::countOf(Results().count(), "result", "results"));
+        caption().showNote(
+            (stopped ? found + QStringLiteral(" \u00B7 stopped after ") + filesRead()
+                     : found + QStringLiteral(" from ") +
+                           QString::fromStdString(corvina::app::countOf(done, "file", "files")))
+                .toStdString());
     });
     p.at(180, [&] {
-        platform::messageBox(
-            this, stopped ? QStringLiteral("Stopped after ") + filesRead() + QLatin1Char('.')
-                          : QStringLiteral("Done."));
+        platform::messageBox(stopped
+                                 ? QStringLiteral("Stopped after ") + filesRead() + QLatin1Char('.')
+                                 : QStringLiteral("Done."));
     });
-    p.at(182, [&] { BusyFlag = false; });
+    p.at(182, [&] { progress.reset(); });
 }
 
-void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
+void Form1::searchFile(corvina::app::Procedure& p, const QString& name, const RunInputs& run,
                        corvina::FileSearch& search) {
     // What the file is read as is settled by the time its first pair comes,
     // and with it the form of the path put in front of its results.
@@ -227,10 +241,10 @@ void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
     for (;;) {
         // Each pass gives the window its chance first.
         p.at(136, [&] {
-            if (!platform::yieldDue())
+            if (!corvina::app::yieldDue())
                 return;
             Results().showNewRows();
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
         });
         corvina::FoundPair pair;
         corvina::SearchStep step = corvina::SearchStep::Finished;

@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/caption.h"
+#include "app/event_loop.h"
+#include "files/file_attributes.h"
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
 #include "files/file_attributes.h"
 #include "lists/file_list_model.h"
-#include "platform/event_loop.h"
-#include "shell/caption.h"
 #include "shell/form1.h"
 
 namespace {
@@ -94,7 +95,7 @@ void Form1::ListView1_DragDrop(const QMimeData* data) {
         [this, paths] {
             try {
                 addDroppedPaths(paths);
-            } catch (const platform::ProgramEnding&) {
+            } catch (const corvina::app::ProgramEnding&) {
             }
         },
         Qt::QueuedConnection);
@@ -117,13 +118,14 @@ void Form1::addDroppedPaths(const QStringList& paths) {
             // has no report of its own.
             addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
         }
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: the files listed so far stay.
         progress.stopped(QStringLiteral("scan"));
         return;
     }
     progress.finish();
     if (progress.addedNone())
-        caption().showBriefly(paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
-                                                : QStringLiteral("no files found"));
+        caption().showBriefly((paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
+                                                 : QStringLiteral("no files found"))
+                                  .toStdString());
 }

@@ -3,6 +3,9 @@
 
 #include <stdexcept>
 
+#include "app/caption.h"
+#include "app/error_report.h"
+#include "app/event_loop.h"
 #include "filelist/add_files_dialog.h"
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
@@ -11,15 +14,12 @@
 #include "formats/list_file.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/file_system.h"
-#include "shell/caption.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 bool Form1::LoadListFile(FileListModel& list, const QString& path) {
     if (!platform::FileExists(path)) {
-        platform::messageBox(this, QStringLiteral("File not found"));
+        platform::messageBox(QStringLiteral("File not found"));
         return false;
     }
     // Only a regular file: a pipe would hold the window until something
@@ -38,7 +38,7 @@ bool Form1::LoadListFile(FileListModel& list, const QString& path) {
         if (items.size() == kBatch || i + 1 == lines.size()) {
             list.appendAll(items);
             items.clear();
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
         }
     }
     // What was read before a failed read stays listed; the failure is told.
@@ -48,15 +48,15 @@ bool Form1::LoadListFile(FileListModel& list, const QString& path) {
 }
 
 void Form1::PushButton21_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton21_Click ");
-    platform::OpenDialogResult chosen;
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton21_Click ");
+    ChosenFiles chosen;
     p.at(100, [&] {
         platform::messageBox(
-            this, QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."));
+            QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."));
     });
     p.at(102, [&] {
-        chosen = showAddFilesDialog(this);
-        if (chosen.error == platform::OpenDialogResult::kBufferTooSmall)
+        chosen = showAddFilesDialog();
+        if (chosen.error == corvina::app::OpenDialogResult::kBufferTooSmall)
             throw std::runtime_error(
                 "The names of the chosen files do not fit in the dialog's buffer of 30000 "
                 "characters");
@@ -88,12 +88,13 @@ void Form1::PushButton21_Click() {
                 });
             }
         }
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: the entries listed so far stay.
         progress.stopped(QStringLiteral("list"));
         return;
     }
     progress.finish();
     if (listsRead == lists && lists > 0 && progress.addedNone())
-        caption().showBriefly(QStringLiteral("no files added: the list names none"));
+        caption().showBriefly(
+            (QStringLiteral("no files added: the list names none")).toStdString());
 }

@@ -1,8 +1,8 @@
 #include "filelist/listing_progress.h"
 
-#include "lists/count_text.h"
+#include "app/caption.h"
+#include "app/count_text.h"
 #include "lists/file_list_model.h"
-#include "shell/caption.h"
 #include "shell/form1.h"
 
 ListingProgress::ListingProgress(Form1& window, const QString& doing, const QString& done)
@@ -11,7 +11,8 @@ ListingProgress::ListingProgress(Form1& window, const QString& doing, const QStr
       progress_(window, [this, doing, done] { return doing + added() + done; }) {}
 
 QString ListingProgress::added() const {
-    return countOf(window_.FileList().count() - before_, "file", "files");
+    return QString::fromStdString(
+        corvina::app::countOf(window_.FileList().count() - before_, "file", "files"));
 }
 
 bool ListingProgress::addedNone() const {
@@ -20,5 +21,6 @@ bool ListingProgress::addedNone() const {
 
 void ListingProgress::stopped(const QString& what) {
     progress_.finish();
-    window_.caption().showBriefly(what + QStringLiteral(" stopped: ") + added() + " added");
+    window_.caption().showBriefly(
+        (what + QStringLiteral(" stopped: ") + added() + " added").toStdString());
 }

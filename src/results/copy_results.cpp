@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/caption.h"
+#include "app/count_text.h"
+#include "app/error_report.h"
+#include "app/event_loop.h"
 #include "formats/result_formats.h"
-#include "lists/count_text.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/list_view.h"
 #include "results/list_items.h"
-#include "shell/caption.h"
 #include "shell/command_progress.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 namespace {
@@ -41,25 +41,26 @@ void moveSlice(std::string& utf8, QString& text) {
 }  // namespace
 
 void Form1::PushButton10_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton10_Click ");
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton10_Click ");
     bool copied = false;
     try {
         p.at(100, [&] {
             CopyListViewToClipboard(ListView2);
             copied = true;
         });
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: nothing was put on the clipboard, so nothing is confirmed.
-        caption().showBriefly(QStringLiteral("copy stopped: the clipboard was left as it was"));
+        caption().showBriefly(
+            (QStringLiteral("copy stopped: the clipboard was left as it was")).toStdString());
         return;
     }
     if (!copied)
         return;
     p.at(102, [&] {
         platform::messageBox(
-            this, QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
-                                 "where you normally type and press Ctrl+V to paste the "
-                                 "clipboard."));
+            QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
+                           "where you normally type and press Ctrl+V to paste the "
+                           "clipboard."));
     });
 }
 
@@ -73,7 +74,8 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
     // Two passes over the rows: the widths, then the text.
     long long passed = 0;
     CommandProgress progress(*this, [&] {
-        return QStringLiteral("copying: ") + percentOf(passed, 2LL * items.count());
+        return QStringLiteral("copying: ") +
+               QString::fromStdString(corvina::app::percentOf(passed, 2LL * items.count()));
     });
     // Widths count every row, ticked or not.
     std::vector<std::size_t> widths;
@@ -81,7 +83,7 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
         std::size_t width = 0;
         for (int r = 0; r < items.count(); ++r) {
             passed += k == 0 ? 1 : 0;
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
             width = std::max(width, corvina::characterCount(items.text(r, k)));
         }
         widths.push_back(width);
@@ -95,11 +97,11 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
     const int n = items.count();
     for (int r = 0; r < n; ++r) {
         ++passed;
-        platform::yieldToEventLoop();
+        corvina::app::yieldToEventLoop();
         if (!items.isChecked(r))
             continue;
         for (int k = 0; k < columns; ++k) {
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
             const auto cell = static_cast<std::size_t>(k);
             cells[cell].assign(items.text(r, k));
             row[cell] = cells[cell];

@@ -21,25 +21,25 @@
 
 #include <string>
 
+#include "app/caption.h"
+#include "app/count_text.h"
+#include "app/error_report.h"
+#include "app/event_loop.h"
 #include "formats/record_formats.h"
 #include "formats/result_encodings.h"
 #include "formats/result_formats.h"
-#include "lists/count_text.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "results/busy_pointer.h"
-#include "shell/caption.h"
 #include "shell/command_progress.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 namespace {
 
 // The save dialog's third filter: CSV with each result's file.
-const QString kCsvFilter = QStringLiteral("CSV, file and result (*.csv)");
+constexpr char kCsvFilter[] = "CSV, file and result (*.csv)";
 // The byte-order mark tells spreadsheet programs the file is UTF-8.
 constexpr std::string_view kCsvHead =
     "\xEF\xBB\xBF"
@@ -72,25 +72,26 @@ class SaveWriting {
 void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     if (saveWriting)
         return;
-    Procedure p(&window, location);
+    corvina::app::Procedure p(location);
     const bool comma = form == corvina::SaveForm::CommaJoined;
     // Each button's own choice: their dialogs offer different filters.
     int& filterChosen = comma ? window.CommaSaveFilter : window.TextSaveFilter;
-    platform::SaveDialogRequest request;
-    platform::SaveDialogChoice chosen;
-    QString& path = chosen.path;
+    corvina::app::SaveDialogRequest request;
+    corvina::app::SaveDialogChoice chosen;
+    QString path;
     p.at(100, [&] { path.clear(); });
     // 102: the dialog shows long names and asks nothing about overwriting;
     // the command asks itself.
-    p.at(104, [&] { request.title = QStringLiteral("Save"); });
+    p.at(104, [&] { request.title = "Save"; });
     p.at(106, [&] {
-        request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+        request.filters = {"Text Files (*.txt)", "All Files (*)"};
         if (!comma)
-            request.filters.append(kCsvFilter);
+            request.filters.push_back(kCsvFilter);
     });
     p.at(108, [&] {
         request.filterIndex = filterChosen;
-        chosen = platform::dialogs().showSave(&window, request);
+        chosen = corvina::app::dialogs().showSave(request);
+        path = platform::pathFromNative(chosen.path);
     });
     if (p.test(110, [&] { return path.isEmpty(); }))
         return;
@@ -99,13 +100,15 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         platform::Answer answer = platform::Answer::No;
         p.at(116, [&] {
             answer = platform::messageBox(
-                &window, QStringLiteral("Are you sure you wish to overwrite ") + path + " ?",
+                QStringLiteral("Are you sure you wish to overwrite ") + path + " ?",
                 platform::Icon::None, platform::Buttons::YesNo);
         });
         if (p.test(118, [&] { return answer != platform::Answer::Yes; }))
             return;
     }
-    const bool csv = !comma && request.filters.value(chosen.filterIndex) == kCsvFilter;
+    const auto chosenFilter = static_cast<std::size_t>(chosen.filterIndex);
+    const bool csv = !comma && chosenFilter < request.filters.size() &&
+                     request.filters[chosenFilter] == kCsvFilter;
     SaveWriting writing;
     BusyPointer pointer(window);
     platform::OutputFile file;
@@ -116,7 +119,9 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             file.write(kCsvHead);
     });
     int i = 0, n = 0;
-    CommandProgress progress(window, [&] { return QStringLiteral("saving: ") + percentOf(i, n); });
+    CommandProgress progress(window, [&] {
+        return QStringLiteral("saving: ") + QString::fromStdString(corvina::app::percentOf(i, n));
+    });
     bool stopped = false;
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results
@@ -134,7 +139,7 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         std::string encoded, bytes;
         try {
             for (i = 0; i < n; ++i) {
-                p.at(130, [&] { platform::yieldToEventLoop(); });
+                p.at(130, [&] { corvina::app::yieldToEventLoop(); });
                 p.at(132, [&] {
                     if (csv) {
                         bytes.clear();
@@ -151,7 +156,7 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             }
             if (comma)
                 p.at(134, [&] { file.write(corvina::savedEnding(form)); });
-        } catch (const platform::Stopped&) {
+        } catch (const corvina::app::Stopped&) {
             // Escape: the file is not put in place, so an old one stays as
             // it was.
             stopped = true;
@@ -159,7 +164,8 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     }
     progress.finish();
     if (stopped)
-        window.caption().showBriefly(QStringLiteral("save stopped: nothing was saved"));
+        window.caption().showBriefly(
+            (QStringLiteral("save stopped: nothing was saved")).toStdString());
     else
         p.at(comma ? 136 : 134, [&] { file.commit(); });
     p.at(comma ? 138 : 136, [&] { pointer.restore(); });

@@ -10,13 +10,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
 
+#include "app/event_loop.h"
+#include "app/work.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
-#include "platform/event_loop.h"
+#include "platform/dialogs.h"
 #include "platform/list_view.h"
-#include "platform/work.h"
-#include "shell/caption.h"
 
 using platform::twips;
 
@@ -152,11 +153,15 @@ Form1::Form1(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
+    // The logic's yield runs this window's event loop.
+    corvina::app::setEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    corvina::app::setQuitHandler([] { QCoreApplication::quit(); });
+    platform::installQtDialogs(this);
     fileList_ = new FileListModel(this);
     results_ = new ResultList(this);
-    caption_ = new Caption(*this, QStringLiteral("Corvina"));
-    caption_->watch(*fileList_);
-    caption_->watch(*results_);
+    caption_ = std::make_unique<corvina::app::Caption>(*this, "Corvina");
+    caption_->watch(fileList_->list());
+    caption_->watch(results_->list());
     createControls();
     connectProcedures();
     Form_Load();
@@ -167,6 +172,9 @@ Form1::Form1(QWidget* parent)
 }
 
 Form1::~Form1() {
+    platform::installQtDialogs(nullptr);
+    for (auto& [slot, timer] : timers_)
+        timer->stop();
     setMousePointer(PointerDefault);
 }
 
@@ -232,8 +240,8 @@ void Form1::onClick(QPushButton* button, void (Form1::*procedure)()) {
     connect(button, &QPushButton::clicked, this, [this, procedure] {
         try {
             (this->*procedure)();
-        } catch (const platform::ProgramEnding&) {
-        } catch (const platform::Stopped&) {
+        } catch (const corvina::app::ProgramEnding&) {
+        } catch (const corvina::app::Stopped&) {
             // Every command that can be stopped ends itself; this only keeps
             // a stop from running into the event loop.
         }
@@ -247,7 +255,7 @@ void Form1::connectProcedures() {
     connect(Combo1, &QComboBox::activated, this, [this](int index) {
         try {
             Combo1_Click(index);
-        } catch (const platform::ProgramEnding&) {
+        } catch (const corvina::app::ProgramEnding&) {
         }
     });
     connect(Text1, &QPlainTextEdit::textChanged, this, [this] { startText_ = boxText(Text1); });

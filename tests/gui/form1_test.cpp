@@ -102,7 +102,7 @@ TEST_F(Form1Test, StartUpState) {
     EXPECT_TRUE(window->Check2->isChecked());
     EXPECT_FALSE(window->Check3->isChecked());
     EXPECT_FALSE(window->Check4->isChecked());
-    EXPECT_FALSE(window->BusyFlag);
+    EXPECT_FALSE(window->BusyFlag());
     EXPECT_EQ(window->MousePointer(), PointerDefault);
     EXPECT_EQ(window->font().family(), "Arial");
     EXPECT_TRUE(window->font().bold());
@@ -149,7 +149,7 @@ TEST_F(Form1Test, HelpMessages) {
               "the plain.\r\rand your input is: \rp\rn\r\rthen \r\rai\rlai\r\rwill be extracted.");
     EXPECT_EQ(dialogs.shown[1].text,
               "Questions? Please contact Team Varnhold at " CORVINA_CONTACT_URL);
-    for (const platform::Message& m : dialogs.shown) {
+    for (const scripted::Message& m : dialogs.shown) {
         EXPECT_EQ(m.title, "Corvina");
         EXPECT_EQ(m.icon, platform::Icon::None);
         EXPECT_EQ(m.buttons, platform::Buttons::Ok);
@@ -159,7 +159,7 @@ TEST_F(Form1Test, HelpMessages) {
 TEST_F(Form1Test, HelpWorksWhileARunYields) {
     window->FileList().append(file("a.txt", "(1)"));
     setMarkers("(", ")");
-    platform::setYieldHook([&] { click(window->PushButton11); });
+    corvina::app::setYieldHook([&] { click(window->PushButton11); });
     start();
     EXPECT_TRUE(dialogs.texts().first().startsWith("If one of the files"));
     EXPECT_EQ(dialogs.texts().last(), "Done.");

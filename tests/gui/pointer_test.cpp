@@ -9,7 +9,6 @@
 #include <QScrollBar>
 
 #include "platform/list_view.h"
-#include "shell/error_report.h"
 #include "window_fixture.h"
 
 namespace {
@@ -140,19 +139,19 @@ TEST_F(Pointer, TheHourglassWinsWhileARunWorks) {
     window->FileList().append(file("a.txt", "(1)(2)(3)"));
     setMarkers("(", ")");
     int busyMoves = 0, moves = 0;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         for (const Place& p : places()) {
             p.move();
             ++moves;
             busyMoves += window->MousePointer() == PointerBusy;
         }
     });
-    dialogs.onMessage = [&](const platform::Message&) {
+    dialogs.onMessage = [&](const scripted::Message&) {
         // "Done." comes after the pointer is back.
         EXPECT_EQ(window->MousePointer(), PointerDefault);
     };
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     ASSERT_GT(moves, 0);
     EXPECT_EQ(busyMoves, moves);
     EXPECT_EQ(dialogs.texts(), QStringList({"Done."}));

@@ -33,7 +33,7 @@ class ResultTest : public WindowTest {
     // Runs `action` once, inside the first yield to the event loop: what a
     // user does while a command lets the window breathe.
     void duringFirstYield(std::function<void()> action) {
-        platform::setYieldHook([this, action, done = false]() mutable {
+        corvina::app::setYieldHook([this, action, done = false]() mutable {
             if (done)
                 return;
             done = true;
@@ -41,8 +41,8 @@ class ResultTest : public WindowTest {
         });
     }
     // The error reports shown, in order.
-    std::vector<platform::Message> reports() const {
-        std::vector<platform::Message> out;
+    std::vector<scripted::Message> reports() const {
+        std::vector<scripted::Message> out;
         for (const auto& m : dialogs.shown) {
             if (m.title == QStringLiteral("Application Error"))
                 out.push_back(m);

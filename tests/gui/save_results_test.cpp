@@ -14,7 +14,6 @@
 
 #include "platform/file_system.h"
 #include "result_test_fixture.h"
-#include "shell/error_report.h"
 
 namespace {
 
@@ -293,7 +292,7 @@ TEST_F(SaveResults, ListChangedWhileWriting) {
     EXPECT_TRUE(dialogs.prompts.empty());
     EXPECT_EQ(folderEntries(), QStringList({"out.txt"}));
     // Once it is done, all works again.
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     dialogs.promptAnswers = {"a"};
     click(window->PushButton19);
     EXPECT_EQ(results(), QStringList({"b", "c", "d"}));
@@ -477,7 +476,7 @@ TEST_F(SaveResults, TargetThatVanishes) {
     addResults({"new"});
     const QString asked = file("asked.txt", "old");
     dialogs.answers = {platform::Answer::Yes};
-    dialogs.onMessage = [&](const platform::Message&) { QFile::remove(asked); };
+    dialogs.onMessage = [&](const scripted::Message&) { QFile::remove(asked); };
     save(window->PushButton6, asked);
     dialogs.onMessage = nullptr;
     EXPECT_EQ(contentOf(asked), "new\r\n");

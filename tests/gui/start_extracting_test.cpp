@@ -8,9 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "files/mapped_file.h"
 #include "search/file_search.h"
-#include "shell/error_report.h"
+#include "files/mapped_file.h"
 #include "window_fixture.h"
 
 namespace {
@@ -108,7 +107,7 @@ TEST_F(StartExtracting, PromptsLeaveTheCommandReady) {
     start();
     setMarkers("(", "");
     start();
-    EXPECT_FALSE(window->BusyFlag);
+    EXPECT_FALSE(window->BusyFlag());
     const QString fill = QStringLiteral(
         "Fill out starting text (or character) and fill out ending text (or character).");
     EXPECT_EQ(dialogs.texts(), QStringList({fill, fill}));
@@ -119,7 +118,7 @@ TEST_F(StartExtracting, PromptsLeaveTheCommandReady) {
     setMarkers("(", ")");
     start();
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("No files added."));
-    EXPECT_FALSE(window->BusyFlag);
+    EXPECT_FALSE(window->BusyFlag());
 
     window->FileList().append(file("a.txt", "(1)"));
     start();
@@ -151,7 +150,7 @@ TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
         setOptions(false, false, false, false);
         start();
         QList<int> lines;
-        for (const platform::Message& m : dialogs.shown) {
+        for (const scripted::Message& m : dialogs.shown) {
             if (m.title != QStringLiteral("Application Error"))
                 continue;
             EXPECT_EQ(m.icon, platform::Icon::Warning);
@@ -167,7 +166,7 @@ TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
             EXPECT_EQ(results(), QStringList({"1"})) << c.what;
         }
         EXPECT_EQ(dialogs.texts().last(), kDone) << c.what;
-        EXPECT_FALSE(window->BusyFlag);
+        EXPECT_FALSE(window->BusyFlag());
     }
 }
 
@@ -276,12 +275,12 @@ TEST_F(StartExtracting, ASecondClickDuringARunDoesNothing) {
     setMarkers("(", ")");
     setOptions(false, false, true, false);
     bool sawBusy = false;
-    platform::setYieldHook([&] {
-        sawBusy = sawBusy || (window->BusyFlag && window->MousePointer() == PointerBusy);
+    corvina::app::setYieldHook([&] {
+        sawBusy = sawBusy || (window->BusyFlag() && window->MousePointer() == PointerBusy);
         start();
     });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     EXPECT_TRUE(sawBusy);
     EXPECT_EQ(results(), QStringList({"1", "2", "3"}));
     EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
@@ -299,14 +298,14 @@ TEST_F(StartExtracting, TheFileListStaysWhileTheRunReadsIt) {
     // does nothing, so the run still reads both files.
     dialogs.promptAnswers = {"a.txt"};
     bool clicked = false;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         if (!clicked && window->Results().count() == 1) {
             clicked = true;
             click(window->PushButton3);
         }
     });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(results(), QStringList({"1", "2", "3"}));
     EXPECT_EQ(window->FileList().count(), 2);
@@ -322,7 +321,7 @@ TEST_F(StartExtracting, EditsDuringARunCountFromTheNextRun) {
     window->FileList().append(b);
     setMarkers("(", ")");
     setOptions(false, false, false, false);
-    platform::setYieldHook([&, edited = false]() mutable {
+    corvina::app::setYieldHook([&, edited = false]() mutable {
         if (edited || window->Results().count() != 1)
             return;  // after the first pair
         edited = true;
@@ -330,7 +329,7 @@ TEST_F(StartExtracting, EditsDuringARunCountFromTheNextRun) {
         setOptions(true, true, true, true);
     });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     // x, y and the four ticks as they were when the run started: the second
     // "1" is a duplicate, and nothing carries x, y or a file name.
     EXPECT_EQ(results(), QStringList({"1", "2", "4"}));
@@ -374,12 +373,12 @@ TEST_F(StartExtracting, ALongResultIsReadFromItsFileAgain) {
 TEST_F(StartExtracting, ClosingTheWindowStopsTheRun) {
     window->FileList().append(file("a.txt", "(1)(2)(3)"));
     setMarkers("(", ")");
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         if (window->Results().count() == 1)
             window->close();
     });
     start();
-    EXPECT_TRUE(platform::programEnding());
+    EXPECT_TRUE(corvina::app::programEnding());
     EXPECT_EQ(window->Results().count(), 1);
     EXPECT_TRUE(dialogs.texts().isEmpty());  // no "Done."
 }

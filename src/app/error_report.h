@@ -3,19 +3,21 @@
 // follows: report the failed step with the number of the last numbered line
 // passed, then go on with the next step.
 
-#include <QString>
 #include <exception>
+#include <string>
 
-#include "platform/event_loop.h"
-#include "platform/work.h"
+#include "app/event_loop.h"
+#include "app/work.h"
 
-class QWidget;
+namespace corvina::app {
 
-// Shows "description CR LF location at line N CR CR Please email ...".
+// Shows "description CR LF location at line N CR CR Please email ...",
+// titled "Application Error", with the exclamation icon and OK alone.
 // Closed with Escape while a command is at work, it also stops that
 // command, which shows no more reports on its way to the stop.
-void ErrorReport(QWidget* parent, const QString& location, int line, const QString& description);
-QString composeErrorReport(const QString& location, int line, const QString& description);
+void ErrorReport(const std::string& location, int line, const std::string& description);
+std::string composeErrorReport(const std::string& location, int line,
+                               const std::string& description);
 
 // One running procedure with its error report armed. Each numbered line runs
 // through at() or test(): a failure in it (or in anything it calls) is
@@ -23,21 +25,21 @@ QString composeErrorReport(const QString& location, int line, const QString& des
 // carries on with its next line.
 class Procedure {
   public:
-    Procedure(QWidget* window, const char* location) : window_(window), location_(location) {}
+    explicit Procedure(const char* location) : location_(location) {}
 
     template <class Step>
     void at(int line, Step&& step) {
         line_ = line;
         try {
             step();
-        } catch (const platform::ProgramEnding&) {
+        } catch (const ProgramEnding&) {
             throw;
-        } catch (const platform::Stopped&) {
+        } catch (const Stopped&) {
             throw;  // the command ends as the user asked
         } catch (const std::exception& e) {
-            report(QString::fromLocal8Bit(e.what()));
+            report(e.what());
         } catch (...) {
-            report(QStringLiteral("Unknown error"));
+            report("Unknown error");
         }
     }
 
@@ -53,9 +55,10 @@ class Procedure {
     int line() const { return line_; }
 
   private:
-    void report(const QString& description) { ErrorReport(window_, location_, line_, description); }
+    void report(const std::string& description) { ErrorReport(location_, line_, description); }
 
-    QWidget* window_;
-    QString location_;
+    std::string location_;
     int line_ = 0;
 };
+
+}  // namespace corvina::app
