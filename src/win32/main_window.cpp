@@ -167,22 +167,23 @@ void MainWindow::createToolTips() {
                             CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
     SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, twipsToPixels(6000));
-    // Each list's tip shows over its rows and over its header, whose divider
-    // is what the tip is about.
-    auto add = [this](HWND tool, const std::wstring& text) {
+    // Each list's rows show its hint; its header, how many entries it holds
+    // (asked for when the tip shows, so it is always current).
+    auto add = [this](HWND tool, const wchar_t* text) {
         TOOLINFOW info{};
         info.cbSize = sizeof info;
         info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         info.hwnd = window_;
         info.uId = reinterpret_cast<UINT_PTR>(tool);
-        info.lpszText = const_cast<wchar_t*>(text.c_str());
+        info.lpszText = const_cast<wchar_t*>(text);
         SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     };
-    const std::wstring fileTip = wide(kFileListTip), resultTip = wide(kResultListTip);
-    add(list1_.handle(), fileTip);
-    add(list1_.header(), fileTip);
-    add(list2_.handle(), resultTip);
-    add(list2_.header(), resultTip);
+    fileTip_ = wide(kFileListTip);
+    resultTip_ = wide(kResultListTip);
+    add(list1_.handle(), fileTip_.c_str());
+    add(list2_.handle(), resultTip_.c_str());
+    add(list1_.header(), LPSTR_TEXTCALLBACKW);
+    add(list2_.header(), LPSTR_TEXTCALLBACKW);
 }
 
 void MainWindow::show(int how) {
@@ -225,6 +226,39 @@ void MainWindow::setCaption(const std::wstring& caption) {
     SetWindowTextW(window_, caption.c_str());
 }
 
+void MainWindow::setColumnTitle(ControlId id, const std::wstring& title) {
+    ListView& view = list(id);
+    if (Header_GetItemCount(view.header()) == 0) {
+        view.addColumn(title, twipsToPixels(kColumnWidth));
+        return;
+    }
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = const_cast<wchar_t*>(title.c_str());
+    SendMessageW(view.handle(), LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+}
+
+void MainWindow::later(int slot, int ms, std::function<void()> callback) {
+    const UINT_PTR timer = 100 + static_cast<UINT_PTR>(slot);
+    if (!callback) {
+        timers_.erase(slot);
+        KillTimer(window_, timer);
+        return;
+    }
+    timers_[slot] = std::move(callback);
+    SetTimer(window_, timer, static_cast<UINT>(ms > 0 ? ms : 1), nullptr);
+}
+
+void MainWindow::close() {
+    quitting_ = true;
+    if (window_ != nullptr)
+        DestroyWindow(window_);
+}
+
+void MainWindow::clearComboItems() {
+    SendMessageW(control(IdCombo1), CB_RESETCONTENT, 0, 0);
+}
+
 void MainWindow::addComboItem(const std::wstring& text) {
     SendMessageW(control(IdCombo1), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -240,6 +274,10 @@ int MainWindow::comboIndex() const {
 void MainWindow::setPointer(Pointer pointer) {
     pointer_ = pointer;
     // The hourglass shows at once, not at the next move of the mouse.
+    refreshPointer();
+}
+
+void MainWindow::refreshPointer() {
     POINT at{};
     GetCursorPos(&at);
     HWND under = WindowFromPoint(at);
@@ -284,6 +322,13 @@ bool MainWindow::setCursorFor(HWND over, UINT mouseMessage) {
 }
 
 bool MainWindow::notify(NMHDR* header, LRESULT& result) {
+    if (header->code == TTN_GETDISPINFOW && header->hwndFrom == tips_) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+        const auto tool = reinterpret_cast<HWND>(header->idFrom);
+        tip_ = events_.headerTip(tool == list1_.header() ? IdListView1 : IdListView2);
+        info->lpszText = tip_.data();
+        return true;
+    }
     const auto id = static_cast<ControlId>(header->idFrom);
     if (id != IdListView1 && id != IdListView2)
         return false;
@@ -364,12 +409,22 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // Frames, check boxes and the label stand on the white window.
             SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
             return reinterpret_cast<LRESULT>(white_);
+        case WM_TIMER: {
+            const int slot = static_cast<int>(wParam) - 100;
+            KillTimer(window_, wParam);
+            auto waiting = timers_.find(slot);
+            if (waiting != timers_.end()) {
+                std::function<void()> callback = std::move(waiting->second);
+                timers_.erase(waiting);
+                callback();
+            }
+            return 0;
+        }
         case WM_CLOSE:
             // Closing ends the program at once: a command that is yielding
             // stops where it is.
             events_.closing();
-            quitting_ = true;
-            DestroyWindow(window_);
+            close();
             return 0;
         case WM_DESTROY:
             window_ = nullptr;

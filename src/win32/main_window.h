@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ class WindowEvents {
     virtual void filesDropped(const std::vector<std::wstring>& paths) = 0;
     virtual void escape() = 0;
     virtual void closing() = 0;
+    // The tool tip of a list's header, asked each time it shows.
+    virtual std::wstring headerTip(ControlId list) = 0;
 };
 
 // The pointers the window shows over itself.
@@ -61,7 +65,11 @@ class MainWindow {
     bool checked(ControlId id) const;
     void setChecked(ControlId id, bool on);
     void setCaption(const std::wstring& caption);
+    // Sets the one column's title, making the column (kColumnWidth wide)
+    // when the list has none yet.
+    void setColumnTitle(ControlId list, const std::wstring& title);
     ListView& list(ControlId id) { return id == IdListView1 ? list1_ : list2_; }
+    void clearComboItems();
     void addComboItem(const std::wstring& text);
     void setComboIndex(int index);
     int comboIndex() const;
@@ -69,8 +77,15 @@ class MainWindow {
     // program when there is one).
     void setPointer(Pointer pointer);
     void setPointerPicture(HCURSOR picture) { hand_ = picture; }
+    // Shows the window pointer again where the mouse is (after a dialog).
+    void refreshPointer();
     void setListPointer(Pointer pointer, HCURSOR picture = nullptr);
     int twipsToPixels(int twips) const { return MulDiv(twips, dpi_, 1440); }
+    // Runs `callback` once, `ms` milliseconds from now, from the message
+    // loop; the same slot again replaces it, an empty callback cancels it.
+    void later(int slot, int ms, std::function<void()> callback);
+    // Closes the window and ends the message loop.
+    void close();
 
     // Hands out the messages that wait, as the message loop does; false once
     // the program is to end (WM_QUIT came).
@@ -103,6 +118,8 @@ class MainWindow {
     ListView list1_, list2_;
     int dpi_ = 96;
     bool quitting_ = false;
+    std::map<int, std::function<void()>> timers_;
+    std::wstring fileTip_, resultTip_, tip_;
 };
 
 }  // namespace corvina::win32
