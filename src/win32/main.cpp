@@ -26,6 +26,7 @@ class NoEvents : public WindowEvents {
     void filesDropped(const std::vector<std::wstring>&) override {}
     void escape() override {}
     void closing() override {}
+    std::wstring headerTip(ControlId) override { return {}; }
 };
 
 }  // namespace
