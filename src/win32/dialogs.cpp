@@ -106,9 +106,10 @@ int CALLBACK startAt(HWND browser, UINT message, LPARAM, LPARAM folder) {
 
 }  // namespace
 
+// The program has called OleInitialize (main.cpp): the browser of the newer
+// style needs it.
 std::wstring browseForFolder(HWND owner, const std::wstring& title,
                              const std::wstring& startFolder) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     BROWSEINFOW info{};
     info.hwndOwner = owner;
     info.lpszTitle = title.c_str();
@@ -124,8 +125,6 @@ std::wstring browseForFolder(HWND owner, const std::wstring& title,
             chosen = path;
         CoTaskMemFree(list);
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
     return chosen;
 }
 
