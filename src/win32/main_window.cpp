@@ -135,7 +135,9 @@ void MainWindow::createControls() {
                 break;
             case Kind::Combo:
                 windowClass = WC_COMBOBOXW;
-                style |= WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL;
+                // Drawn by the window, for the line above the last entry.
+                style |= WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL | CBS_OWNERDRAWFIXED |
+                         CBS_HASSTRINGS;
                 height = twipsToPixels(c.height) * 12;  // room for the list that drops down
                 break;
         }
@@ -404,6 +406,20 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (setCursorFor(reinterpret_cast<HWND>(wParam), HIWORD(lParam)))
                 return TRUE;
             break;
+        case WM_MEASUREITEM: {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (item->CtlType != ODT_COMBOBOX)
+                break;
+            item->itemHeight = static_cast<UINT>(twipsToPixels(255));
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlType != ODT_COMBOBOX)
+                break;
+            drawComboItem(*item);
+            return TRUE;
+        }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             // Frames, check boxes and the label stand on the white window.
@@ -498,6 +514,37 @@ LRESULT MainWindow::handleList(HWND list, UINT message, WPARAM wParam, LPARAM lP
             break;
     }
     return DefSubclassProc(list, message, wParam, lParam);
+}
+
+// "Read files as": each entry, and a line above the last one ("Other code
+// page..."), which is not an encoding of the list but asks for one.
+void MainWindow::drawComboItem(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    const int count = static_cast<int>(SendMessageW(item.hwndItem, CB_GETCOUNT, 0, 0));
+    const bool inList = (item.itemState & ODS_COMBOBOXEDIT) == 0;
+    if (inList && count > 1 && static_cast<int>(item.itemID) == count - 1) {
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, r.left, r.top, nullptr);
+        LineTo(dc, r.right, r.top);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    const int length =
+        static_cast<int>(SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0));
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+    SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    r.left += 3;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 bool MainWindow::takeKey(const MSG& message) {

@@ -102,6 +102,7 @@ class MainWindow {
     void createToolTips();
     bool notify(NMHDR* header, LRESULT& result);
     bool setCursorFor(HWND over, UINT mouseMessage);
+    void drawComboItem(const DRAWITEMSTRUCT& item);
     // Keys the window takes before the control with the focus: Escape,
     // Ctrl+Z in a list, Enter and Tab in the text boxes.
     bool takeKey(const MSG& message);
