@@ -36,8 +36,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     MainWindow window(events);
     if (!window.create(instance))
         return 1;
-    window.list(IdListView1).addColumn(L"File(s)", window.twipsToPixels(kColumnWidth));
-    window.list(IdListView2).addColumn(L"Results", window.twipsToPixels(kColumnWidth));
+    window.list(IdListView1)
+        .addColumn(L"File(s)", window.twipsToPixels(corvina::app::kColumnWidth));
+    window.list(IdListView2)
+        .addColumn(L"Results", window.twipsToPixels(corvina::app::kColumnWidth));
     window.show(show);
     return window.run();
 }

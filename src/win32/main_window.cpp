@@ -19,27 +19,16 @@ HFONT arialBold(int dpi, int hundredthsOfPoint) {
                        DEFAULT_PITCH | FF_SWISS, L"Arial");
 }
 
-const Control* findControl(ControlId id) {
-    for (const Control& c : kControls) {
-        if (c.id == id)
-            return &c;
-    }
-    return nullptr;
-}
-
 // Where a control sits in the window, in twips: its container's place
 // added to its own.
-RECT placeOf(const Control& c) {
+RECT placeInWindow(const app::ControlPlace& c) {
     int left = c.left, top = c.top;
-    if (const Control* container = findControl(c.container)) {
-        left += container->left;
-        top += container->top;
+    if (c.container != nullptr) {
+        const app::ControlPlace& container = app::kControls[app::controlIndex(c.container)];
+        left += container.left;
+        top += container.top;
     }
     return {left, top, left + c.width, top + c.height};
-}
-
-bool isButton(ControlId id) {
-    return id >= IdPushButton1 && id <= IdPushButton22;
 }
 
 }  // namespace
@@ -88,7 +77,7 @@ bool MainWindow::create(HINSTANCE instance) {
     // Children are not clipped out of the white background: the frames
     // paint only their border, so the window paints what lies inside them.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT frame{0, 0, twipsToPixels(kClientWidth), twipsToPixels(kClientHeight)};
+    RECT frame{0, 0, twipsToPixels(app::kClientWidth), twipsToPixels(app::kClientHeight)};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     window_ = CreateWindowExW(0, kWindowClass, L"Corvina", style, CW_USEDEFAULT, CW_USEDEFAULT,
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
@@ -102,38 +91,39 @@ bool MainWindow::create(HINSTANCE instance) {
 
 void MainWindow::createControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    for (const Control& c : kControls) {
-        const RECT r = placeOf(c);
+    for (const app::ControlPlace& c : app::kControls) {
+        const ControlId id = controlId(c.name);
+        const RECT r = placeInWindow(c);
         const wchar_t* windowClass = WC_BUTTONW;
         DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
         DWORD extended = 0;
         int height = twipsToPixels(c.height);
         switch (c.kind) {
-            case Kind::List:
+            case app::ControlKind::List:
                 windowClass = WC_LISTVIEWW;
                 style |= WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
                          LVS_SINGLESEL | LVS_NOSORTHEADER;
                 extended = WS_EX_CLIENTEDGE;
                 break;
-            case Kind::Button:
+            case app::ControlKind::Button:
                 style |= WS_TABSTOP | BS_PUSHBUTTON;
                 break;
-            case Kind::Check:
+            case app::ControlKind::Check:
                 style |= WS_TABSTOP | BS_AUTOCHECKBOX;
                 break;
-            case Kind::Text:
+            case app::ControlKind::Text:
                 windowClass = WC_EDITW;
                 style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL;
                 extended = WS_EX_CLIENTEDGE;
                 break;
-            case Kind::Frame:
+            case app::ControlKind::Frame:
                 style |= BS_GROUPBOX;
                 break;
-            case Kind::Label:
+            case app::ControlKind::Label:
                 windowClass = WC_STATICW;
                 style |= SS_LEFT;
                 break;
-            case Kind::Combo:
+            case app::ControlKind::Combo:
                 windowClass = WC_COMBOBOXW;
                 // Drawn by the window, for the line above the last entry.
                 style |= WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL | CBS_OWNERDRAWFIXED |
@@ -144,20 +134,22 @@ void MainWindow::createControls() {
         HWND w = CreateWindowExW(
             extended, windowClass, wide(c.caption).c_str(), style, twipsToPixels(r.left),
             twipsToPixels(r.top), twipsToPixels(c.width), height, window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
-        SendMessageW(w, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(c.kind == Kind::Button ? buttonFont_ : font_), FALSE);
-        if (c.kind == Kind::List) {
-            ListView& view = list(c.id);
-            view.attach(w, c.id == IdListView2);
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        SendMessageW(
+            w, WM_SETFONT,
+            reinterpret_cast<WPARAM>(c.kind == app::ControlKind::Button ? buttonFont_ : font_),
+            FALSE);
+        if (c.kind == app::ControlKind::List) {
+            ListView& view = list(id);
+            view.attach(w, id == IdListView2);
             SetWindowSubclass(w, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
         }
     }
     // Frames were made in their tab place; they go to the bottom, so that
     // what they hold paints over them.
-    for (const Control& c : kControls) {
-        if (c.kind == Kind::Frame)
-            SetWindowPos(control(c.id), HWND_BOTTOM, 0, 0, 0, 0,
+    for (const app::ControlPlace& c : app::kControls) {
+        if (c.kind == app::ControlKind::Frame)
+            SetWindowPos(control(controlId(c.name)), HWND_BOTTOM, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     DragAcceptFiles(control(IdListView1), TRUE);
@@ -180,8 +172,8 @@ void MainWindow::createToolTips() {
         info.lpszText = const_cast<wchar_t*>(text);
         SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     };
-    fileTip_ = wide(kFileListTip);
-    resultTip_ = wide(kResultListTip);
+    fileTip_ = wide(app::kFileListTip);
+    resultTip_ = wide(app::kResultListTip);
     add(list1_.handle(), fileTip_.c_str());
     add(list2_.handle(), resultTip_.c_str());
     add(list1_.header(), LPSTR_TEXTCALLBACKW);
@@ -231,7 +223,7 @@ void MainWindow::setCaption(const std::wstring& caption) {
 void MainWindow::setColumnTitle(ControlId id, const std::wstring& title) {
     ListView& view = list(id);
     if (Header_GetItemCount(view.header()) == 0) {
-        view.addColumn(title, twipsToPixels(kColumnWidth));
+        view.addColumn(title, twipsToPixels(app::kColumnWidth));
         return;
     }
     LVCOLUMNW column{};
@@ -386,9 +378,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND: {
             const auto id = static_cast<ControlId>(LOWORD(wParam));
             const UINT code = HIWORD(wParam);
-            if (isButton(id) && code == BN_CLICKED)
+            if (isKind(id, app::ControlKind::Button) && code == BN_CLICKED)
                 events_.clicked(id);
-            else if (id >= IdCheck1 && id <= IdCheck4 && code == BN_CLICKED)
+            else if (isKind(id, app::ControlKind::Check) && code == BN_CLICKED)
                 events_.checkChanged(id);
             else if ((id == IdText1 || id == IdText2) && code == EN_CHANGE)
                 events_.textChanged(id);
