@@ -271,6 +271,11 @@ void MainWindow::setPointer(Pointer pointer) {
     refreshPointer();
 }
 
+void MainWindow::setDialogOpen(bool open) {
+    dialogs_ += open ? 1 : -1;
+    refreshPointer();
+}
+
 void MainWindow::refreshPointer() {
     POINT at{};
     GetCursorPos(&at);
@@ -298,7 +303,9 @@ bool MainWindow::setCursorFor(HWND over, UINT mouseMessage) {
     if (mouseMessage == WM_MOUSEMOVE)
         events_.pointerMoved(id);
     HCURSOR shown = nullptr;
-    if (pointer_ == Pointer::Busy) {
+    if (dialogs_ > 0) {
+        shown = LoadCursorW(nullptr, IDC_ARROW);
+    } else if (pointer_ == Pointer::Busy) {
         shown = LoadCursorW(nullptr, IDC_WAIT);
     } else if (id == IdText1 || id == IdText2 || id == IdCombo1) {
         return false;  // the box's own pointer

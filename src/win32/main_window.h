@@ -77,8 +77,9 @@ class MainWindow {
     // program when there is one).
     void setPointer(Pointer pointer);
     void setPointerPicture(HCURSOR picture) { hand_ = picture; }
-    // Shows the window pointer again where the mouse is (after a dialog).
-    void refreshPointer();
+    // While a modal dialog waits, the window shows the ordinary pointer,
+    // whatever its own pointer is.
+    void setDialogOpen(bool open);
     void setListPointer(Pointer pointer, HCURSOR picture = nullptr);
     int twipsToPixels(int twips) const { return MulDiv(twips, dpi_, 1440); }
     // Runs `callback` once, `ms` milliseconds from now, from the message
@@ -102,6 +103,7 @@ class MainWindow {
     void createToolTips();
     bool notify(NMHDR* header, LRESULT& result);
     bool setCursorFor(HWND over, UINT mouseMessage);
+    void refreshPointer();
     void drawComboItem(const DRAWITEMSTRUCT& item);
     // Keys the window takes before the control with the focus: Escape,
     // Ctrl+Z in a list, Enter and Tab in the text boxes.
@@ -119,6 +121,7 @@ class MainWindow {
     ListView list1_, list2_;
     int dpi_ = 96;
     bool quitting_ = false;
+    int dialogs_ = 0;
     std::map<int, std::function<void()>> timers_;
     std::wstring fileTip_, resultTip_, tip_;
 };
