@@ -30,13 +30,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/count_text.h"
+#include "app/event_loop.h"
 #include "extraction/read_file.h"
 #include "file_search.h"
-#include "lists/count_text.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
 #include "shell/caption.h"
@@ -84,8 +84,9 @@ QString readingStatus(const corvina::FileSearch* search, const QString& path) {
         return QStringLiteral(" \u00B7 reading ") + name;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     return QStringLiteral(" \u00B7 ") +
-           percentOf(static_cast<long long>(std::min(search->searchedTo(), size)),
-                     static_cast<long long>(size)) +
+           QString::fromStdString(
+               corvina::app::percentOf(static_cast<long long>(std::min(search->searchedTo(), size)),
+                                       static_cast<long long>(size))) +
            QStringLiteral(" of ") + name;
 }
 
@@ -166,17 +167,19 @@ void Form1::PushButton4_Click() {
     const corvina::FileSearch* reading = nullptr;
     p.at(120, [&] { n = FileList().count(); });
     auto filesRead = [&] {
-        return groupedNumber(done) + QStringLiteral(" of ") + countOf(n, "file", "files");
+        return QString::fromStdString(corvina::app::groupedNumber(done)) + QStringLiteral(" of ") +
+               QString::fromStdString(corvina::app::countOf(n, "file", "files"));
     };
     CommandProgress progress(*this, [&] {
         return filesRead() + readingStatus(reading, name) + QStringLiteral(" \u00B7 ") +
-               countOf(Results().count(), "result", "results");
+               QString::fromStdString(
+                   corvina::app::countOf(Results().count(), "result", "results"));
     });
     bool stopped = false;
     try {
         for (int i = 1; i <= n; ++i) {
             // Escape on a report of the file before stops here.
-            platform::stopIfAsked();
+            corvina::app::stopIfAsked();
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
             std::unique_ptr<corvina::FileSearch> search;
@@ -195,7 +198,7 @@ void Form1::PushButton4_Click() {
             closeReadFile(this, name, search);
             done = i;
         }
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: what was found so far stays, and the run ends as usual.
         stopped = true;
         reading = nullptr;
@@ -205,10 +208,12 @@ void Form1::PushButton4_Click() {
         Results().showNewRows();
         setMousePointer(PointerDefault);
         progress.finish();
-        const QString found = countOf(Results().count(), "result", "results");
-        caption().showNote(stopped
-                               ? found + QStringLiteral(" \u00B7 stopped after ") + filesRead()
-                               : found + QStringLiteral(" from ") + countOf(done, "file", "files"));
+        const QString found =
+            QString::fromStdString(corvina::app::countOf(Results().count(), "result", "results"));
+        caption().showNote(
+            stopped ? found + QStringLiteral(" \u00B7 stopped after ") + filesRead()
+                    : found + QStringLiteral(" from ") +
+                          QString::fromStdString(corvina::app::countOf(done, "file", "files")));
     });
     p.at(180, [&] {
         platform::messageBox(
@@ -227,10 +232,10 @@ void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
     for (;;) {
         // Each pass gives the window its chance first.
         p.at(136, [&] {
-            if (!platform::yieldDue())
+            if (!corvina::app::yieldDue())
                 return;
             Results().showNewRows();
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
         });
         corvina::FoundPair pair;
         corvina::SearchStep step = corvina::SearchStep::Finished;

@@ -57,7 +57,7 @@ void Form1::PushButton5_Click() {
                                        ? QStringLiteral("no files")
                                        : "no " + pattern.mid(1) + " files") +
                                   " found in " + folder);
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: the files listed so far stay.
         progress.stopped(QStringLiteral("scan"));
     }

@@ -8,7 +8,7 @@
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
 #include "lists/file_list_model.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "shell/caption.h"
 #include "shell/form1.h"
 
@@ -94,7 +94,7 @@ void Form1::ListView1_DragDrop(const QMimeData* data) {
         [this, paths] {
             try {
                 addDroppedPaths(paths);
-            } catch (const platform::ProgramEnding&) {
+            } catch (const corvina::app::ProgramEnding&) {
             }
         },
         Qt::QueuedConnection);
@@ -117,7 +117,7 @@ void Form1::addDroppedPaths(const QStringList& paths) {
             // has no report of its own.
             addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
         }
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: the files listed so far stay.
         progress.stopped(QStringLiteral("scan"));
         return;

@@ -8,7 +8,7 @@
 #include <QShortcut>
 
 #include "lists/file_list_model.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
 
@@ -23,7 +23,7 @@ class ListView1Events : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         try {
             return handle(watched, event);
-        } catch (const platform::ProgramEnding&) {
+        } catch (const corvina::app::ProgramEnding&) {
             return true;
         }
     }

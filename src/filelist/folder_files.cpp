@@ -5,7 +5,7 @@
 
 #include "folder_scan.h"
 #include "lists/file_list_model.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "platform/file_system.h"
 #include "shell/error_report.h"
 #include "shell/form1.h"
@@ -48,9 +48,9 @@ void addFolderFiles(Form1& window, const QString& folder, const QString& pattern
     Procedure walk(&window, "in Dunmore2021/08/31.AddFolder.GetSubDirectories2016 ");
     corvina::ScanHooks hooks;
     hooks.yield = [&] {
-        if (platform::yieldDue()) {
+        if (corvina::app::yieldDue()) {
             flush();
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
         }
     };
     // The step that reads a folder's sub-folders. A folder that may not be

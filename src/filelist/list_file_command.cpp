@@ -11,7 +11,7 @@
 #include "mapped_file.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "platform/file_system.h"
 #include "shell/caption.h"
 #include "shell/error_report.h"
@@ -38,7 +38,7 @@ bool Form1::LoadListFile(FileListModel& list, const QString& path) {
         if (items.size() == kBatch || i + 1 == lines.size()) {
             list.appendAll(items);
             items.clear();
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
         }
     }
     // What was read before a failed read stays listed; the failure is told.
@@ -88,7 +88,7 @@ void Form1::PushButton21_Click() {
                 });
             }
         }
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: the entries listed so far stay.
         progress.stopped(QStringLiteral("list"));
         return;

@@ -1,6 +1,6 @@
 #include "filelist/listing_progress.h"
 
-#include "lists/count_text.h"
+#include "app/count_text.h"
 #include "lists/file_list_model.h"
 #include "shell/caption.h"
 #include "shell/form1.h"
@@ -11,7 +11,8 @@ ListingProgress::ListingProgress(Form1& window, const QString& doing, const QStr
       progress_(window, [this, doing, done] { return doing + added() + done; }) {}
 
 QString ListingProgress::added() const {
-    return countOf(window_.FileList().count() - before_, "file", "files");
+    return QString::fromStdString(
+        corvina::app::countOf(window_.FileList().count() - before_, "file", "files"));
 }
 
 bool ListingProgress::addedNone() const {

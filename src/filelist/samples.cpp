@@ -9,7 +9,7 @@
 #include "folder_scan.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/open_folder.h"
 #include "platform/settings_store.h"
@@ -36,7 +36,7 @@ std::string bytesOf(const QString& stored) {
     return stored.toLatin1().toStdString();
 }
 
-const std::function<void()> yield = [] { platform::yieldToEventLoop(); };
+const std::function<void()> yield = [] { corvina::app::yieldToEventLoop(); };
 
 // The plain form of the list: this program's sample files, joined by "|".
 std::string listedSamples() {

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "lists/removal_history.h"
+#include "app/removal_history.h"
 #include "platform/list_view.h"
 
 class FileListModel : public platform::TextListModel {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/removal_history.h"
-#include "platform/large_pages.h"
+#include "app/removal_history.h"
+#include "app/large_pages.h"
 #include "platform/list_view.h"
 #include "result_encodings.h"
 #include "result_store.h"
@@ -97,12 +97,12 @@ class ResultList : public platform::TextListModel {
     // that costs little to fill (a million results are tens of megabytes);
     // a cleared list is moved aside whole.
     struct Removal {
-        platform::LargeVector<char> bytes;  // the rows' texts, one after another
-        platform::LargeVector<std::uint64_t> ends;
-        platform::LargeVector<unsigned char> checked;
-        platform::LargeVector<EncodingId> encodingOf;
-        platform::LargeVector<std::uint32_t> fileOf;
-        platform::LargeVector<int> positions;
+        corvina::app::LargeVector<char> bytes;  // the rows' texts, one after another
+        corvina::app::LargeVector<std::uint64_t> ends;
+        corvina::app::LargeVector<unsigned char> checked;
+        corvina::app::LargeVector<EncodingId> encodingOf;
+        corvina::app::LargeVector<std::uint32_t> fileOf;
+        corvina::app::LargeVector<int> positions;
         bool whole = false;  // the list was cleared: the rest is empty
         corvina::ResultStore wholeStore;
         std::vector<unsigned char> wholeChecked;

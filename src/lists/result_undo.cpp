@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "lists/result_list.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 
 std::string_view ResultList::Removal::row(std::size_t k) const {
     const std::size_t begin = k == 0 ? 0 : ends[k - 1];
@@ -28,7 +28,7 @@ void ResultList::remember(const std::vector<int>& ascending) {
     for (int p : removal.positions) {
         // A million rows take a while to set aside: the window breathes
         // meanwhile, as it did while the filter looked for them.
-        platform::yieldToEventLoop();
+        corvina::app::yieldToEventLoop();
         const auto row = static_cast<std::size_t>(p);
         const std::string_view text = store_.at(row);
         removal.bytes.insert(removal.bytes.end(), text.begin(), text.end());

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lists/count_text.h"
+#include "app/count_text.h"
+#include "app/event_loop.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/list_view.h"
 #include "result_formats.h"
 #include "results/list_items.h"
@@ -48,7 +48,7 @@ void Form1::PushButton10_Click() {
             CopyListViewToClipboard(ListView2);
             copied = true;
         });
-    } catch (const platform::Stopped&) {
+    } catch (const corvina::app::Stopped&) {
         // Escape: nothing was put on the clipboard, so nothing is confirmed.
         caption().showBriefly(QStringLiteral("copy stopped: the clipboard was left as it was"));
         return;
@@ -73,7 +73,8 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
     // Two passes over the rows: the widths, then the text.
     long long passed = 0;
     CommandProgress progress(*this, [&] {
-        return QStringLiteral("copying: ") + percentOf(passed, 2LL * items.count());
+        return QStringLiteral("copying: ") +
+               QString::fromStdString(corvina::app::percentOf(passed, 2LL * items.count()));
     });
     // Widths count every row, ticked or not.
     std::vector<std::size_t> widths;
@@ -81,7 +82,7 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
         std::size_t width = 0;
         for (int r = 0; r < items.count(); ++r) {
             passed += k == 0 ? 1 : 0;
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
             width = std::max(width, corvina::characterCount(items.text(r, k)));
         }
         widths.push_back(width);
@@ -95,11 +96,11 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
     const int n = items.count();
     for (int r = 0; r < n; ++r) {
         ++passed;
-        platform::yieldToEventLoop();
+        corvina::app::yieldToEventLoop();
         if (!items.isChecked(r))
             continue;
         for (int k = 0; k < columns; ++k) {
-            platform::yieldToEventLoop();
+            corvina::app::yieldToEventLoop();
             const auto cell = static_cast<std::size_t>(k);
             cells[cell].assign(items.text(r, k));
             row[cell] = cells[cell];

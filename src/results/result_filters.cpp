@@ -10,10 +10,10 @@
 
 #include <algorithm>
 
-#include "lists/count_text.h"
+#include "app/count_text.h"
+#include "app/event_loop.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/list_view.h"
 #include "results/busy_pointer.h"
 #include "results/list_items.h"
@@ -53,7 +53,7 @@ void filterCommand(Form1& window, const char* location, platform::ListView* list
                 else
                     window.RemoveItemsNotContaining(list, answer);
             });
-        } catch (const platform::Stopped&) {
+        } catch (const corvina::app::Stopped&) {
             // Escape: the list stays whole.
         }
     }
@@ -80,10 +80,12 @@ void removeItems(Form1& window, platform::ListView* list, const QString& text, b
     std::vector<int> removal;
     const int n = items.count();
     int i = 0;
-    CommandProgress progress(window,
-                             [&] { return QStringLiteral("filtering: ") + percentOf(i, n); });
+    CommandProgress progress(window, [&] {
+        return QStringLiteral("filtering: ") +
+               QString::fromStdString(corvina::app::percentOf(i, n));
+    });
     for (; i < n; ++i) {
-        platform::yieldToEventLoop();
+        corvina::app::yieldToEventLoop();
         if (filter.foundIn(items.text(i)) == containing)
             removal.push_back(i);
     }

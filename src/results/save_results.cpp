@@ -21,10 +21,10 @@
 
 #include <string>
 
-#include "lists/count_text.h"
+#include "app/count_text.h"
+#include "app/event_loop.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "record_formats.h"
@@ -116,7 +116,9 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             file.write(kCsvHead);
     });
     int i = 0, n = 0;
-    CommandProgress progress(window, [&] { return QStringLiteral("saving: ") + percentOf(i, n); });
+    CommandProgress progress(window, [&] {
+        return QStringLiteral("saving: ") + QString::fromStdString(corvina::app::percentOf(i, n));
+    });
     bool stopped = false;
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results
@@ -134,7 +136,7 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         std::string encoded, bytes;
         try {
             for (i = 0; i < n; ++i) {
-                p.at(130, [&] { platform::yieldToEventLoop(); });
+                p.at(130, [&] { corvina::app::yieldToEventLoop(); });
                 p.at(132, [&] {
                     if (csv) {
                         bytes.clear();
@@ -151,7 +153,7 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             }
             if (comma)
                 p.at(134, [&] { file.write(corvina::savedEnding(form)); });
-        } catch (const platform::Stopped&) {
+        } catch (const corvina::app::Stopped&) {
             // Escape: the file is not put in place, so an old one stays as
             // it was.
             stopped = true;

@@ -26,7 +26,7 @@ void CommandProgress::finish() {
         return;
     // A command that started inside another one's yield hands the caption
     // back to the one around it.
-    for (platform::Work* w = outer(); w != nullptr; w = w->outer()) {
+    for (corvina::app::Work* w = outer(); w != nullptr; w = w->outer()) {
         auto* around = dynamic_cast<CommandProgress*>(w);
         if (around != nullptr && around->showing_ && !around->finished_) {
             window_.caption().showProgress(around->describe_());
@@ -52,7 +52,7 @@ void CommandProgress::setPace(int firstAfterMs, int everyMs) {
 }
 
 bool commandAtWork(const Form1& window) {
-    return platform::Work::innermost() != nullptr || window.BusyFlag ||
+    return corvina::app::Work::innermost() != nullptr || window.BusyFlag ||
            window.MousePointer() == PointerBusy;
 }
 

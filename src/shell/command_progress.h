@@ -2,7 +2,7 @@
 // A long command at work, as the window shows it: once it has worked for
 // about half a second, the caption tells how far it has got (a few times a
 // second at most, so the telling costs the work nothing), and Escape stops
-// it at its next yield (platform::Stopped). When it ends, the caption goes
+// it at its next yield (corvina::app::Stopped). When it ends, the caption goes
 // back to what it showed before, or to the command that is still at work
 // around it.
 
@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/work.h"
+#include "app/work.h"
 
 class Form1;
 class QAbstractItemModel;
@@ -18,7 +18,7 @@ namespace platform {
 class TextListModel;
 }
 
-class CommandProgress : public platform::Work {
+class CommandProgress : public corvina::app::Work {
   public:
     // `describe` says how far the command has got; it is asked only when
     // the caption is about to change.

@@ -6,8 +6,8 @@
 #include <QString>
 #include <exception>
 
-#include "platform/event_loop.h"
-#include "platform/work.h"
+#include "app/event_loop.h"
+#include "app/work.h"
 
 class QWidget;
 
@@ -30,9 +30,9 @@ class Procedure {
         line_ = line;
         try {
             step();
-        } catch (const platform::ProgramEnding&) {
+        } catch (const corvina::app::ProgramEnding&) {
             throw;
-        } catch (const platform::Stopped&) {
+        } catch (const corvina::app::Stopped&) {
             throw;  // the command ends as the user asked
         } catch (const std::exception& e) {
             report(QString::fromLocal8Bit(e.what()));

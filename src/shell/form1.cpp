@@ -11,11 +11,11 @@
 #include <QScreen>
 #include <QTextDocument>
 
+#include "app/event_loop.h"
+#include "app/work.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
-#include "platform/event_loop.h"
 #include "platform/list_view.h"
-#include "platform/work.h"
 #include "shell/caption.h"
 
 using platform::twips;
@@ -152,6 +152,9 @@ Form1::Form1(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
+    // The logic's yield runs this window's event loop.
+    corvina::app::setEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    corvina::app::setQuitHandler([] { QCoreApplication::quit(); });
     fileList_ = new FileListModel(this);
     results_ = new ResultList(this);
     caption_ = new Caption(*this, QStringLiteral("Corvina"));
@@ -232,8 +235,8 @@ void Form1::onClick(QPushButton* button, void (Form1::*procedure)()) {
     connect(button, &QPushButton::clicked, this, [this, procedure] {
         try {
             (this->*procedure)();
-        } catch (const platform::ProgramEnding&) {
-        } catch (const platform::Stopped&) {
+        } catch (const corvina::app::ProgramEnding&) {
+        } catch (const corvina::app::Stopped&) {
             // Every command that can be stopped ends itself; this only keeps
             // a stop from running into the event loop.
         }
@@ -247,7 +250,7 @@ void Form1::connectProcedures() {
     connect(Combo1, &QComboBox::activated, this, [this](int index) {
         try {
             Combo1_Click(index);
-        } catch (const platform::ProgramEnding&) {
+        } catch (const corvina::app::ProgramEnding&) {
         }
     });
     connect(Text1, &QPlainTextEdit::textChanged, this, [this] { startText_ = boxText(Text1); });

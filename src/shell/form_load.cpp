@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "platform/dialogs.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
 #include "platform/settings_store.h"
@@ -201,5 +201,5 @@ void Form1::SetApplicationTitle() {
 
 void Form1::Form_Unload() {
     // Ends the program at once; every setting has been saved as it changed.
-    platform::endProgram();
+    corvina::app::endProgram();
 }

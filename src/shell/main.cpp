@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "shell/command_line.h"
 #include "shell/form1.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &window, [&window, &arguments] {
         try {
             shell::listCommandLinePaths(window, arguments.paths);
-        } catch (const platform::ProgramEnding&) {
+        } catch (const corvina::app::ProgramEnding&) {
             return;  // closed while a folder was being scanned
         }
         if (arguments.report) {

@@ -11,7 +11,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
-#include "platform/work.h"
+#include "app/work.h"
 #include "shell/form1.h"
 #include "shell/text_box.h"
 
@@ -44,7 +44,7 @@ void Form1::connectShellProcedures() {
 }
 
 void Form1::Form_Escape() {
-    platform::Work::stopInnermost();
+    corvina::app::Work::stopInnermost();
 }
 
 void Form1::Text1_Change() {

@@ -105,13 +105,13 @@ TEST_F(AddFolder, HourglassWhileScanningKeepsRemovalAway) {
     fill({"/kept"});
     window->ListView1->selectRow(0);
     std::vector<int> pointers;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         pointers.push_back(window->MousePointer());
         QTest::keyClick(window->ListView1, Qt::Key_Delete);
         click(window->PushButton7);
     });
     scan("txt", root);
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     ASSERT_FALSE(pointers.empty());
     EXPECT_EQ(pointers.front(), PointerBusy);
     EXPECT_EQ(listed().value(0), "/kept");
@@ -133,7 +133,7 @@ TEST_F(AddFolder, FolderThatCannotBeReadIsReportedAndTheScanGoesOn) {
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     bool limited = false;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         if (limited)
             return;
         limited = true;
@@ -146,7 +146,7 @@ TEST_F(AddFolder, FolderThatCannotBeReadIsReportedAndTheScanGoesOn) {
     });
     scan("txt", root);
     ::setrlimit(RLIMIT_NOFILE, &saved);
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     ASSERT_GE(dialogs.shown.size(), 2u);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(
         root +

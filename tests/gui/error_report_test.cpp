@@ -43,7 +43,7 @@ TEST(Procedure, ReportsTheFailedLineAndGoesOn) {
 TEST(Procedure, NeverSwallowsTheEndOfTheProgram) {
     ScriptedDialogs dialogs;
     Procedure p(nullptr, "in Tessel2021/08/31.Form1.PushButton4_Click ");
-    EXPECT_THROW(p.at(100, [] { throw platform::ProgramEnding{}; }), platform::ProgramEnding);
+    EXPECT_THROW(p.at(100, [] { throw corvina::app::ProgramEnding{}; }), corvina::app::ProgramEnding);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 

@@ -159,7 +159,7 @@ TEST_F(Form1Test, HelpMessages) {
 TEST_F(Form1Test, HelpWorksWhileARunYields) {
     window->FileList().append(file("a.txt", "(1)"));
     setMarkers("(", ")");
-    platform::setYieldHook([&] { click(window->PushButton11); });
+    corvina::app::setYieldHook([&] { click(window->PushButton11); });
     start();
     EXPECT_TRUE(dialogs.texts().first().startsWith("If one of the files"));
     EXPECT_EQ(dialogs.texts().last(), "Done.");

@@ -140,7 +140,7 @@ TEST_F(Pointer, TheHourglassWinsWhileARunWorks) {
     window->FileList().append(file("a.txt", "(1)(2)(3)"));
     setMarkers("(", ")");
     int busyMoves = 0, moves = 0;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         for (const Place& p : places()) {
             p.move();
             ++moves;
@@ -152,7 +152,7 @@ TEST_F(Pointer, TheHourglassWinsWhileARunWorks) {
         EXPECT_EQ(window->MousePointer(), PointerDefault);
     };
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     ASSERT_GT(moves, 0);
     EXPECT_EQ(busyMoves, moves);
     EXPECT_EQ(dialogs.texts(), QStringList({"Done."}));

@@ -33,7 +33,7 @@ class ResultTest : public WindowTest {
     // Runs `action` once, inside the first yield to the event loop: what a
     // user does while a command lets the window breathe.
     void duringFirstYield(std::function<void()> action) {
-        platform::setYieldHook([this, action, done = false]() mutable {
+        corvina::app::setYieldHook([this, action, done = false]() mutable {
             if (done)
                 return;
             done = true;

@@ -293,7 +293,7 @@ TEST_F(SaveResults, ListChangedWhileWriting) {
     EXPECT_TRUE(dialogs.prompts.empty());
     EXPECT_EQ(folderEntries(), QStringList({"out.txt"}));
     // Once it is done, all works again.
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     dialogs.promptAnswers = {"a"};
     click(window->PushButton19);
     EXPECT_EQ(results(), QStringList({"b", "c", "d"}));

@@ -276,12 +276,12 @@ TEST_F(StartExtracting, ASecondClickDuringARunDoesNothing) {
     setMarkers("(", ")");
     setOptions(false, false, true, false);
     bool sawBusy = false;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         sawBusy = sawBusy || (window->BusyFlag && window->MousePointer() == PointerBusy);
         start();
     });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     EXPECT_TRUE(sawBusy);
     EXPECT_EQ(results(), QStringList({"1", "2", "3"}));
     EXPECT_EQ(dialogs.texts(), QStringList({kDone}));
@@ -299,14 +299,14 @@ TEST_F(StartExtracting, TheFileListStaysWhileTheRunReadsIt) {
     // does nothing, so the run still reads both files.
     dialogs.promptAnswers = {"a.txt"};
     bool clicked = false;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         if (!clicked && window->Results().count() == 1) {
             clicked = true;
             click(window->PushButton3);
         }
     });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(results(), QStringList({"1", "2", "3"}));
     EXPECT_EQ(window->FileList().count(), 2);
@@ -322,7 +322,7 @@ TEST_F(StartExtracting, EditsDuringARunCountFromTheNextRun) {
     window->FileList().append(b);
     setMarkers("(", ")");
     setOptions(false, false, false, false);
-    platform::setYieldHook([&, edited = false]() mutable {
+    corvina::app::setYieldHook([&, edited = false]() mutable {
         if (edited || window->Results().count() != 1)
             return;  // after the first pair
         edited = true;
@@ -330,7 +330,7 @@ TEST_F(StartExtracting, EditsDuringARunCountFromTheNextRun) {
         setOptions(true, true, true, true);
     });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     // x, y and the four ticks as they were when the run started: the second
     // "1" is a duplicate, and nothing carries x, y or a file name.
     EXPECT_EQ(results(), QStringList({"1", "2", "4"}));
@@ -374,12 +374,12 @@ TEST_F(StartExtracting, ALongResultIsReadFromItsFileAgain) {
 TEST_F(StartExtracting, ClosingTheWindowStopsTheRun) {
     window->FileList().append(file("a.txt", "(1)(2)(3)"));
     setMarkers("(", ")");
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         if (window->Results().count() == 1)
             window->close();
     });
     start();
-    EXPECT_TRUE(platform::programEnding());
+    EXPECT_TRUE(corvina::app::programEnding());
     EXPECT_EQ(window->Results().count(), 1);
     EXPECT_TRUE(dialogs.texts().isEmpty());  // no "Done."
 }

@@ -34,7 +34,7 @@ class StopAndProgress : public ResultTest {
     }
     // Escape inside the first yield at which `when` holds.
     void escapeWhen(std::function<bool()> when) {
-        platform::setYieldHook([this, when, pressed = false]() mutable {
+        corvina::app::setYieldHook([this, when, pressed = false]() mutable {
             if (pressed || !when())
                 return;
             pressed = true;
@@ -57,7 +57,7 @@ class StopAndProgress : public ResultTest {
         EXPECT_FALSE(window->BusyFlag) << what;
         EXPECT_FALSE(window->FileList().isWalked()) << what;
         EXPECT_FALSE(window->Results().isWalked()) << what;
-        EXPECT_EQ(platform::Work::innermost(), nullptr) << what;
+        EXPECT_EQ(corvina::app::Work::innermost(), nullptr) << what;
     }
     QString caption() const { return window->windowTitle(); }
 };
@@ -65,7 +65,7 @@ class StopAndProgress : public ResultTest {
 TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
     fourFiles();
     QStringList captions;
-    platform::setYieldHook([&, pressed = false]() mutable {
+    corvina::app::setYieldHook([&, pressed = false]() mutable {
         captions << caption();
         // In the second file, after its first result.
         if (!pressed && window->Results().count() == 3) {
@@ -74,7 +74,7 @@ TEST_F(StopAndProgress, EscapeStopsARunAndKeepsWhatItFound) {
         }
     });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     EXPECT_EQ(results(), QStringList({"f1-1", "f1-2", "f2-1"}));
     EXPECT_EQ(dialogs.texts(), QStringList({"Stopped after 1 of 4 files."}));
     // In the second file: one file read, the read of the next one begun.
@@ -142,9 +142,9 @@ TEST_F(StopAndProgress, TheCaptionTellsHowFarIntoABigFile) {
     window->Combo1->setCurrentIndex(codePage);
     emit window->Combo1->activated(codePage);
     QStringList captions;
-    platform::setYieldHook([&] { captions << caption(); });
+    corvina::app::setYieldHook([&] { captions << caption(); });
     start();
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     EXPECT_EQ(results(), QStringList({"0", "1", "2", "3"}));
     // Some way into the file, whatever the reader's block.
     const QRegularExpression partWay(
@@ -190,14 +190,14 @@ TEST_F(StopAndProgress, StoppedSaveKeepsTheOldFile) {
         dialogs.saveAnswers = {path};
         QString during;
         // At the third row: the caption has told of the first.
-        platform::setYieldHook([&, yields = 0]() mutable {
+        corvina::app::setYieldHook([&, yields = 0]() mutable {
             if (++yields != 3)
                 return;
             during = caption();
             escape();
         });
         click(comma ? window->PushButton12 : window->PushButton6);
-        platform::setYieldHook(nullptr);
+        corvina::app::setYieldHook(nullptr);
         EXPECT_EQ(contentOf(path), "old") << comma;
         EXPECT_EQ(during, QString::fromUtf8("Corvina — saving: 33%")) << comma;
         EXPECT_EQ(files.entryList(QDir::Files | QDir::Hidden), entries) << linked;
@@ -230,7 +230,7 @@ TEST_F(StopAndProgress, StoppedCopyAndFilterChangeNothing) {
     click(window->PushButton19);
     EXPECT_EQ(results(), QStringList({"a1", "b2", "a3"}));
     expectIdle("stopped filter");
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
 }
 
 TEST_F(StopAndProgress, StoppedScanKeepsTheFilesListed) {
@@ -243,7 +243,7 @@ TEST_F(StopAndProgress, StoppedScanKeepsTheFilesListed) {
     dialogs.promptAnswers = {"txt"};
     dialogs.folderAnswers = {files.filePath("tree")};
     click(window->PushButton5);
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     const int listed = window->FileList().count();
     EXPECT_GE(listed, 1);
     EXPECT_LT(listed, 4);
@@ -309,7 +309,7 @@ TEST_F(StopAndProgress, WhatIsRefusedWhileACommandWorksIsTold) {
     };
     for (const Case& c : cases) {
         QStringList captions;
-        platform::setYieldHook([&, yields = 0]() mutable {
+        corvina::app::setYieldHook([&, yields = 0]() mutable {
             if (++yields == 1)
                 c.act();
             captions << caption();
@@ -322,7 +322,7 @@ TEST_F(StopAndProgress, WhatIsRefusedWhileACommandWorksIsTold) {
             dialogs.saveAnswers = {files.filePath("out.txt")};
             click(window->PushButton6);
         }
-        platform::setYieldHook(nullptr);
+        corvina::app::setYieldHook(nullptr);
         ASSERT_GE(captions.size(), 2) << c.what;
         EXPECT_EQ(captions.mid(0, 2), QStringList(2, QString::fromUtf8("Corvina — ") + c.told))
             << c.what;

@@ -189,12 +189,12 @@ TEST_F(Undo, NothingIsTakenBackWhileACommandWorks) {
     // A save walks the results, adding nothing.
     dialogs.saveAnswers = {files.filePath("out.txt")};
     QStringList during;
-    platform::setYieldHook([&] {
+    corvina::app::setYieldHook([&] {
         undo(window->ListView2);
         during << results().join(",");
     });
     click(window->PushButton6);
-    platform::setYieldHook(nullptr);
+    corvina::app::setYieldHook(nullptr);
     ASSERT_FALSE(during.isEmpty());
     for (const QString& d : during)
         EXPECT_EQ(d, "b");

@@ -15,7 +15,7 @@
 
 #include "lists/result_list.h"
 #include "lists/file_list_model.h"
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 #include "platform/file_system.h"
 #include "scripted_dialogs.h"
 #include "shell/form1.h"
@@ -30,15 +30,15 @@ class WindowTest : public ::testing::Test {
         // Every test starts as a first start: nothing stored yet.
         QFile::remove(settingsFile());
         platform::setProgramFolder(programDir.path());
-        platform::resetProgramEnding();
-        platform::setYieldInterval(0);
-        platform::setYieldHook(nullptr);
+        corvina::app::resetProgramEnding();
+        corvina::app::setYieldInterval(0);
+        corvina::app::setYieldHook(nullptr);
         openWindow();
     }
     void TearDown() override {
-        platform::setYieldHook(nullptr);
+        corvina::app::setYieldHook(nullptr);
         window.reset();
-        platform::resetProgramEnding();
+        corvina::app::resetProgramEnding();
     }
 
     void openWindow() {

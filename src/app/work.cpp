@@ -1,15 +1,22 @@
-#include "platform/work.h"
+#include "app/work.h"
 
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 
-namespace platform {
+namespace corvina::app {
 
 namespace {
 Work* innermostWork = nullptr;
+std::function<void()> changeListener;
+
+void tellChange() {
+    if (changeListener)
+        changeListener();
+}
 }  // namespace
 
-Work::Work() : outer_(innermostWork), depth_(yieldDepth()) {
+Work::Work(Kind kind) : outer_(innermostWork), depth_(yieldDepth()), kind_(kind) {
     innermostWork = this;
+    tellChange();
 }
 
 Work::~Work() {
@@ -17,6 +24,41 @@ Work::~Work() {
     // stack of a command, and a command that started inside another one's
     // yield ends before that yield returns.
     innermostWork = outer_;
+    tellChange();
+}
+
+void Work::showHourglass() {
+    if (hourglass_)
+        return;
+    hourglass_ = true;
+    tellChange();
+}
+
+void Work::hideHourglass() {
+    if (!hourglass_)
+        return;
+    hourglass_ = false;
+    tellChange();
+}
+
+bool Work::hourglass() {
+    for (const Work* w = innermostWork; w != nullptr; w = w->outer_) {
+        if (w->hourglass_)
+            return true;
+    }
+    return false;
+}
+
+bool Work::extracting() {
+    for (const Work* w = innermostWork; w != nullptr; w = w->outer_) {
+        if (w->kind_ == Kind::Extraction)
+            return true;
+    }
+    return false;
+}
+
+void Work::setChangeListener(std::function<void()> listener) {
+    changeListener = std::move(listener);
 }
 
 Work* Work::innermost() {
@@ -63,4 +105,4 @@ void workYielded(int depth) {
         work->stop();
 }
 
-}  // namespace platform
+}  // namespace corvina::app

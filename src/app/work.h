@@ -4,6 +4,11 @@
 // asks the innermost one to stop, and its own next yield then throws
 // Stopped. The window's caption follows it through breathed().
 //
+// The stack of Works is the one source of "a command is at work": the
+// hourglass is shown while any Work on it shows it, "Start Extracting"
+// refuses a second start while its own Work is on it (BusyFlag), and the
+// guards of the lists ask it.
+//
 // Commands nest: another command may start while one yields. A yield made
 // by code that started inside another command's yield belongs to that code,
 // so a stop asked of the outer command waits for the inner one to end.
@@ -12,7 +17,9 @@
 // with Escape: it then says no more and stops at its next yield or stop
 // point (stopIfAsked).
 
-namespace platform {
+#include <functional>
+
+namespace corvina::app {
 
 // Thrown out of yieldToEventLoop() in a command that was asked to stop.
 // The command catches it, keeps or drops what it has done so far, and ends
@@ -21,7 +28,8 @@ struct Stopped {};
 
 class Work {
   public:
-    Work();
+    enum class Kind { Command, Extraction };
+    explicit Work(Kind kind = Kind::Command);
     virtual ~Work();
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
@@ -39,6 +47,18 @@ class Work {
     static bool stopping();
 
     Work* outer() const { return outer_; }
+    Kind kind() const { return kind_; }
+
+    // The hourglass, from now until hideHourglass() or the end of this Work.
+    void showHourglass();
+    void hideHourglass();
+    // True while any Work on the stack shows the hourglass.
+    static bool hourglass();
+    // True while "Start Extracting" is at work (BusyFlag).
+    static bool extracting();
+    // Told whenever the stack or an hourglass changes (the window pointer
+    // follows it).
+    static void setChangeListener(std::function<void()> listener);
 
   protected:
     // Called after the window had its turn in one of this command's yields.
@@ -52,7 +72,9 @@ class Work {
 
     Work* outer_;
     int depth_;
+    Kind kind_;
     bool stopRequested_ = false;
+    bool hourglass_ = false;
 };
 
 // A point between yields where a command may stop (a loop over files that
@@ -65,4 +87,4 @@ void stopIfAsked();
 // asked to stop and the yield is its own.
 void workYielded(int depth);
 
-}  // namespace platform
+}  // namespace corvina::app

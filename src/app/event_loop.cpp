@@ -1,30 +1,24 @@
-#include "platform/event_loop.h"
+#include "app/event_loop.h"
 
-#include <time.h>
+#include <chrono>
 
-#include <QCoreApplication>
+#include "app/work.h"
 
-#include "platform/work.h"
-
-namespace platform {
+namespace corvina::app {
 
 namespace {
 
 int interval = 30;
 bool ending = false;
 std::function<void()> hook;
+std::function<void()> pump;
+std::function<void()> quit;
 
-// Asked once per pair found, so it must cost next to nothing: the coarse
-// clock is read without a system call, and a few milliseconds of
-// resolution are plenty for a pause of some tens of them.
+// Asked once per pair found, so it must cost next to nothing; a few
+// milliseconds of resolution are plenty for a pause of some tens of them.
 long long nowMs() {
-    timespec now{};
-#ifdef CLOCK_MONOTONIC_COARSE
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-#else
-    clock_gettime(CLOCK_MONOTONIC, &now);
-#endif
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 long long lastYield = nowMs();
@@ -38,6 +32,14 @@ struct Deeper {
 
 }  // namespace
 
+void setEventPump(std::function<void()> p) {
+    pump = std::move(p);
+}
+
+void setQuitHandler(std::function<void()> q) {
+    quit = std::move(q);
+}
+
 bool yieldDue() {
     return ending || nowMs() - lastYield >= interval;
 }
@@ -50,7 +52,8 @@ void yieldToEventLoop() {
         return;
     {
         Deeper deeper;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (pump)
+            pump();
         if (hook)
             hook();
     }
@@ -66,7 +69,8 @@ int yieldDepth() {
 
 void endProgram() {
     ending = true;
-    QCoreApplication::quit();
+    if (quit)
+        quit();
 }
 
 bool programEnding() {
@@ -83,4 +87,4 @@ void resetProgramEnding() {
     ending = false;
 }
 
-}  // namespace platform
+}  // namespace corvina::app

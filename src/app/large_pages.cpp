@@ -1,14 +1,17 @@
-#include "platform/large_pages.h"
+#include "app/large_pages.h"
 
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 #include <cstdint>
 #include <new>
 
-namespace platform {
+namespace corvina::app {
 
 namespace {
 
+#ifndef _WIN32
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // Below this, the heap is as good and wastes no page.
 constexpr std::size_t kLarge = std::size_t{1} << 20;
@@ -16,10 +19,15 @@ constexpr std::size_t kLarge = std::size_t{1} << 20;
 std::size_t roundedUp(std::size_t bytes) {
     return (bytes + kLargePage - 1) / kLargePage * kLargePage;
 }
+#endif
 
 }  // namespace
 
 void* allocateLarge(std::size_t bytes) {
+#ifdef _WIN32
+    // Windows gives large pages only to a privileged process: the heap it is.
+    return ::operator new(bytes);
+#else
     if (bytes < kLarge)
         return ::operator new(bytes);
     // A large page must lie on a boundary of its size: ask for one page
@@ -40,15 +48,21 @@ void* allocateLarge(std::size_t bytes) {
     ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
 #endif
     return reinterpret_cast<void*>(aligned);
+#endif
 }
 
 void freeLarge(void* memory, std::size_t bytes) {
     if (memory == nullptr)
         return;
+#ifdef _WIN32
+    (void)bytes;
+    ::operator delete(memory);
+#else
     if (bytes < kLarge)
         ::operator delete(memory);
     else
         ::munmap(memory, roundedUp(bytes));
+#endif
 }
 
-}  // namespace platform
+}  // namespace corvina::app

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace platform {
+namespace corvina::app {
 
 // Throws std::bad_alloc when the system has no memory to give.
 void* allocateLarge(std::size_t bytes);
@@ -28,4 +28,4 @@ struct LargePages {
 template <class T>
 using LargeVector = std::vector<T, LargePages<T>>;
 
-}  // namespace platform
+}  // namespace corvina::app

@@ -1,19 +1,27 @@
 #pragma once
-// Letting the window breathe during long commands.
+// Letting the window breathe during long commands: the one yield of the
+// program. The throttle, the depth and the end of the program are rules of
+// the logic; the window only gives its event pump (one turn of its loop:
+// repaints, clicks, typing), through setEventPump().
 
 #include <functional>
 
-namespace platform {
+namespace corvina::app {
 
 // Thrown out of yieldToEventLoop() once the program is ending, so that no
 // command carries on against a window that is going away. Commands never
 // catch it; the event-procedure wrapper does.
 struct ProgramEnding {};
 
-// Lets pending events (repaints, clicks, typing) run. Cheap enough to call
-// for every pair found: it only hands control to the event loop when some
-// tens of milliseconds have passed since the last time. Throws Stopped
-// (platform/work.h) in a command the user asked to stop.
+// The window's event pump: runs the events waiting, then returns.
+void setEventPump(std::function<void()> pump);
+// Asked by endProgram() to leave the window's event loop.
+void setQuitHandler(std::function<void()> quit);
+
+// Lets pending events run. Cheap enough to call for every pair found: it
+// only hands control to the event loop when some tens of milliseconds have
+// passed since the last time. Throws Stopped (work.h) in a command the user
+// asked to stop.
 void yieldToEventLoop();
 // True when the next yieldToEventLoop() will hand control to the event loop.
 bool yieldDue();
@@ -30,4 +38,4 @@ void setYieldInterval(int milliseconds);
 void setYieldHook(std::function<void()> hook);
 void resetProgramEnding();
 
-}  // namespace platform
+}  // namespace corvina::app

@@ -1,0 +1,124 @@
+#pragma once
+// The window's logic: Form1 as its event procedures, under their given
+// names, with no widget in it. A window (src/qt, src/win32) builds its
+// controls, implements View (view.h) and calls these procedures from its
+// events; everything a procedure decides happens here, against the view.
+//
+// The procedures keep the numbered lines their error reports show
+// ("in Tessel2021/08/31.Form1.PushButton4_Click at line 128").
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/caption.h"
+#include "app/file_list.h"
+#include "app/result_list.h"
+#include "app/view.h"
+#include "text_encoding.h"
+
+namespace corvina::app {
+
+class Form1 {
+  public:
+    // The lists and the caption start empty; Form_Load fills in the rest.
+    explicit Form1(View& view);
+    ~Form1();
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    View& view() { return view_; }
+    FileList& fileList() { return fileList_; }  // ListView1
+    ResultList& results() { return results_; }  // ListView2
+    Caption& caption() { return caption_; }
+
+    // True only while "Start Extracting" runs (its Work is on the stack).
+    bool BusyFlag() const;
+    // The window pointer: the hourglass while a command on the work stack
+    // shows it, else what the pointer feedback last set.
+    Pointer MousePointer() const;
+    // True while a command is at work: anything on the work stack.
+    bool commandAtWork() const;
+
+    // Start-up and end.
+    void Form_Load();
+    void Form_Unload();
+
+    // Settings, written through at every change: the view calls these once
+    // the control shows its new value.
+    void Text1_Change();
+    void Text2_Change();
+    void Check1_Click();
+    void Check2_Click();
+    void Check3_Click();
+    void Check4_Click();
+    // A choice made in "Read files as"; "Other code page..." asks for a name.
+    void Combo1_Click(int index);
+    // The encoding "Read files as" names, for a run.
+    corvina::EncodingChoice encodingChoice() const;
+
+    // Pointer feedback: each sets the window pointer, unless it shows the
+    // hourglass of a running command.
+    void PushButton_MouseMove();  // any of the sixteen push buttons
+    void Check3_MouseMove();
+    void Form_MouseMove();
+    void Frame_MouseMove();  // any of Frame1 to Frame4
+    void ListView2_MouseMove();
+    // Escape: the command at work stops at its next yield.
+    void Form_Escape();
+    // Ctrl+Z in a list: its last removal is taken back, unless a command is
+    // at work.
+    void ListView1_Undo();
+    void ListView2_Undo();
+
+    // Extraction.
+    void PushButton4_Click();   // Start Extracting
+    void PushButton11_Click();  // Help (the extraction)
+    void PushButton22_Click();  // Help (the list file)
+
+    // File list.
+    void PushButton1_Click();   // Add Files
+    void PushButton2_Click();   // Load Sample/Example Files
+    void PushButton5_Click();   // Add All Files In Folder
+    void PushButton7_Click();   // Clear List
+    void PushButton21_Click();  // Load List Of Files From Text File
+    void ListView1_MouseDown();
+    // The pointer moved over the file list's rows: `hitRow` is the row under
+    // it (-1: none); `edge` is -1 near the top edge of the rows, 1 near the
+    // bottom one, else 0.
+    void ListView1_MouseMove(int hitRow, int edge);
+    void ListView1_MouseUp();
+    void ListView1_ItemClick();
+    void ListView1_KeyDown(int keyCode);  // 46: Delete
+    void ListView1_DblClick();
+    // Files and folders dropped on the file list: a file as given, a folder
+    // scanned with every folder below it.
+    void ListView1_DragDrop(const std::vector<std::string>& paths);
+
+    // Results.
+    void PushButton19_Click();  // Remove Results Containing X
+    void PushButton20_Click();  // Remove Results Not Containing X
+    void PushButton3_Click();   // Remove (files) Containing X
+    void PushButton8_Click();   // Remove (files) Not Containing X
+    void PushButton9_Click();   // Clear Results
+    void PushButton6_Click();   // Save Results As Text File
+    void PushButton12_Click();  // Save Results With Comma
+    void PushButton10_Click();  // Copy Results To Clipboard
+
+  private:
+    View& view_;
+    FileList fileList_;
+    ResultList results_;
+    Caption caption_;
+    Pointer feedbackPointer_ = Pointer::Default;
+    // The drag of a file-list row: pressed on the list, the row picked up.
+    bool listMouseDown_ = false;
+    int dragItem_ = -1;
+    // Each save dialog preselects the filter chosen in it last time.
+    int textSaveFilter_ = 0, commaSaveFilter_ = 0;
+    // A refused settings write is said once.
+    bool settingsRefusalShown_ = false;
+    bool loading_ = false;
+};
+
+}  // namespace corvina::app
