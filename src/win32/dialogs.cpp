@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <cderr.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
 
@@ -27,6 +28,29 @@ void appendFilter(std::wstring& out, const std::wstring& entry) {
     out += L'\0';
 }
 
+// A box with OK alone answers OK to Escape and to its close button too; the
+// logic tells them apart (Escape on an error report stops the command). Both
+// reach the box as the command IDCANCEL, which a hook on the box notes.
+thread_local bool boxEscaped = false;
+
+LRESULT CALLBACK watchBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
+        boxEscaped = true;
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(box, watchBox, 1);
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+LRESULT CALLBACK boxCreated(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const auto* created = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
+        if (created->lpcs->lpszClass == MAKEINTATOM(32770))  // the dialog class
+            SetWindowSubclass(reinterpret_cast<HWND>(wParam), watchBox, 1, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 BoxAnswer messageBox(HWND owner, const std::wstring& text, const std::wstring& title, BoxIcon icon,
@@ -35,13 +59,18 @@ BoxAnswer messageBox(HWND owner, const std::wstring& text, const std::wstring& t
     style |= buttons == BoxButtons::YesNo ? MB_YESNO : MB_OK;
     if (icon == BoxIcon::Warning)
         style |= MB_ICONEXCLAMATION;
-    switch (MessageBoxW(owner, text.c_str(), title.c_str(), style)) {
+    boxEscaped = false;
+    HHOOK hook = SetWindowsHookExW(WH_CBT, boxCreated, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(owner, text.c_str(), title.c_str(), style);
+    if (hook != nullptr)
+        UnhookWindowsHookEx(hook);
+    switch (answer) {
         case IDYES:
             return BoxAnswer::Yes;
         case IDNO:
             return BoxAnswer::No;
         default:
-            return BoxAnswer::Ok;
+            return buttons == BoxButtons::Ok && boxEscaped ? BoxAnswer::Escape : BoxAnswer::Ok;
     }
 }
 

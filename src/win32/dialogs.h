@@ -13,7 +13,8 @@ namespace corvina::win32 {
 
 enum class BoxIcon { None, Warning };
 enum class BoxButtons { Ok, YesNo };
-enum class BoxAnswer { Ok, Yes, No };
+// Escape: a box with OK alone closed with Escape or its close button.
+enum class BoxAnswer { Ok, Yes, No, Escape };
 
 BoxAnswer messageBox(HWND owner, const std::wstring& text, const std::wstring& title, BoxIcon icon,
                      BoxButtons buttons);

@@ -399,6 +399,8 @@ app::Answer Form1View::showMessage(const app::Message& message) {
             return app::Answer::Yes;
         case BoxAnswer::No:
             return app::Answer::No;
+        case BoxAnswer::Escape:
+            return app::Answer::Escape;
         case BoxAnswer::Ok:
             break;
     }
