@@ -28,7 +28,7 @@ class SettingsStore {
     virtual std::string place() const = 0;
 };
 
-// The store in use; the file store of settingsFile() unless one was set.
+// The store in use: the one set, else defaultSettingsStore().
 SettingsStore& settings();
 void setSettingsStore(std::unique_ptr<SettingsStore> store);
 
@@ -42,5 +42,8 @@ std::string readSetting(const std::string& key, const std::string& defaultValue 
 std::unique_ptr<SettingsStore> settingsFile(const std::string& path);
 // $XDG_CONFIG_HOME/Varnhold.ini, or ~/.config/Varnhold.ini.
 std::string defaultSettingsPath();
+// The store settings() starts with: the file of settingsFile("") on Linux,
+// looked up at every use (a test moves it with XDG_CONFIG_HOME).
+std::unique_ptr<SettingsStore> defaultSettingsStore();
 
 }  // namespace corvina::app

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "app/error_report.h"
 #include "platform/file_system.h"
-#include "shell/error_report.h"
 
 namespace {
 const char kWhere[] = "in Tessel2021/08/31.Main.ReadFileToStringFSO ";
@@ -33,9 +33,9 @@ bool atEndRightAway(int fd, const std::string& named) {
 }
 }  // namespace
 
-std::unique_ptr<corvina::FileSearch> ReadFileToStringFSO(QWidget* window, const QString& path,
+std::unique_ptr<corvina::FileSearch> ReadFileToStringFSO(const QString& path,
                                                          const corvina::SearchMarkers& markers) {
-    Procedure p(window, kWhere);
+    corvina::app::Procedure p(kWhere);
     const QByteArray native = platform::nativePath(path);
     // Every failure names the file first: with many files listed, the
     // report must say which one it is about.
@@ -89,11 +89,10 @@ std::unique_ptr<corvina::FileSearch> ReadFileToStringFSO(QWidget* window, const 
     return search;
 }
 
-void closeReadFile(QWidget* window, const QString& path,
-                   std::unique_ptr<corvina::FileSearch>& search) {
+void closeReadFile(const QString& path, std::unique_ptr<corvina::FileSearch>& search) {
     if (!search)
         return;
-    Procedure p(window, kWhere);
+    corvina::app::Procedure p(kWhere);
     const std::string named = platform::nativePath(path).toStdString();
     p.at(114, [&] {
         if (search->readError() != 0)

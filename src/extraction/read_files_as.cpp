@@ -99,7 +99,7 @@ void Form1::restoreEncodingChoice() {
 void Form1::Combo1_Click(int index) {
     QString name = Combo1->itemData(index).toString();
     if (name.isEmpty()) {
-        name = platform::inputBox(this, kPrompt).trimmed();
+        name = platform::inputBox(kPrompt).trimmed();
         if (name.isEmpty()) {
             choose(Combo1, chosenName(Combo1));
             return;
@@ -108,7 +108,7 @@ void Form1::Combo1_Click(int index) {
     QString why;
     if (!parseChoice(name, &why)) {
         choose(Combo1, chosenName(Combo1));
-        platform::messageBox(this, why);
+        platform::messageBox(why);
         return;
     }
     choose(Combo1, name);

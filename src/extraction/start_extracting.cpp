@@ -31,6 +31,7 @@
 #include <stdexcept>
 
 #include "app/count_text.h"
+#include "app/error_report.h"
 #include "app/event_loop.h"
 #include "extraction/read_file.h"
 #include "file_search.h"
@@ -41,7 +42,6 @@
 #include "platform/list_view.h"
 #include "shell/caption.h"
 #include "shell/command_progress.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 // What a run takes from the window when it starts: x, y and the four ticks.
@@ -130,7 +130,7 @@ void namingTheFile(const QString& name, const Step& step) {
 }  // namespace
 
 void Form1::PushButton4_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton4_Click ");
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton4_Click ");
     if (p.test(100, [&] { return BusyFlag; }))
         return;
     p.at(102, [&] { BusyFlag = true; });
@@ -142,14 +142,15 @@ void Form1::PushButton4_Click() {
             return run.x.empty() || run.y.empty();
         })) {
         p.at(106, [&] {
-            platform::messageBox(this, QStringLiteral("Fill out starting text (or character) and "
-                                                      "fill out ending text (or character)."));
+            platform::messageBox(
+                QStringLiteral("Fill out starting text (or character) and "
+                               "fill out ending text (or character)."));
         });
         p.at(108, [&] { BusyFlag = false; });
         return;
     }
     if (p.test(112, [&] { return FileList().count() == 0; })) {
-        p.at(114, [&] { platform::messageBox(this, QStringLiteral("No files added.")); });
+        p.at(114, [&] { platform::messageBox(QStringLiteral("No files added.")); });
         p.at(116, [&] { BusyFlag = false; });
         return;
     }
@@ -183,7 +184,7 @@ void Form1::PushButton4_Click() {
             p.at(124, [&] { name = FileList().text(i - 1); });
             p.at(126, [&] { setMousePointer(PointerBusy); });
             std::unique_ptr<corvina::FileSearch> search;
-            p.at(128, [&] { search = ReadFileToStringFSO(this, name, markers); });
+            p.at(128, [&] { search = ReadFileToStringFSO(name, markers); });
             reading = search.get();
             p.at(130, [&] {
                 if (!search)
@@ -195,7 +196,7 @@ void Form1::PushButton4_Click() {
                         ": The file shrank while it was read; its end was lost");
             });
             reading = nullptr;
-            closeReadFile(this, name, search);
+            closeReadFile(name, search);
             done = i;
         }
     } catch (const corvina::app::Stopped&) {
@@ -216,14 +217,14 @@ void Form1::PushButton4_Click() {
                           QString::fromStdString(corvina::app::countOf(done, "file", "files")));
     });
     p.at(180, [&] {
-        platform::messageBox(
-            this, stopped ? QStringLiteral("Stopped after ") + filesRead() + QLatin1Char('.')
-                          : QStringLiteral("Done."));
+        platform::messageBox(stopped
+                                 ? QStringLiteral("Stopped after ") + filesRead() + QLatin1Char('.')
+                                 : QStringLiteral("Done."));
     });
     p.at(182, [&] { BusyFlag = false; });
 }
 
-void Form1::searchFile(Procedure& p, const QString& name, const RunInputs& run,
+void Form1::searchFile(corvina::app::Procedure& p, const QString& name, const RunInputs& run,
                        corvina::FileSearch& search) {
     // What the file is read as is settled by the time its first pair comes,
     // and with it the form of the path put in front of its results.

@@ -1,20 +1,21 @@
 // "Add Files": one or more files from the open dialog.
 
+#include "app/error_report.h"
 #include "filelist/add_files_dialog.h"
 #include "filelist/folder_files.h"
 #include "lists/file_list_model.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 void Form1::PushButton1_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton1_Click ");
-    platform::OpenDialogResult chosen;
-    p.at(100, [&] { chosen = showAddFilesDialog(this); });
-    if (chosen.error == platform::OpenDialogResult::kBufferTooSmall) {
-        platform::messageBox(this, QStringLiteral("You've selected too many files to add.\r\r"
-                                                  "Please try adding via the \"Add All\" button."));
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton1_Click ");
+    ChosenFiles chosen;
+    p.at(100, [&] { chosen = showAddFilesDialog(); });
+    if (chosen.error == corvina::app::OpenDialogResult::kBufferTooSmall) {
+        platform::messageBox(
+            QStringLiteral("You've selected too many files to add.\r\r"
+                           "Please try adding via the \"Add All\" button."));
         return;
     }
     if (p.test(102, [&] { return chosen.fileName.isEmpty(); }))

@@ -3,8 +3,15 @@
 // both show it: several files at once, every file shown, a selection of at
 // most 30000 characters.
 
-#include "platform/dialogs.h"
+#include <QString>
 
-class QWidget;
+#include "app/dialogs.h"
 
-platform::OpenDialogResult showAddFilesDialog(QWidget* parent);
+// The dialog's answer (see app/dialogs.h), its paths as the window holds
+// them (platform/file_system.h).
+struct ChosenFiles {
+    QString fileName;
+    int error = 0;
+};
+
+ChosenFiles showAddFilesDialog();

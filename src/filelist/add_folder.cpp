@@ -1,31 +1,31 @@
 // "Add All Files In Folder": every file of one extension in a folder and
 // in all folders below it.
 
+#include "app/error_report.h"
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
 #include "folder_scan.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
+#include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "shell/caption.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 using platform::SettingsStore;
 
-QString Form1::BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
-    platform::FolderRequest request;
-    request.title = title;
-    request.startFolder = startFolder;
-    return platform::dialogs().browseForFolder(owner, request);
+QString Form1::BrowseForFolder(const QString& title, const QString& startFolder) {
+    corvina::app::FolderRequest request;
+    request.title = title.toStdString();
+    request.startFolder = platform::nativePath(startFolder).toStdString();
+    return platform::pathFromNative(corvina::app::dialogs().browseForFolder(request));
 }
 
 void Form1::PushButton5_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton5_Click ");
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton5_Click ");
     QString extension, folder;
     p.at(100, [&] {
         extension = platform::inputBox(
-            this,
             QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
                            "files, doc for all doc files, etc.)"),
             SettingsStore::read(QStringLiteral("Extension"), QStringLiteral("txt")));
@@ -36,7 +36,7 @@ void Form1::PushButton5_Click() {
     // "*" or "*.*" every file.
     p.at(104, [&] { writeSetting("Extension", extension); });
     p.at(106, [&] {
-        folder = BrowseForFolder(this, QStringLiteral("Please select folder:"),
+        folder = BrowseForFolder(QStringLiteral("Please select folder:"),
                                  SettingsStore::read(QStringLiteral("LastFolder")));
     });
     if (p.test(108, [&] { return folder.isEmpty(); }))

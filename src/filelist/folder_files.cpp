@@ -3,11 +3,11 @@
 #include <QStringList>
 #include <cerrno>
 
+#include "app/error_report.h"
+#include "app/event_loop.h"
 #include "folder_scan.h"
 #include "lists/file_list_model.h"
-#include "app/event_loop.h"
 #include "platform/file_system.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 namespace {
@@ -45,7 +45,7 @@ void addFolderFiles(Form1& window, const QString& folder, const QString& pattern
         window.FileList().appendAll(found);
         found.clear();
     };
-    Procedure walk(&window, "in Dunmore2021/08/31.AddFolder.GetSubDirectories2016 ");
+    corvina::app::Procedure walk("in Dunmore2021/08/31.AddFolder.GetSubDirectories2016 ");
     corvina::ScanHooks hooks;
     hooks.yield = [&] {
         if (corvina::app::yieldDue()) {

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "app/error_report.h"
+#include "app/event_loop.h"
 #include "filelist/add_files_dialog.h"
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
@@ -11,15 +13,13 @@
 #include "mapped_file.h"
 #include "normalize_path.h"
 #include "platform/dialogs.h"
-#include "app/event_loop.h"
 #include "platform/file_system.h"
 #include "shell/caption.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 bool Form1::LoadListFile(FileListModel& list, const QString& path) {
     if (!platform::FileExists(path)) {
-        platform::messageBox(this, QStringLiteral("File not found"));
+        platform::messageBox(QStringLiteral("File not found"));
         return false;
     }
     // Only a regular file: a pipe would hold the window until something
@@ -48,15 +48,15 @@ bool Form1::LoadListFile(FileListModel& list, const QString& path) {
 }
 
 void Form1::PushButton21_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton21_Click ");
-    platform::OpenDialogResult chosen;
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton21_Click ");
+    ChosenFiles chosen;
     p.at(100, [&] {
         platform::messageBox(
-            this, QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."));
+            QStringLiteral("File should look like:\rC:\\test\\1.txt\rC:\\test\\2.txt\retc."));
     });
     p.at(102, [&] {
-        chosen = showAddFilesDialog(this);
-        if (chosen.error == platform::OpenDialogResult::kBufferTooSmall)
+        chosen = showAddFilesDialog();
+        if (chosen.error == corvina::app::OpenDialogResult::kBufferTooSmall)
             throw std::runtime_error(
                 "The names of the chosen files do not fit in the dialog's buffer of 30000 "
                 "characters");

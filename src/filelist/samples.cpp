@@ -5,16 +5,16 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 
+#include "app/error_report.h"
+#include "app/event_loop.h"
 #include "filelist/folder_files.h"
 #include "folder_scan.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
-#include "app/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/open_folder.h"
 #include "platform/settings_store.h"
 #include "scramble.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 using platform::SettingsStore;
@@ -100,7 +100,6 @@ void Form1::LoadSampleFiles(FileListModel& list) {
             list.append(path);
     }
     const platform::Answer answer = platform::messageBox(
-        this,
         QStringLiteral("Would you like this software to open the folder where these sample files "
                        "are stored (so that you can view them before working with them)?"),
         platform::Icon::None, platform::Buttons::YesNo);
@@ -109,14 +108,13 @@ void Form1::LoadSampleFiles(FileListModel& list) {
     const QString folder = samplesFolder() + QLatin1Char('/');
     const QString why = platform::openFolder(folder);
     if (!why.isEmpty()) {
-        platform::messageBox(this,
-                             QStringLiteral("The folder %1 cannot be opened: %2.").arg(folder, why),
+        platform::messageBox(QStringLiteral("The folder %1 cannot be opened: %2.").arg(folder, why),
                              platform::Icon::Warning);
     }
 }
 
 void Form1::PushButton2_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton2_Click ");
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton2_Click ");
     p.at(100, [&] { LoadSampleFiles(FileList()); });
     p.at(102, [&] { Text1->setPlainText(QStringLiteral("<extractme>")); });
     p.at(104, [&] { Text2->setPlainText(QStringLiteral("</extractme>")); });

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <algorithm>
+#include <memory>
 
 #include "platform/file_system.h"
 
@@ -63,15 +64,33 @@ class MessageBox : public QMessageBox {
     bool escaped_ = false;
 };
 
-class QtDialogs : public Dialogs {
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QStringList fromUtf8(const std::vector<std::string>& texts) {
+    QStringList out;
+    for (const std::string& t : texts)
+        out << fromUtf8(t);
+    return out;
+}
+
+// A path the dialog gave, as the bytes the system names the file by.
+std::string pathBytes(const QString& fromDialog) {
+    return nativePath(pathOnDisk(fromDialog)).toStdString();
+}
+
+class QtDialogs : public corvina::app::Dialogs {
   public:
-    Answer showMessage(QWidget* parent, const Message& m) override {
+    explicit QtDialogs(QWidget* window) : window_(window) {}
+
+    Answer showMessage(const corvina::app::Message& m) override {
         OrdinaryPointer pointer;
         MessageBox box(
-            m.icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, m.title,
-            displayText(m.text),
+            m.icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, fromUtf8(m.title),
+            displayText(fromUtf8(m.text)),
             m.buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-            parent);
+            window_);
         box.setTextFormat(Qt::PlainText);
         int result = box.exec();
         if (m.buttons == Buttons::Ok)
@@ -79,113 +98,75 @@ class QtDialogs : public Dialogs {
         return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
 
-    OpenDialogResult showOpen(QWidget* parent, const OpenDialogRequest& r) override {
+    corvina::app::OpenDialogResult showOpen(const corvina::app::OpenDialogRequest& r) override {
         OrdinaryPointer pointer;
         QStringList chosen;
         if (r.multiSelect) {
-            chosen = QFileDialog::getOpenFileNames(parent, r.title, QString(), r.filter);
+            chosen = QFileDialog::getOpenFileNames(window_, fromUtf8(r.title), QString(),
+                                                   fromUtf8(r.filter));
         } else {
-            QString one = QFileDialog::getOpenFileName(parent, r.title, QString(), r.filter);
+            QString one = QFileDialog::getOpenFileName(window_, fromUtf8(r.title), QString(),
+                                                       fromUtf8(r.filter));
             if (!one.isEmpty())
                 chosen << one;
         }
         // The dialog reads names as UTF-8 text; a name that is not keeps
         // its bytes only once it is found again on disk.
-        for (QString& path : chosen)
-            path = pathOnDisk(path);
-        return joinSelection(chosen, r.bufferSize);
+        std::vector<std::string> paths;
+        for (const QString& path : chosen)
+            paths.push_back(pathBytes(path));
+        return corvina::app::joinSelection(paths, r.bufferSize);
     }
 
-    QString showPrompt(QWidget* parent, const PromptRequest& r) override {
+    std::string showPrompt(const corvina::app::PromptRequest& r) override {
         OrdinaryPointer pointer;
         bool ok = false;
-        QString answer = QInputDialog::getText(parent, r.title, displayText(r.prompt),
-                                               QLineEdit::Normal, r.defaultAnswer, &ok);
-        return ok ? answer : QString();
+        QString answer =
+            QInputDialog::getText(window_, fromUtf8(r.title), displayText(fromUtf8(r.prompt)),
+                                  QLineEdit::Normal, fromUtf8(r.defaultAnswer), &ok);
+        return ok ? answer.toStdString() : std::string();
     }
 
-    SaveDialogChoice showSave(QWidget* parent, const SaveDialogRequest& r) override {
+    corvina::app::SaveDialogChoice showSave(const corvina::app::SaveDialogRequest& r) override {
         OrdinaryPointer pointer;
-        QString filter = r.filters.value(r.filterIndex);
+        const QStringList filters = fromUtf8(r.filters);
+        QString filter = filters.value(r.filterIndex);
         const QString path =
-            QFileDialog::getSaveFileName(parent, r.title, QString(), r.filters.join(";;"), &filter,
-                                         QFileDialog::DontConfirmOverwrite);
-        return {path, std::max(0, static_cast<int>(r.filters.indexOf(filter)))};
+            QFileDialog::getSaveFileName(window_, fromUtf8(r.title), QString(), filters.join(";;"),
+                                         &filter, QFileDialog::DontConfirmOverwrite);
+        return {path.isEmpty() ? std::string() : pathBytes(path),
+                std::max(0, static_cast<int>(filters.indexOf(filter)))};
     }
 
-    QString browseForFolder(QWidget* parent, const FolderRequest& r) override {
+    std::string browseForFolder(const corvina::app::FolderRequest& r) override {
         OrdinaryPointer pointer;
-        return pathOnDisk(QFileDialog::getExistingDirectory(parent, r.title, r.startFolder));
+        const QString folder = QFileDialog::getExistingDirectory(window_, fromUtf8(r.title),
+                                                                 pathFromNative(r.startFolder));
+        return folder.isEmpty() ? std::string() : pathBytes(folder);
     }
+
+  private:
+    QWidget* window_;
 };
-
-QtDialogs& realDialogs() {
-    static QtDialogs real;
-    return real;
-}
-
-// The longest folder, ending in "/", that holds every one of the paths.
-QString commonFolder(const QStringList& paths) {
-    QString folder = paths.front().left(paths.front().lastIndexOf(QLatin1Char('/')) + 1);
-    for (const QString& p : paths) {
-        while (!p.startsWith(folder)) {
-            if (folder.size() <= 1)
-                return QString();
-            folder.truncate(folder.lastIndexOf(QLatin1Char('/'), folder.size() - 2) + 1);
-        }
-    }
-    return folder;
-}
-
-Dialogs* current = nullptr;
-QString title;
 
 }  // namespace
 
-Dialogs& dialogs() {
-    return current != nullptr ? *current : realDialogs();
-}
-void setDialogs(Dialogs* replacement) {
-    current = replacement;
+void installQtDialogs(QWidget* window) {
+    static std::unique_ptr<QtDialogs> installed;
+    installed = std::make_unique<QtDialogs>(window);
+    corvina::app::setWindowDialogs(installed.get());
 }
 
 QString applicationTitle() {
-    return title;
-}
-void setApplicationTitle(const QString& t) {
-    title = t;
+    return fromUtf8(corvina::app::applicationTitle());
 }
 
-Answer messageBox(QWidget* parent, const QString& text, Icon icon, Buttons buttons,
-                  const QString& ownTitle) {
-    return dialogs().showMessage(
-        parent, Message{text, ownTitle.isEmpty() ? applicationTitle() : ownTitle, icon, buttons});
+Answer messageBox(const QString& text, Icon icon, Buttons buttons, const QString& title) {
+    return corvina::app::messageBox(text.toStdString(), icon, buttons, title.toStdString());
 }
 
-QString inputBox(QWidget* parent, const QString& prompt, const QString& defaultAnswer) {
-    return dialogs().showPrompt(parent, PromptRequest{prompt, applicationTitle(), defaultAnswer});
-}
-
-OpenDialogResult joinSelection(const QStringList& paths, int bufferSize) {
-    OpenDialogResult result;
-    if (paths.size() == 1) {
-        result.fileName = paths.front();
-    } else if (paths.size() > 1) {
-        // The folder, then each name in it. Chosen files need not share a
-        // folder (a typed path, a recent file): the folder is then the one
-        // they all lie in, down to the root, and each name keeps the rest of
-        // its path, so that joining the two gives back the path as chosen.
-        const QString folder = commonFolder(paths);
-        if (folder.isEmpty())
-            result.fileName = QStringLiteral(".");  // names relative to here
-        else
-            result.fileName = folder.size() > 1 ? folder.chopped(1) : folder;
-        for (const QString& p : paths)
-            result.fileName += QChar(0) + p.mid(folder.size());
-    }
-    if (result.fileName.size() + 1 > bufferSize)
-        return {QString(), OpenDialogResult::kBufferTooSmall};
-    return result;
+QString inputBox(const QString& prompt, const QString& defaultAnswer) {
+    return fromUtf8(corvina::app::inputBox(prompt.toStdString(), defaultAnswer.toStdString()));
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/count_text.h"
+#include "app/error_report.h"
 #include "app/event_loop.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
@@ -21,7 +22,6 @@
 #include "results/list_items.h"
 #include "shell/caption.h"
 #include "shell/command_progress.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 namespace {
@@ -41,7 +41,7 @@ void moveSlice(std::string& utf8, QString& text) {
 }  // namespace
 
 void Form1::PushButton10_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton10_Click ");
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton10_Click ");
     bool copied = false;
     try {
         p.at(100, [&] {
@@ -57,9 +57,9 @@ void Form1::PushButton10_Click() {
         return;
     p.at(102, [&] {
         platform::messageBox(
-            this, QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
-                                 "where you normally type and press Ctrl+V to paste the "
-                                 "clipboard."));
+            QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
+                           "where you normally type and press Ctrl+V to paste the "
+                           "clipboard."));
     });
 }
 

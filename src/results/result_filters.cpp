@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/count_text.h"
+#include "app/error_report.h"
 #include "app/event_loop.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
@@ -18,7 +19,6 @@
 #include "results/busy_pointer.h"
 #include "results/list_items.h"
 #include "shell/command_progress.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 #include "text_filter.h"
 
@@ -34,17 +34,15 @@ void filterCommand(Form1& window, const char* location, platform::ListView* list
         tellListInUse(window, *list->textModel(), QStringLiteral("nothing removed"));
         return;
     }
-    Procedure p(&window, location);
+    corvina::app::Procedure p(location);
     QString answer;
-    p.at(100, [&] { answer = platform::inputBox(&window, prompt); });
+    p.at(100, [&] { answer = platform::inputBox(prompt); });
     if (p.test(102, [&] { return answer.isEmpty(); }))
         return;
     BusyPointer pointer(window);
     p.at(106, [&] { pointer.show(); });
     if (p.test(108, [&] { return ListItems(window, list).count() == 0; })) {
-        p.at(110, [&] {
-            platform::messageBox(&window, QStringLiteral("There are no results to remove."));
-        });
+        p.at(110, [&] { platform::messageBox(QStringLiteral("There are no results to remove.")); });
     } else {
         try {
             p.at(112, [&] {
@@ -125,7 +123,7 @@ void Form1::PushButton8_Click() {
 }
 
 void Form1::PushButton9_Click() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.PushButton9_Click ");
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton9_Click ");
     // Not while a filter, a save or a copy walks the results: it would pull
     // the rows from under it.
     p.at(100, [&] {

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "app/count_text.h"
+#include "app/error_report.h"
 #include "app/event_loop.h"
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
@@ -33,13 +34,12 @@
 #include "results/busy_pointer.h"
 #include "shell/caption.h"
 #include "shell/command_progress.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 
 namespace {
 
 // The save dialog's third filter: CSV with each result's file.
-const QString kCsvFilter = QStringLiteral("CSV, file and result (*.csv)");
+constexpr char kCsvFilter[] = "CSV, file and result (*.csv)";
 // The byte-order mark tells spreadsheet programs the file is UTF-8.
 constexpr std::string_view kCsvHead =
     "\xEF\xBB\xBF"
@@ -72,25 +72,26 @@ class SaveWriting {
 void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     if (saveWriting)
         return;
-    Procedure p(&window, location);
+    corvina::app::Procedure p(location);
     const bool comma = form == corvina::SaveForm::CommaJoined;
     // Each button's own choice: their dialogs offer different filters.
     int& filterChosen = comma ? window.CommaSaveFilter : window.TextSaveFilter;
-    platform::SaveDialogRequest request;
-    platform::SaveDialogChoice chosen;
-    QString& path = chosen.path;
+    corvina::app::SaveDialogRequest request;
+    corvina::app::SaveDialogChoice chosen;
+    QString path;
     p.at(100, [&] { path.clear(); });
     // 102: the dialog shows long names and asks nothing about overwriting;
     // the command asks itself.
-    p.at(104, [&] { request.title = QStringLiteral("Save"); });
+    p.at(104, [&] { request.title = "Save"; });
     p.at(106, [&] {
-        request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")};
+        request.filters = {"Text Files (*.txt)", "All Files (*)"};
         if (!comma)
-            request.filters.append(kCsvFilter);
+            request.filters.push_back(kCsvFilter);
     });
     p.at(108, [&] {
         request.filterIndex = filterChosen;
-        chosen = platform::dialogs().showSave(&window, request);
+        chosen = corvina::app::dialogs().showSave(request);
+        path = platform::pathFromNative(chosen.path);
     });
     if (p.test(110, [&] { return path.isEmpty(); }))
         return;
@@ -99,13 +100,15 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
         platform::Answer answer = platform::Answer::No;
         p.at(116, [&] {
             answer = platform::messageBox(
-                &window, QStringLiteral("Are you sure you wish to overwrite ") + path + " ?",
+                QStringLiteral("Are you sure you wish to overwrite ") + path + " ?",
                 platform::Icon::None, platform::Buttons::YesNo);
         });
         if (p.test(118, [&] { return answer != platform::Answer::Yes; }))
             return;
     }
-    const bool csv = !comma && request.filters.value(chosen.filterIndex) == kCsvFilter;
+    const auto chosenFilter = static_cast<std::size_t>(chosen.filterIndex);
+    const bool csv = !comma && chosenFilter < request.filters.size() &&
+                     request.filters[chosenFilter] == kCsvFilter;
     SaveWriting writing;
     BusyPointer pointer(window);
     platform::OutputFile file;

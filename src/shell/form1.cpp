@@ -16,6 +16,7 @@
 #include "app/work.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
+#include "platform/dialogs.h"
 #include "platform/list_view.h"
 #include "shell/caption.h"
 
@@ -107,6 +108,7 @@ Form1::Form1(QWidget* parent)
     // The logic's yield runs this window's event loop.
     corvina::app::setEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     corvina::app::setQuitHandler([] { QCoreApplication::quit(); });
+    platform::installQtDialogs(this);
     fileList_ = new FileListModel(this);
     results_ = new ResultList(this);
     caption_ = new Caption(*this, QStringLiteral("Corvina"));
@@ -122,6 +124,7 @@ Form1::Form1(QWidget* parent)
 }
 
 Form1::~Form1() {
+    platform::installQtDialogs(nullptr);
     setMousePointer(PointerDefault);
 }
 

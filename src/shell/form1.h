@@ -26,6 +26,9 @@ class ListView;
 namespace corvina {
 class EncodingChoice;
 class FileSearch;
+namespace app {
+class Procedure;
+}
 }  // namespace corvina
 
 // Values of the window pointer.
@@ -126,7 +129,7 @@ class Form1 : public QWidget {
     // Adds paths as a drop on the file list does: a file as given, a folder
     // scanned with every folder below it.
     void addDroppedPaths(const QStringList& paths);
-    QString BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder);
+    QString BrowseForFolder(const QString& title, const QString& startFolder);
     // Lists every file a list file names; false when it was refused as not
     // found (and said so). Throws when it cannot be read as a list.
     bool LoadListFile(FileListModel& list, const QString& path);
@@ -178,7 +181,7 @@ class Form1 : public QWidget {
     // Runs `procedure` on every click of `button`; once the program is
     // ending, a command that was waiting in the event loop stops where it is.
     void onClick(QPushButton* button, void (Form1::*procedure)());
-    void searchFile(class Procedure& proc, const QString& name, const struct RunInputs& run,
+    void searchFile(corvina::app::Procedure& proc, const QString& name, const struct RunInputs& run,
                     corvina::FileSearch& search);
 
     FileListModel* fileList_ = nullptr;

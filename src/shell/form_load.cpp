@@ -8,13 +8,13 @@
 #include <QScopedValueRollback>
 #include <stdexcept>
 
-#include "platform/dialogs.h"
+#include "app/error_report.h"
 #include "app/event_loop.h"
+#include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
 #include "platform/settings_store.h"
 #include "shell/app_icon.h"
-#include "shell/error_report.h"
 #include "shell/form1.h"
 #include "shell/pointer_picture.h"
 #include "shell/text_box.h"
@@ -125,7 +125,7 @@ bool storedCheckState(const char* key, int defaultState) {
 }  // namespace
 
 void Form1::Form_Load() {
-    Procedure p(this, "in Tessel2021/08/31.Form1.Form_Load ");
+    corvina::app::Procedure p("in Tessel2021/08/31.Form1.Form_Load ");
     const QScopedValueRollback<bool> loading(loading_, true);
     p.at(100, [&] { ApplySkin(); });
     // The hand that the pointer shows over the buttons; without the file the
@@ -196,7 +196,7 @@ void Form1::SetApplicationTitle() {
     // name it would be added to the title of every dialog ("Save — Corvina"),
     // and each title must stand as given. The window's own caption already
     // names the program in the task list.
-    platform::setApplicationTitle(title);
+    corvina::app::setApplicationTitle(title.toStdString());
 }
 
 void Form1::Form_Unload() {

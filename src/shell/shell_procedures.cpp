@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "app/work.h"
 #include "platform/dialogs.h"
 #include "platform/settings_store.h"
-#include "app/work.h"
 #include "shell/form1.h"
 #include "shell/text_box.h"
 
@@ -82,7 +82,7 @@ void Form1::writeSetting(const char* key, const QString& value) {
     // A store that refuses writes (a read-only file or folder, a full disk)
     // is said once: one message per keystroke would make typing impossible.
     settingsRefusalShown_ = true;
-    platform::messageBox(this, why + QStringLiteral("\r\n\r\nYour settings cannot be saved there. "
-                                                    "Corvina goes on, but what you change now "
-                                                    "will not be remembered."));
+    platform::messageBox(why + QStringLiteral("\r\n\r\nYour settings cannot be saved there. "
+                                              "Corvina goes on, but what you change now "
+                                              "will not be remembered."));
 }

@@ -36,7 +36,7 @@ TEST_F(AddFiles, OneOrSeveralFiles) {
          QString("/") + nul + "a" + nul + "b" + nul + "c",
          {"/a", "/b", "/c"}},
         {"several from different folders, each path whole",
-         platform::joinSelection({"/data/x/a.txt", "/data/b.txt", "/srv/c.txt"}, 30000).fileName,
+         scripted::joinSelection({"/data/x/a.txt", "/data/b.txt", "/srv/c.txt"}, 30000).fileName,
          {"/data/x/a.txt", "/data/b.txt", "/srv/c.txt"}},
     };
     for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST_F(AddFiles, OneOrSeveralFiles) {
         choose(c.returned);
         EXPECT_EQ(listed(), c.want) << c.what;
     }
-    const platform::OpenDialogRequest& asked = dialogs.openRequests.back();
+    const scripted::OpenDialogRequest& asked = dialogs.openRequests.back();
     EXPECT_EQ(asked.title, "Add File(s) - Hold Ctrl to select multiple files");
     EXPECT_TRUE(asked.multiSelect);
     EXPECT_EQ(asked.bufferSize, 30000);
@@ -58,7 +58,7 @@ TEST_F(AddFiles, SameFileTwiceIsListedTwice) {
 }
 
 TEST_F(AddFiles, TooManyFiles) {
-    choose(QString(), platform::OpenDialogResult::kBufferTooSmall);
+    choose(QString(), scripted::OpenDialogResult::kBufferTooSmall);
     EXPECT_TRUE(listed().isEmpty());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text,
@@ -69,21 +69,21 @@ TEST_F(AddFiles, TooManyFiles) {
 }
 
 TEST(OpenDialogSelection, JoinsSeveralNamesAndRefusesWhatDoesNotFit) {
-    EXPECT_EQ(platform::joinSelection({"/d/a.txt"}, 30000).fileName, "/d/a.txt");
+    EXPECT_EQ(scripted::joinSelection({"/d/a.txt"}, 30000).fileName, "/d/a.txt");
     const QChar nul(0);
-    EXPECT_EQ(platform::joinSelection({"/d/a", "/d/b"}, 30000).fileName,
+    EXPECT_EQ(scripted::joinSelection({"/d/a", "/d/b"}, 30000).fileName,
               QString("/d") + nul + "a" + nul + "b");
     // Files from several folders (typed paths, recent files): the folder
     // that holds them all, and the rest of each path.
-    EXPECT_EQ(platform::joinSelection({"/d/e/a", "/d/b", "/d/ef/c"}, 30000).fileName,
+    EXPECT_EQ(scripted::joinSelection({"/d/e/a", "/d/b", "/d/ef/c"}, 30000).fileName,
               QString("/d") + nul + "e/a" + nul + "b" + nul + "ef/c");
-    EXPECT_EQ(platform::joinSelection({"/a/x", "/b/y"}, 30000).fileName,
+    EXPECT_EQ(scripted::joinSelection({"/a/x", "/b/y"}, 30000).fileName,
               QString("/") + nul + "a/x" + nul + "b/y");
     QStringList many;
     for (int i = 0; i < 3000; ++i)
         many << QString("/data/file-%1.txt").arg(i);
-    platform::OpenDialogResult tooMany = platform::joinSelection(many, 30000);
-    EXPECT_EQ(tooMany.error, platform::OpenDialogResult::kBufferTooSmall);
+    scripted::OpenDialogResult tooMany = scripted::joinSelection(many, 30000);
+    EXPECT_EQ(tooMany.error, scripted::OpenDialogResult::kBufferTooSmall);
     EXPECT_TRUE(tooMany.fileName.isEmpty());
 }
 

@@ -10,7 +10,6 @@
 
 #include "file_list_fixture.h"
 #include "platform/settings_store.h"
-#include "shell/error_report.h"
 
 namespace {
 

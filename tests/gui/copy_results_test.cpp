@@ -7,7 +7,6 @@
 
 #include "platform/clipboard.h"
 #include "result_test_fixture.h"
-#include "shell/error_report.h"
 
 namespace {
 

@@ -149,7 +149,7 @@ TEST_F(Form1Test, HelpMessages) {
               "the plain.\r\rand your input is: \rp\rn\r\rthen \r\rai\rlai\r\rwill be extracted.");
     EXPECT_EQ(dialogs.shown[1].text,
               "Questions? Please contact Team Varnhold at " CORVINA_CONTACT_URL);
-    for (const platform::Message& m : dialogs.shown) {
+    for (const scripted::Message& m : dialogs.shown) {
         EXPECT_EQ(m.title, "Corvina");
         EXPECT_EQ(m.icon, platform::Icon::None);
         EXPECT_EQ(m.buttons, platform::Buttons::Ok);

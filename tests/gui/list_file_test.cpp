@@ -10,7 +10,6 @@
 #include "file_list_fixture.h"
 #include "mapped_file.h"
 #include "shell/caption.h"
-#include "shell/error_report.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ TEST_F(ListFile, TheCaptionTellsOfAListThatNamesNoFile) {
 }
 
 TEST_F(ListFile, SelectionTooLongIsReported) {
-    load("", platform::OpenDialogResult::kBufferTooSmall);
+    load("", scripted::OpenDialogResult::kBufferTooSmall);
     EXPECT_TRUE(listed().isEmpty());
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_TRUE(dialogs.shown[1].text.contains(
@@ -142,7 +141,7 @@ TEST_F(ListFile, WhatIsNoRegularFileIsReportedAndAddsNothing) {
         dialogs.shown.clear();
         // Alone, then followed by a list file that loads.
         load(c.path);
-        load(platform::joinSelection({c.path, good}, 30000).fileName);
+        load(scripted::joinSelection({c.path, good}, 30000).fileName);
         EXPECT_EQ(listed(), QStringList({"/ok"})) << c.path.toStdString();
         const QStringList told = dialogs.texts();
         ASSERT_EQ(told.size(), 4)
@@ -210,7 +209,7 @@ TEST_F(ListFile, ListFilesFromSeveralFolders) {
     const QString one = file("one.txt", "/1\n");
     folder("sub");
     const QString two = file("sub/two.txt", "/2\n");
-    load(platform::joinSelection({two, one}, 30000).fileName);
+    load(scripted::joinSelection({two, one}, 30000).fileName);
     EXPECT_EQ(listed(), QStringList({"/2", "/1"}));
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }

@@ -84,9 +84,9 @@ class PathBytes : public FileListTest {
         data.setData(QStringLiteral("text/uri-list"), uris);
         return drop(data);
     }
-    std::vector<platform::Message> reports() const {
-        std::vector<platform::Message> out;
-        for (const platform::Message& m : dialogs.shown) {
+    std::vector<scripted::Message> reports() const {
+        std::vector<scripted::Message> out;
+        for (const scripted::Message& m : dialogs.shown) {
             if (m.title == QStringLiteral("Application Error"))
                 out.push_back(m);
         }
@@ -253,7 +253,7 @@ TEST_F(PathBytes, WhatIsNoFileIsListedAndTheRunReportsIt) {
         start();
         EXPECT_EQ(results(), QStringList({"in", "good"})) << source.what;
         QStringList named;
-        for (const platform::Message& m : reports())
+        for (const scripted::Message& m : reports())
             named << m.text.section(QStringLiteral(": "), 0, 0);
         named.removeDuplicates();
         EXPECT_EQ(named, unreadable) << source.what;

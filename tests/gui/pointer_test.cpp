@@ -9,7 +9,6 @@
 #include <QScrollBar>
 
 #include "platform/list_view.h"
-#include "shell/error_report.h"
 #include "window_fixture.h"
 
 namespace {
@@ -147,7 +146,7 @@ TEST_F(Pointer, TheHourglassWinsWhileARunWorks) {
             busyMoves += window->MousePointer() == PointerBusy;
         }
     });
-    dialogs.onMessage = [&](const platform::Message&) {
+    dialogs.onMessage = [&](const scripted::Message&) {
         // "Done." comes after the pointer is back.
         EXPECT_EQ(window->MousePointer(), PointerDefault);
     };

@@ -10,7 +10,6 @@
 
 #include "platform/settings_store.h"
 #include "result_test_fixture.h"
-#include "shell/error_report.h"
 #include "text_encoding.h"
 
 namespace {

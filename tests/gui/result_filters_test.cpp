@@ -127,7 +127,7 @@ TEST_F(ResultFilters, EmptyAnswerOrEmptyList) {
         // Any answer on an empty list says so, in the same words for both lists.
         dialogs.promptAnswers = {"a"};
         int pointerMeanwhile = -1;
-        dialogs.onMessage = [&](const platform::Message&) {
+        dialogs.onMessage = [&](const scripted::Message&) {
             pointerMeanwhile = window->MousePointer();
         };
         click(button);

@@ -41,8 +41,8 @@ class ResultTest : public WindowTest {
         });
     }
     // The error reports shown, in order.
-    std::vector<platform::Message> reports() const {
-        std::vector<platform::Message> out;
+    std::vector<scripted::Message> reports() const {
+        std::vector<scripted::Message> out;
         for (const auto& m : dialogs.shown) {
             if (m.title == QStringLiteral("Application Error"))
                 out.push_back(m);

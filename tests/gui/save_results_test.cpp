@@ -14,7 +14,6 @@
 
 #include "platform/file_system.h"
 #include "result_test_fixture.h"
-#include "shell/error_report.h"
 
 namespace {
 
@@ -477,7 +476,7 @@ TEST_F(SaveResults, TargetThatVanishes) {
     addResults({"new"});
     const QString asked = file("asked.txt", "old");
     dialogs.answers = {platform::Answer::Yes};
-    dialogs.onMessage = [&](const platform::Message&) { QFile::remove(asked); };
+    dialogs.onMessage = [&](const scripted::Message&) { QFile::remove(asked); };
     save(window->PushButton6, asked);
     dialogs.onMessage = nullptr;
     EXPECT_EQ(contentOf(asked), "new\r\n");

@@ -1,69 +1,158 @@
 #pragma once
 // The modal-dialog seam for tests: answers come from a queue, and every
-// message shown is recorded.
+// dialog shown is recorded, in Qt's strings (paths as the window holds
+// them, see platform/file_system.h), so that a test compares them with
+// what it typed.
 
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "app/dialogs.h"
+#include "app/error_report.h"
 #include "platform/dialogs.h"
+#include "platform/file_system.h"
 
-class ScriptedDialogs : public platform::Dialogs {
+namespace scripted {
+
+struct Message {
+    QString text;
+    QString title;
+    platform::Icon icon = platform::Icon::None;
+    platform::Buttons buttons = platform::Buttons::Ok;
+};
+
+struct OpenDialogRequest {
+    QString title;
+    QString filter;
+    bool multiSelect = true;
+    int bufferSize = 30000;
+};
+
+struct OpenDialogResult {
+    static constexpr int kBufferTooSmall = corvina::app::OpenDialogResult::kBufferTooSmall;
+    QString fileName;
+    int error = 0;
+};
+
+struct PromptRequest {
+    QString prompt;
+    QString title;
+    QString defaultAnswer;
+};
+
+struct SaveDialogRequest {
+    QString title;
+    QStringList filters;
+    int filterIndex = 0;
+};
+
+struct SaveDialogChoice {
+    SaveDialogChoice(QString chosenPath = QString(), int chosenFilter = 0)
+        : path(std::move(chosenPath)), filterIndex(chosenFilter) {}
+    QString path;
+    int filterIndex = 0;
+};
+
+struct FolderRequest {
+    QString title;
+    QString startFolder;
+};
+
+inline QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+inline QString path(const std::string& bytes) {
+    return platform::pathFromNative(bytes);
+}
+inline std::string bytes(const QString& path) {
+    return platform::nativePath(path).toStdString();
+}
+
+// The open dialog's answer for these paths, as the window's dialog gives it.
+inline OpenDialogResult joinSelection(const QStringList& paths, int bufferSize) {
+    std::vector<std::string> native;
+    for (const QString& p : paths)
+        native.push_back(bytes(p));
+    const corvina::app::OpenDialogResult r = corvina::app::joinSelection(native, bufferSize);
+    return {path(r.fileName), r.error};
+}
+
+}  // namespace scripted
+
+// The error report as the tests expect it, in Qt's strings.
+inline QString composeErrorReport(const QString& location, int line, const QString& description) {
+    return QString::fromStdString(
+        corvina::app::composeErrorReport(location.toStdString(), line, description.toStdString()));
+}
+
+class ScriptedDialogs : public corvina::app::Dialogs {
   public:
-    ScriptedDialogs() { platform::setDialogs(this); }
-    ~ScriptedDialogs() override { platform::setDialogs(nullptr); }
+    ScriptedDialogs() { corvina::app::setDialogs(this); }
+    ~ScriptedDialogs() override { corvina::app::setDialogs(nullptr); }
 
-    platform::Answer showMessage(QWidget*, const platform::Message& message) override {
+    corvina::app::Answer showMessage(const corvina::app::Message& m) override {
+        const scripted::Message message{scripted::text(m.text), scripted::text(m.title), m.icon,
+                                        m.buttons};
         shown.push_back(message);
         if (onMessage)
             onMessage(message);
         if (answers.empty())
-            return platform::Answer::Ok;
-        platform::Answer a = answers.front();
+            return corvina::app::Answer::Ok;
+        corvina::app::Answer a = answers.front();
         answers.pop_front();
         return a;
     }
 
-    platform::OpenDialogResult showOpen(QWidget*, const platform::OpenDialogRequest& r) override {
-        openRequests.push_back(r);
+    corvina::app::OpenDialogResult showOpen(const corvina::app::OpenDialogRequest& r) override {
+        openRequests.push_back(
+            {scripted::text(r.title), scripted::text(r.filter), r.multiSelect, r.bufferSize});
         if (openResults.empty())
             return {};
-        platform::OpenDialogResult result = openResults.front();
+        scripted::OpenDialogResult result = openResults.front();
         openResults.pop_front();
-        return result;
+        return {scripted::bytes(result.fileName), result.error};
     }
 
-    QString showPrompt(QWidget*, const platform::PromptRequest& r) override {
-        prompts.push_back(r);
+    std::string showPrompt(const corvina::app::PromptRequest& r) override {
+        prompts.push_back(
+            {scripted::text(r.prompt), scripted::text(r.title), scripted::text(r.defaultAnswer)});
         if (promptAnswers.empty())
-            return QString();
+            return std::string();
         QString a = promptAnswers.front();
         promptAnswers.pop_front();
-        return a;
+        return a.toStdString();
     }
 
-    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest& r) override {
-        saveRequests.push_back(r);
-        platform::SaveDialogChoice a;
+    corvina::app::SaveDialogChoice showSave(const corvina::app::SaveDialogRequest& r) override {
+        scripted::SaveDialogRequest request{scripted::text(r.title), {}, r.filterIndex};
+        for (const std::string& f : r.filters)
+            request.filters << scripted::text(f);
+        saveRequests.push_back(request);
+        scripted::SaveDialogChoice a;
         if (!saveAnswers.empty()) {
             a = saveAnswers.front();
             saveAnswers.pop_front();
         }
         if (!saveFilters.empty()) {
-            a.filterIndex = std::max(0, static_cast<int>(r.filters.indexOf(saveFilters.front())));
+            a.filterIndex =
+                std::max(0, static_cast<int>(request.filters.indexOf(saveFilters.front())));
             saveFilters.pop_front();
         }
-        return a;
+        return {scripted::bytes(a.path), a.filterIndex};
     }
 
-    QString browseForFolder(QWidget*, const platform::FolderRequest& r) override {
-        folderRequests.push_back(r);
+    std::string browseForFolder(const corvina::app::FolderRequest& r) override {
+        folderRequests.push_back({scripted::text(r.title), scripted::path(r.startFolder)});
         if (folderAnswers.empty())
-            return QString();
+            return std::string();
         QString a = folderAnswers.front();
         folderAnswers.pop_front();
-        return a;
+        return scripted::bytes(a);
     }
 
     QStringList texts() const {
@@ -73,16 +162,16 @@ class ScriptedDialogs : public platform::Dialogs {
         return out;
     }
 
-    std::vector<platform::Message> shown;
-    std::deque<platform::Answer> answers;
-    std::deque<platform::OpenDialogResult> openResults;
-    std::vector<platform::OpenDialogRequest> openRequests;
-    std::function<void(const platform::Message&)> onMessage;
+    std::vector<scripted::Message> shown;
+    std::deque<corvina::app::Answer> answers;
+    std::deque<scripted::OpenDialogResult> openResults;
+    std::vector<scripted::OpenDialogRequest> openRequests;
+    std::function<void(const scripted::Message&)> onMessage;
     std::deque<QString> promptAnswers;  // empty text: cancelled
-    std::vector<platform::PromptRequest> prompts;
-    std::deque<platform::SaveDialogChoice> saveAnswers;  // a path, or a path and a filter
+    std::vector<scripted::PromptRequest> prompts;
+    std::deque<scripted::SaveDialogChoice> saveAnswers;  // a path, or a path and a filter
     std::deque<QString> saveFilters;  // the filter picked with each answer (none: as answered)
-    std::vector<platform::SaveDialogRequest> saveRequests;
+    std::vector<scripted::SaveDialogRequest> saveRequests;
     std::deque<QString> folderAnswers;
-    std::vector<platform::FolderRequest> folderRequests;
+    std::vector<scripted::FolderRequest> folderRequests;
 };

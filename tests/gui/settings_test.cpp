@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "platform/settings_store.h"
-#include "shell/error_report.h"
 #include "window_fixture.h"
 
 namespace {
@@ -40,7 +39,7 @@ class Settings : public WindowTest {
     }
     QList<int> reportedLines() const {
         QList<int> lines;
-        for (const platform::Message& m : dialogs.shown) {
+        for (const scripted::Message& m : dialogs.shown) {
             if (m.title == QStringLiteral("Application Error"))
                 lines << m.text.section(QStringLiteral("at line "), 1).section('\r', 0, 0).toInt();
         }
@@ -268,7 +267,7 @@ TEST_F(Settings, AStoreThatCannotBeUsedIsSaidAndTheWindowStarts) {
         // the sample list's (106), then x, y, the four options and the
         // encoding.
         EXPECT_EQ(reportedLines(), QList<int>({106, 132, 134, 136, 138, 140, 142, 144})) << c.what;
-        for (const platform::Message& m : dialogs.shown) {
+        for (const scripted::Message& m : dialogs.shown) {
             EXPECT_EQ(m.title, QStringLiteral("Application Error")) << c.what;
             EXPECT_TRUE(m.text.startsWith(settingsFile() + ": " + c.reason + "\r\n")) << c.what;
         }

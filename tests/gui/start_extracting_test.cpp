@@ -10,7 +10,6 @@
 
 #include "file_search.h"
 #include "mapped_file.h"
-#include "shell/error_report.h"
 #include "window_fixture.h"
 
 namespace {
@@ -151,7 +150,7 @@ TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
         setOptions(false, false, false, false);
         start();
         QList<int> lines;
-        for (const platform::Message& m : dialogs.shown) {
+        for (const scripted::Message& m : dialogs.shown) {
             if (m.title != QStringLiteral("Application Error"))
                 continue;
             EXPECT_EQ(m.icon, platform::Icon::Warning);

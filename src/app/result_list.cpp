@@ -1,0 +1,270 @@
+#include "app/result_list.h"
+
+#include <algorithm>
+
+#include "app/count_text.h"
+#include "app/event_loop.h"
+
+namespace corvina::app {
+
+using Kind = ListChange::Kind;
+
+std::string_view ResultList::shown(int row, std::string& scratch) const {
+    const std::string_view t = kept(row);
+    if (!encodings_.mayHoldNonCharacters(encodingOf_.at(static_cast<std::size_t>(row))))
+        return t;
+    return corvina::shownText(t, scratch);
+}
+
+void ResultList::appendSavedBytes(int row, std::string& out, corvina::SaveEncoding as) const {
+    encodings_.appendSaved(encodingOf_.at(static_cast<std::size_t>(row)), kept(row), out, as);
+}
+
+corvina::SaveEncoding ResultList::saveEncoding(int rows) const {
+    for (int row = 1; row < rows; ++row) {
+        if (!encodings_.savedAlike(encodingOf_.at(0),
+                                   encodingOf_.at(static_cast<std::size_t>(row))))
+            return corvina::SaveEncoding::Utf8;
+    }
+    return corvina::SaveEncoding::FilesOwn;
+}
+
+std::string_view ResultList::shownResult(int row, std::string& scratch) const {
+    const std::string_view all = shown(row, scratch);
+    if ((fileOf_.at(static_cast<std::size_t>(row)) & kNamed) == 0)
+        return all;
+    return all.substr(std::min(all.size(), file(row).size() + 1));  // the path and one blank
+}
+
+bool ResultList::offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
+                       EncodingId encoding) {
+    return offerWritten(name, rule, encoding, [&](std::string& out) {
+        out.append(rPrime);
+        return true;
+    });
+}
+
+bool ResultList::offerWritten(std::string_view name, corvina::AddingRule rule, EncodingId encoding,
+                              const std::function<bool(std::string&)>& writeRPrime) {
+    if (!corvina::offerWrittenResult(store_, name, rule, writeRPrime))
+        return false;
+    removals_.clear();
+    checked_.push_back(1);
+    encodingOf_.push_back(encoding);
+    if (paths_.empty() || paths_.back() != name)
+        paths_.emplace_back(name);
+    fileOf_.push_back(static_cast<std::uint32_t>(paths_.size() - 1) | (rule.withName ? kNamed : 0));
+    return true;
+}
+
+void ResultList::showNewRows() {
+    const int all = count();
+    if (all == shown_)
+        return;
+    const ListChange change{Kind::Appended, shown_, all - shown_};
+    changing(change);
+    shown_ = all;
+    changed(change);
+}
+
+void ResultList::removeItems(const std::vector<int>& ascending) {
+    if (ascending.empty())
+        return;
+    remember(ascending);
+    // The views hear only of the rows they were told of; the others go
+    // without a word.
+    std::vector<int> seen;
+    removedPositions(ascending, shown_, seen);
+    ListChange change{Kind::Removed};
+    change.rows = &seen;
+    changing(change);
+    {
+        // One pass over the store: a million single removals would each
+        // move the rows behind them.
+        std::vector<std::size_t> positions;
+        positions.reserve(ascending.size());
+        std::size_t next = 0, remaining = 0;
+        int shownRemoved = 0;
+        for (std::size_t i = 0; i < checked_.size(); ++i) {
+            bool removed = false;
+            while (next < ascending.size() && static_cast<std::size_t>(ascending[next]) <= i)
+                removed = static_cast<std::size_t>(ascending[next++]) == i || removed;
+            if (removed) {
+                positions.push_back(i);
+                shownRemoved += static_cast<int>(i) < shown_ ? 1 : 0;
+            } else {
+                checked_[remaining] = checked_[i];
+                fileOf_[remaining] = fileOf_[i];
+                encodingOf_[remaining++] = encodingOf_[i];
+            }
+        }
+        checked_.resize(remaining);
+        encodingOf_.resize(remaining);
+        fileOf_.resize(remaining);
+        store_.removeAt(positions);
+        shown_ -= shownRemoved;
+    }
+    changed(change);
+}
+
+void ResultList::clear() {
+    const ListChange change{Kind::Reset};
+    changing(change);
+    store_.clear();
+    checked_.clear();
+    checked_.shrink_to_fit();
+    encodingOf_.clear();
+    encodingOf_.shrink_to_fit();
+    fileOf_.clear();
+    fileOf_.shrink_to_fit();
+    paths_.clear();
+    paths_.shrink_to_fit();
+    shown_ = 0;
+    removals_.clear();
+    changed(change);
+}
+
+int ResultList::rowCount() const {
+    return shown_;
+}
+
+std::string ResultList::shownText(int row) const {
+    std::string scratch;
+    const std::string_view t = shown(row, scratch);
+    return std::string(t);
+}
+
+bool ResultList::isChecked(int row) const {
+    return checked_.at(static_cast<std::size_t>(row)) != 0;
+}
+
+void ResultList::setChecked(int row, bool checked) {
+    if (row < 0 || row >= shown_)
+        return;
+    ListChange change{Kind::Changed, row, 1};
+    change.ticksOnly = true;
+    changing(change);
+    checked_[static_cast<std::size_t>(row)] = checked ? 1 : 0;
+    changed(change);
+}
+
+std::string_view ResultList::file(int row) const {
+    return paths_.at(fileOf_.at(static_cast<std::size_t>(row)) & ~kNamed);
+}
+
+std::string ResultList::headerTip() const {
+    return countOf(count(), "result", "results") + ", " + groupedNumber(checkedCount()) + " ticked";
+}
+
+bool ListContains(const ResultList& list, std::string_view kept) {
+    return list.contains(kept);
+}
+
+// Taking back removals (see removal_history.h).
+
+std::string_view ResultList::Removal::row(std::size_t k) const {
+    const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+    return std::string_view(bytes.data() + begin, ends[k] - begin);
+}
+
+void ResultList::remember(const std::vector<int>& ascending) {
+    Removal removal;
+    removedPositions(ascending, count(), removal.positions);
+    const std::size_t n = removal.positions.size();
+    if (n == 0)
+        return;
+    // Sized once: the copy goes straight into memory of the right size.
+    std::size_t size = 0;
+    for (int p : removal.positions)
+        size += store_.at(static_cast<std::size_t>(p)).size();
+    removal.bytes.reserve(size);
+    removal.ends.reserve(n);
+    removal.checked.reserve(n);
+    removal.encodingOf.reserve(n);
+    removal.fileOf.reserve(n);
+    for (int p : removal.positions) {
+        // A million rows take a while to set aside: the window breathes
+        // meanwhile, as it did while the filter looked for them.
+        yieldToEventLoop();
+        const auto row = static_cast<std::size_t>(p);
+        const std::string_view text = store_.at(row);
+        removal.bytes.insert(removal.bytes.end(), text.begin(), text.end());
+        removal.ends.push_back(removal.bytes.size());
+        removal.checked.push_back(checked_[row]);
+        removal.encodingOf.push_back(encodingOf_[row]);
+        removal.fileOf.push_back(fileOf_[row]);
+    }
+    removals_.push(std::move(removal));
+}
+
+void ResultList::removeAll() {
+    if (store_.empty())
+        return;
+    const ListChange change{Kind::Reset};
+    changing(change);
+    Removal removal;
+    removal.whole = true;
+    removal.wholeStore = std::move(store_);
+    removal.wholeChecked = std::move(checked_);
+    removal.wholeEncodingOf = std::move(encodingOf_);
+    removal.wholeFileOf = std::move(fileOf_);
+    removals_.push(std::move(removal));
+    store_ = corvina::ResultStore();
+    checked_ = {};
+    encodingOf_ = {};
+    // paths_ stays: the rows set aside name their files by index into it.
+    fileOf_ = {};
+    shown_ = 0;
+    changed(change);
+}
+
+bool ResultList::undoRemoval() {
+    if (removals_.empty())
+        return false;
+    Removal removal = removals_.pop();
+    const ListChange change{Kind::Reset};
+    changing(change);
+    if (removal.whole) {
+        // A cleared list comes back whole: nothing was added since.
+        store_ = std::move(removal.wholeStore);
+        checked_ = std::move(removal.wholeChecked);
+        encodingOf_ = std::move(removal.wholeEncodingOf);
+        fileOf_ = std::move(removal.wholeFileOf);
+    } else {
+        corvina::ResultStore merged;
+        std::vector<unsigned char> checked;
+        std::vector<EncodingId> encodingOf;
+        std::vector<std::uint32_t> fileOf;
+        const std::size_t all = store_.size() + removal.positions.size();
+        checked.reserve(all);
+        encodingOf.reserve(all);
+        fileOf.reserve(all);
+        mergeBack(
+            store_.size(), removal.positions,
+            [&](std::size_t i) {
+                merged.append(store_.at(i));
+                checked.push_back(checked_[i]);
+                encodingOf.push_back(encodingOf_[i]);
+                fileOf.push_back(fileOf_[i]);
+            },
+            [&](std::size_t k) {
+                merged.append(removal.row(k));
+                checked.push_back(removal.checked[k]);
+                encodingOf.push_back(removal.encodingOf[k]);
+                fileOf.push_back(removal.fileOf[k]);
+            });
+        store_ = std::move(merged);
+        checked_ = std::move(checked);
+        encodingOf_ = std::move(encodingOf);
+        fileOf_ = std::move(fileOf);
+    }
+    shown_ = count();
+    changed(change);
+    return true;
+}
+
+int ResultList::checkedCount() const {
+    return static_cast<int>(std::count(checked_.begin(), checked_.end(), 1));
+}
+
+}  // namespace corvina::app
