@@ -5,8 +5,10 @@
 namespace corvina::app {
 
 void ListModel::setHeader(const std::string& text) {
+    const ListChange change{ListChange::Kind::Header};
+    changing(change);
     header_ = text;
-    changed(ListChange{ListChange::Kind::Header});
+    changed(change);
 }
 
 void ListModel::addListener(ListListener* listener) {

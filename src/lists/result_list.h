@@ -1,131 +1,57 @@
 #pragma once
-// ResultList: the results of every run so far, in the order found, each
-// with a check box (ticked when appended; the copy command copies the ticked
-// rows).
-//
-// Each result is kept as it stood in its file: its text in the lossless
-// form of result_encodings.h in one compact store, and one small number per
-// row for its file's encoding, so a million results stay light and each one
-// is saved as the bytes it had. The list shows, copies and filters the text
-// (a byte that was not a character shows as U+FFFD). The view is told about
-// new rows in batches.
+// The result list (app/result_list.h) as the Qt window shows it.
 
-#include <cstdint>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <QString>
 
-#include "app/removal_history.h"
-#include "app/large_pages.h"
+#include "app/result_list.h"
 #include "platform/list_view.h"
-#include "result_encodings.h"
-#include "result_store.h"
 
-class ResultList : public platform::TextListModel {
-    Q_OBJECT
-  public:
-    using EncodingId = corvina::ResultEncodings::Id;
-    using platform::TextListModel::TextListModel;
-
-    // Every item, also those the view has not been told about yet.
-    int count() const { return static_cast<int>(store_.size()); }
-    // The item's text as shown.
-    QString text(int row) const;
-    // The same as UTF-8; `scratch` holds it when it differs from the kept text.
-    std::string_view shown(int row, std::string& scratch) const;
-    // The item's text as kept (what the duplicate rule compares).
-    std::string_view kept(int row) const { return store_.at(static_cast<std::size_t>(row)); }
-    // Appends the bytes the item is saved as: its file's own bytes, or its
-    // text in UTF-8.
-    void appendSavedBytes(int row, std::string& out,
-                          corvina::SaveEncoding as = corvina::SaveEncoding::FilesOwn) const;
-    // What a file of the first `rows` items is written in: their files' own
-    // encoding when they share one, else UTF-8.
-    corvina::SaveEncoding saveEncoding(int rows) const;
-    bool contains(std::string_view kept) const { return store_.contains(kept); }
-    bool isChecked(int row) const { return checked_.at(static_cast<std::size_t>(row)) != 0; }
-    // The path (UTF-8) of the file the item came from, whether or not the
-    // item shows it.
-    std::string_view file(int row) const {
-        return paths_.at(fileOf_.at(static_cast<std::size_t>(row)) & ~kNamed);
-    }
-    // The item's text as shown, without the path it was listed with.
-    std::string_view shownResult(int row, std::string& scratch) const;
-
-    // The number that results of a file read as `encoding` carry.
-    EncodingId encodingId(const corvina::FileEncoding& encoding) {
-        return encodings_.idOf(encoding);
-    }
-    // The adding rule; true when an item was appended, which ends the
-    // history of removals that undoRemoval() takes back. `rPrime` and `name`
-    // are in the kept form; without an encoding, the item is text of the
-    // standard code page.
-    bool offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
-               EncodingId encoding = corvina::ResultEncodings::kStandard);
-    // The same, with R' written by `writeRPrime` straight into the list's
-    // store (a long result is held once); it says false to take it back.
-    bool offerWritten(std::string_view name, corvina::AddingRule rule, EncodingId encoding,
-                      const std::function<bool(std::string& out)>& writeRPrime);
-    // Tells the view about the rows appended since the last call.
-    void showNewRows();
-    // Removes the items at these positions (0-based, ascending) in one pass.
-    // First they are set aside for undoRemoval(), letting the window breathe
-    // (appending stays allowed meanwhile; see TextListModel::Walk).
-    void removeItems(const std::vector<int>& ascending);
-    // Empties the list and forgets what was removed from it.
-    void clear();
-    // Empties the list so that undoRemoval() can bring it back ("Clear
-    // Results"); the results are moved aside, not copied.
-    void removeAll();
-    // Takes back the last removal (removeItems, removeAll): the results come
-    // back at the places they had, ticked as they were. False when none is
-    // left.
-    bool undoRemoval();
-    int checkedCount() const;
-
-    // The header's tool tip tells how many entries there are.
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
-  private:
-    // What one removal took. A filter's rows are copied out, into memory
-    // that costs little to fill (a million results are tens of megabytes);
-    // a cleared list is moved aside whole.
-    struct Removal {
-        corvina::app::LargeVector<char> bytes;  // the rows' texts, one after another
-        corvina::app::LargeVector<std::uint64_t> ends;
-        corvina::app::LargeVector<unsigned char> checked;
-        corvina::app::LargeVector<EncodingId> encodingOf;
-        corvina::app::LargeVector<std::uint32_t> fileOf;
-        corvina::app::LargeVector<int> positions;
-        bool whole = false;  // the list was cleared: the rest is empty
-        corvina::ResultStore wholeStore;
-        std::vector<unsigned char> wholeChecked;
-        std::vector<EncodingId> wholeEncodingOf;
-        std::vector<std::uint32_t> wholeFileOf;
-
-        std::string_view row(std::size_t k) const;
-    };
-    void remember(const std::vector<int>& ascending);
-
-    corvina::ResultStore store_;
-    corvina::ResultEncodings encodings_;
-    std::vector<unsigned char> checked_;
-    std::vector<EncodingId> encodingOf_;  // per row
-    // Each row's file, as a number into a table of paths: a file's results
-    // come one after another, so a path is kept once for each run of them.
-    std::vector<std::string> paths_;
-    std::vector<std::uint32_t> fileOf_;  // per row; kNamed: the item begins with the path
-    static constexpr std::uint32_t kNamed = std::uint32_t{1} << 31;
-    int shown_ = 0;
-    RemovalHistory<Removal> removals_;
+// Holds the list, so that it is made before the view's model and goes after.
+struct ResultListHolder {
+    corvina::app::ResultList results;
 };
 
-// True when an item of the list has exactly this text (in the kept form:
-// the same characters, and the same bytes where a byte was not a character).
-bool ListContains(const ResultList& list, std::string_view kept);
+class ResultList : private ResultListHolder, public platform::TextListModel {
+  public:
+    using EncodingId = corvina::app::ResultList::EncodingId;
+    explicit ResultList(QObject* parent = nullptr) : TextListModel(results, parent) {}
+
+    corvina::app::ResultList& items() { return results; }
+    const corvina::app::ResultList& items() const { return results; }
+
+    // The item's text as shown.
+    QString text(int row) const { return QString::fromStdString(results.shownText(row)); }
+    int count() const { return results.count(); }
+    std::string_view shown(int row, std::string& scratch) const {
+        return results.shown(row, scratch);
+    }
+    std::string_view kept(int row) const { return results.kept(row); }
+    void appendSavedBytes(int row, std::string& out,
+                          corvina::SaveEncoding as = corvina::SaveEncoding::FilesOwn) const {
+        results.appendSavedBytes(row, out, as);
+    }
+    corvina::SaveEncoding saveEncoding(int rows) const { return results.saveEncoding(rows); }
+    bool contains(std::string_view kept) const { return results.contains(kept); }
+    bool isChecked(int row) const { return results.isChecked(row); }
+    std::string_view file(int row) const { return results.file(row); }
+    std::string_view shownResult(int row, std::string& scratch) const {
+        return results.shownResult(row, scratch);
+    }
+    EncodingId encodingId(const corvina::FileEncoding& encoding) {
+        return results.encodingId(encoding);
+    }
+    bool offer(std::string_view rPrime, std::string_view name, corvina::AddingRule rule,
+               EncodingId encoding = corvina::ResultEncodings::kStandard) {
+        return results.offer(rPrime, name, rule, encoding);
+    }
+    bool offerWritten(std::string_view name, corvina::AddingRule rule, EncodingId encoding,
+                      const std::function<bool(std::string& out)>& writeRPrime) {
+        return results.offerWritten(name, rule, encoding, writeRPrime);
+    }
+    void showNewRows() { results.showNewRows(); }
+    void removeItems(const std::vector<int>& ascending) { results.removeItems(ascending); }
+    void clear() { results.clear(); }
+    void removeAll() { results.removeAll(); }
+    bool undoRemoval() { return results.undoRemoval(); }
+    int checkedCount() const { return results.checkedCount(); }
+};

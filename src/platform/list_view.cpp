@@ -8,25 +8,9 @@
 
 namespace platform {
 
-void TextListModel::addColumnHeader(const QString& text) {
-    beginInsertColumns(QModelIndex(), headers_.size(), headers_.size());
-    headers_ << text;
-    endInsertColumns();
-}
-
-int TextListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
-}
-
-QVariant TextListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= headers_.size()) {
-        return QVariant();
-    }
-    return headers_.at(section);
-}
-
 namespace {
+
+using corvina::app::ListChange;
 
 // Telling a view of one range costs it a pass over all its rows (its header
 // keeps an entry for each): past this many range-rows, the views hear of
@@ -37,12 +21,10 @@ struct RowRange {
     int first, last;
 };
 
-// The ranges of neighbouring rows among `ascending` below `shown`.
-std::vector<RowRange> rangesOf(const std::vector<int>& ascending, int shown) {
+// The ranges of neighbouring rows among `ascending`.
+std::vector<RowRange> rangesOf(const std::vector<int>& ascending) {
     std::vector<RowRange> ranges;
     for (int row : ascending) {
-        if (row >= shown)
-            break;
         if (!ranges.empty() && row <= ranges.back().last + 1)
             ranges.back().last = std::max(ranges.back().last, row);
         else
@@ -51,18 +33,137 @@ std::vector<RowRange> rangesOf(const std::vector<int>& ascending, int shown) {
     return ranges;
 }
 
+QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
-void TextListModel::removeRowRanges(const std::vector<int>& ascending, int shown,
-                                    const std::function<void()>& compact) {
-    const std::vector<RowRange> ranges = rangesOf(ascending, shown);
-    if (static_cast<long long>(ranges.size()) * shown > kMostRangeWork) {
-        removeRowsInOneGo(ascending, compact);
-        return;
+TextListModel::TextListModel(corvina::app::ListModel& list, QObject* parent)
+    : QAbstractListModel(parent), list_(list) {
+    list_.addListener(this);
+}
+
+TextListModel::~TextListModel() {
+    list_.removeListener(this);
+}
+
+void TextListModel::addColumnHeader(const QString& text) {
+    list_.setHeader(text.toStdString());
+}
+
+int TextListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : list_.rowCount() - outOfSight_;
+}
+
+int TextListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !hasHeader_ ? 0 : 1;
+}
+
+QVariant TextListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() != 0 || index.row() >= rowCount())
+        return QVariant();
+    const int row = dataRow(index.row());
+    if (role == Qt::DisplayRole)
+        return fromUtf8(list_.shownText(row));
+    if (role == Qt::CheckStateRole && list_.checkable())
+        return list_.isChecked(row) ? Qt::Checked : Qt::Unchecked;
+    return QVariant();
+}
+
+bool TextListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::CheckStateRole ||
+        !list_.checkable() || outOfSight_ > 0 || inOneGo_)
+        return false;
+    list_.setChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
+    return true;
+}
+
+Qt::ItemFlags TextListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (list_.checkable())
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QVariant TextListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section != 0 || !hasHeader_)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return fromUtf8(list_.header());
+    if (role == Qt::ToolTipRole)
+        return fromUtf8(list_.headerTip());
+    return QVariant();
+}
+
+void TextListModel::listChanging(const ListChange& change) {
+    switch (change.kind) {
+        case ListChange::Kind::Appended:
+            beginInsertRows(QModelIndex(), change.first, change.first + change.count - 1);
+            break;
+        case ListChange::Kind::Removed:
+            if (static_cast<long long>(rangesOf(*change.rows).size()) * list_.rowCount() >
+                kMostRangeWork)
+                beginRemovalInOneGo(*change.rows);
+            else
+                removeRanges(*change.rows);
+            break;
+        case ListChange::Kind::Header:
+            if (!hasHeader_)
+                beginInsertColumns(QModelIndex(), 0, 0);
+            break;
+        case ListChange::Kind::Reset:
+            beginResetModel();
+            break;
+        case ListChange::Kind::Moved:
+        case ListChange::Kind::Changed:
+            break;
     }
+}
+
+void TextListModel::listChanged(const ListChange& change) {
+    switch (change.kind) {
+        case ListChange::Kind::Appended:
+            endInsertRows();
+            break;
+        case ListChange::Kind::Removed:
+            if (inOneGo_)
+                endRemovalInOneGo();
+            goneAt_.clear();
+            goneUpTo_.clear();
+            outOfSight_ = 0;
+            break;
+        case ListChange::Kind::Header:
+            if (!hasHeader_) {
+                hasHeader_ = true;
+                endInsertColumns();
+            } else {
+                emit headerDataChanged(Qt::Horizontal, 0, 0);
+            }
+            break;
+        case ListChange::Kind::Reset:
+            endResetModel();
+            break;
+        case ListChange::Kind::Moved:
+        case ListChange::Kind::Changed: {
+            const int last = change.kind == ListChange::Kind::Moved
+                                 ? change.to
+                                 : change.first + change.count - 1;
+            const int first = std::min(change.first, last);
+            emit dataChanged(
+                index(first, 0), index(std::max(change.first, last), 0),
+                change.ticksOnly ? QList<int>{Qt::CheckStateRole} : QList<int>{Qt::DisplayRole});
+            break;
+        }
+    }
+}
+
+void TextListModel::removeRanges(const std::vector<int>& ascending) {
     // Each range goes out of sight at the place where the views see it by
     // then, after the ranges above it went.
-    for (const RowRange& range : ranges) {
+    for (const RowRange& range : rangesOf(ascending)) {
         const int at = range.first - outOfSight_;
         beginRemoveRows(QModelIndex(), at, at + (range.last - range.first));
         goneAt_.push_back(at);
@@ -70,35 +171,34 @@ void TextListModel::removeRowRanges(const std::vector<int>& ascending, int shown
         goneUpTo_.push_back(outOfSight_);
         endRemoveRows();
     }
-    goneAt_.clear();
-    goneUpTo_.clear();
-    outOfSight_ = 0;
-    compact();
 }
 
-void TextListModel::removeRowsInOneGo(const std::vector<int>& ascending,
-                                      const std::function<void()>& compact) {
+void TextListModel::beginRemovalInOneGo(const std::vector<int>& gone) {
     // The views keep what they hold as persistent indexes (the selection,
     // the current row, a row picked up): each one moves to its row's new
     // place, or goes with its row.
-    std::vector<int> gone(ascending);
-    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    inOneGo_ = true;
     emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::pair<int, int>> moves;  // column, and row after (-1: gone)
-    moves.reserve(static_cast<std::size_t>(before.size()));
-    for (const QModelIndex& index : before) {
+    before_ = persistentIndexList();
+    moves_.clear();
+    moves_.reserve(static_cast<std::size_t>(before_.size()));
+    for (const QModelIndex& index : before_) {
         const auto above = std::lower_bound(gone.begin(), gone.end(), index.row());
         const bool removed = above != gone.end() && *above == index.row();
-        moves.emplace_back(index.column(),
-                           removed ? -1 : index.row() - static_cast<int>(above - gone.begin()));
+        moves_.emplace_back(index.column(),
+                            removed ? -1 : index.row() - static_cast<int>(above - gone.begin()));
     }
-    compact();
+}
+
+void TextListModel::endRemovalInOneGo() {
     QModelIndexList after;
-    after.reserve(before.size());
-    for (const auto& [column, row] : moves)
+    after.reserve(before_.size());
+    for (const auto& [column, row] : moves_)
         after << (row < 0 ? QModelIndex() : index(row, column));
-    changePersistentIndexList(before, after);
+    changePersistentIndexList(before_, after);
+    before_.clear();
+    moves_.clear();
+    inOneGo_ = false;
     emit layoutChanged();
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/list_model.h"
+
 namespace platform {
 
 // Twips (1/1440 inch) to pixels at the usual 15 twips per pixel.
@@ -17,59 +19,62 @@ constexpr int twips(int t) {
     return (t + 7) / 15;
 }
 
-// A list of texts with column headers; the headers exist only once added.
-class TextListModel : public QAbstractListModel {
+// A list of the logic (app/list_model.h) as Qt's views see it: one column
+// once its header is added, each row's text, and a check box where the list
+// has them. The views are told of every change the list announces.
+class TextListModel : public QAbstractListModel, private corvina::app::ListListener {
     Q_OBJECT
   public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit TextListModel(corvina::app::ListModel& list, QObject* parent = nullptr);
+    ~TextListModel() override;
+
+    corvina::app::ListModel& list() const { return list_; }
     void addColumnHeader(const QString& text);
+    bool isWalked() const { return list_.isWalked(); }
+    // See app::ListModel::Walk.
+    class Walk {
+      public:
+        explicit Walk(TextListModel& model) : walk_(model.list_) {}
+
+      private:
+        corvina::app::ListModel::Walk walk_;
+    };
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The header's tool tip tells how many entries there are.
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // While a command walks the list row by row and yields to the event loop
-    // meanwhile, commands that would remove or move rows leave the list
-    // alone, so the positions the walk holds stay true. Appending is
-    // harmless and stays allowed.
-    bool isWalked() const { return walkers_ > 0; }
-    class Walk {
-      public:
-        explicit Walk(TextListModel& list) : list_(list) { ++list_.walkers_; }
-        ~Walk() { --list_.walkers_; }
-        Walk(const Walk&) = delete;
-        Walk& operator=(const Walk&) = delete;
-
-      private:
-        TextListModel& list_;
-    };
-
-  protected:
-    // Removes the rows at these positions (0-based, ascending; duplicates
-    // allowed) so that each view keeps the selection and the current row of
-    // the rows that remain, and every persistent index of a row that stays
-    // follows it: the views are told of one range of neighbouring rows at a
-    // time, or, when that would cost them too much (thousands of ranges in a
-    // long list), of the whole removal as one change of layout. Rows from
-    // `shown` on are not in the views and go without a word. The data itself
-    // is compacted in one pass by `compact`; until then rowCount() and
-    // data() ask dataRow() where a row the views see still lies.
-    void removeRowRanges(const std::vector<int>& ascending, int shown,
-                         const std::function<void()>& compact);
-    // Where the row `row` of the views lies in the data while
-    // removeRowRanges works; `row` itself at any other time.
-    int dataRow(int row) const;
-    // The rows the views no longer see while removeRowRanges works.
-    int rowsOutOfSight() const { return outOfSight_; }
-
   private:
-    void removeRowsInOneGo(const std::vector<int>& ascending, const std::function<void()>& compact);
+    void listChanging(const corvina::app::ListChange& change) override;
+    void listChanged(const corvina::app::ListChange& change) override;
+    // Removed rows leave the views so that each keeps the selection and the
+    // current row of the rows that remain, and every persistent index of a
+    // row that stays follows it: the views are told of one range of
+    // neighbouring rows at a time, or, when that would cost them too much
+    // (thousands of ranges in a long list), of the whole removal as one
+    // change of layout. Until the list has dropped them, data() asks
+    // dataRow() where a row the views see still lies.
+    void removeRanges(const std::vector<int>& ascending);
+    void beginRemovalInOneGo(const std::vector<int>& ascending);
+    void endRemovalInOneGo();
+    int dataRow(int row) const;
 
-    QStringList headers_;
-    int walkers_ = 0;
+    corvina::app::ListModel& list_;
+    bool hasHeader_ = false;
     // The ranges taken out of sight so far: where each one was in the
     // views' rows, and the rows gone up to and including it.
     std::vector<int> goneAt_, goneUpTo_;
     int outOfSight_ = 0;
+    // A removal told in one go: the persistent indexes before it, and the
+    // column and row of each after it (-1: gone).
+    bool inOneGo_ = false;
+    QModelIndexList before_;
+    std::vector<std::pair<int, int>> moves_;
 };
 
 class ListView : public QTableView {
