@@ -2,13 +2,13 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include "app/event_loop.h"
 #include "app/settings_store.h"
 #include "app/work.h"
 #include "win32/clipboard.h"
 #include "win32/dialogs.h"
+#include "win32/settings_file.h"
 #include "win32/text.h"
 
 namespace corvina::win32 {
@@ -81,22 +81,6 @@ std::wstring programFolder() {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     path.resize(n);
     return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
-
-// The settings live in a file under the user's roaming application data,
-// %APPDATA%\Varnhold.ini, in the same text as on Linux.
-std::string settingsPath() {
-    std::wstring folder(32768, L'\0');
-    const DWORD n =
-        GetEnvironmentVariableW(L"APPDATA", folder.data(), static_cast<DWORD>(folder.size()));
-    folder.resize(n < folder.size() ? n : 0);
-    if (folder.empty()) {
-        PWSTR known = nullptr;
-        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known)))
-            folder = known;
-        CoTaskMemFree(known);
-    }
-    return utf8(folder) + "\\Varnhold.ini";
 }
 
 std::wstring systemMessage(DWORD code) {
@@ -240,7 +224,7 @@ bool Form1View::open(HINSTANCE instance, int show) {
     app::setWindowDialogs(this);
     app::setEventPump([this] { window_.pumpMessages(); });
     app::setQuitHandler([this] { window_.close(); });
-    app::setSettingsStore(app::settingsFile(settingsPath()));
+    app::setSettingsStore(settingsFile(defaultSettingsPath()));
     logic_ = std::make_unique<app::Form1>(*this);
     files_ = std::make_unique<ListFollower>(window_, IdListView1, logic_->fileList());
     results_ = std::make_unique<ListFollower>(window_, IdListView2, logic_->results());
