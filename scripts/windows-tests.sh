@@ -13,7 +13,7 @@ linux_tool=${1:-}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCORVINA_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target core_tests cli_tests app_tests corvina-extract \
+cmake --build "$build" -j "$jobs" --target core_tests cli_tests app_tests win32_tests corvina-extract \
   corvina_window drive_window
 if [ -z "$linux_tool" ]; then
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null

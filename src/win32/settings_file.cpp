@@ -129,6 +129,13 @@ class SettingsFile : public app::SettingsStore {
             error = lastError();
             return false;
         }
+        // A file the user made read-only is refused here, as on Linux: the
+        // rename alone would not always stop (wine replaces it).
+        const DWORD attributes = GetFileAttributesW(wide_.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            error = os::win32::errorFromSystem(ERROR_ACCESS_DENIED);
+            return false;
+        }
         std::string text;
         bool absent = false;
         if (!readWhole(wide_, text, error, absent))
