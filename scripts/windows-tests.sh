@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the core and command-line tests for Windows and runs them
-# under wine, drives corvina.exe (the window) on a virtual display, then
-# checks that corvina-extract.exe prints what the Linux build prints on the
-# same inputs.
+# Cross-builds the core, window-logic and command-line tests for Windows and
+# runs them under wine, drives corvina.exe (the window) on a virtual display,
+# then checks that corvina-extract.exe prints what the Linux build prints on
+# the same inputs.
 #   bash scripts/windows-tests.sh [LINUX_CORVINA_EXTRACT]
 # Without the Linux tool given, the release build's is built and used.
 set -euo pipefail
@@ -13,8 +13,8 @@ linux_tool=${1:-}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCORVINA_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target core_tests cli_tests app_tests win32_tests corvina-extract \
-  corvina_window drive_window
+cmake --build "$build" -j "$jobs" --target core_tests app_tests cli_tests corvina-extract \
+  win32_tests corvina_window drive_window
 if [ -z "$linux_tool" ]; then
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build/release -j "$jobs" --target corvina-extract

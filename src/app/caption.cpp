@@ -69,10 +69,7 @@ void Caption::show(const std::string& status, Kind kind) {
 
 void Caption::render() {
     const std::string& told = aside_.empty() ? status_ : aside_;
-    std::string title = told.empty() ? name_ : name_ + " \u2014 " + told;
-    if (title == shown_)
-        return;
-    shown_ = std::move(title);
+    shown_ = told.empty() ? name_ : name_ + " \u2014 " + told;
     view_.setCaption(shown_);
 }
 

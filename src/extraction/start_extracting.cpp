@@ -30,6 +30,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/caption.h"
 #include "app/count_text.h"
 #include "app/error_report.h"
 #include "app/event_loop.h"
@@ -40,7 +41,6 @@
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
-#include "shell/caption.h"
 #include "shell/command_progress.h"
 #include "shell/form1.h"
 
@@ -212,9 +212,10 @@ void Form1::PushButton4_Click() {
         const QString found =
             QString::fromStdString(corvina::app::countOf(Results().count(), "result", "results"));
         caption().showNote(
-            stopped ? found + QStringLiteral(" \u00B7 stopped after ") + filesRead()
-                    : found + QStringLiteral(" from ") +
-                          QString::fromStdString(corvina::app::countOf(done, "file", "files")));
+            (stopped ? found + QStringLiteral(" \u00B7 stopped after ") + filesRead()
+                     : found + QStringLiteral(" from ") +
+                           QString::fromStdString(corvina::app::countOf(done, "file", "files")))
+                .toStdString());
     });
     p.at(180, [&] {
         platform::messageBox(stopped

@@ -1,6 +1,7 @@
 // "Add All Files In Folder": every file of one extension in a folder and
 // in all folders below it.
 
+#include "app/caption.h"
 #include "app/error_report.h"
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
@@ -9,7 +10,6 @@
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
-#include "shell/caption.h"
 #include "shell/form1.h"
 
 using platform::SettingsStore;
@@ -53,10 +53,11 @@ void Form1::PushButton5_Click() {
         });
         progress.finish();
         if (progress.addedNone())
-            caption().showBriefly((pattern == QStringLiteral("*.*")
-                                       ? QStringLiteral("no files")
-                                       : "no " + pattern.mid(1) + " files") +
-                                  " found in " + folder);
+            caption().showBriefly(
+                ((pattern == QStringLiteral("*.*") ? QStringLiteral("no files")
+                                                   : "no " + pattern.mid(1) + " files") +
+                 " found in " + folder)
+                    .toStdString());
     } catch (const corvina::app::Stopped&) {
         // Escape: the files listed so far stay.
         progress.stopped(QStringLiteral("scan"));

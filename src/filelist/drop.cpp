@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/caption.h"
+#include "app/event_loop.h"
 #include "file_attributes.h"
 #include "filelist/folder_files.h"
 #include "filelist/listing_progress.h"
 #include "lists/file_list_model.h"
-#include "app/event_loop.h"
-#include "shell/caption.h"
 #include "shell/form1.h"
 
 namespace {
@@ -124,6 +124,7 @@ void Form1::addDroppedPaths(const QStringList& paths) {
     }
     progress.finish();
     if (progress.addedNone())
-        caption().showBriefly(paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
-                                                : QStringLiteral("no files found"));
+        caption().showBriefly((paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
+                                                 : QStringLiteral("no files found"))
+                                  .toStdString());
 }

@@ -4,11 +4,11 @@
 
 #include <QItemSelectionModel>
 
+#include "app/caption.h"
 #include "app/error_report.h"
 #include "filelist/list_pointer.h"
 #include "lists/file_list_model.h"
 #include "platform/list_view.h"
-#include "shell/caption.h"
 #include "shell/command_progress.h"
 #include "shell/form1.h"
 
@@ -88,7 +88,7 @@ void Form1::ListView1_DblClick() {
 void Form1::PushButton7_Click() {
     corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton7_Click ");
     if (p.test(100, [&] { return MousePointer() == PointerBusy || FileList().isWalked(); })) {
-        caption().tell(QStringLiteral("not cleared while a command is at work"));
+        caption().tell((QStringLiteral("not cleared while a command is at work")).toStdString());
         return;
     }
     p.at(102, [&] { FileList().removeAll(); });

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "app/caption.h"
 #include "app/error_report.h"
 #include "app/event_loop.h"
 #include "filelist/add_files_dialog.h"
@@ -14,7 +15,6 @@
 #include "normalize_path.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
-#include "shell/caption.h"
 #include "shell/form1.h"
 
 bool Form1::LoadListFile(FileListModel& list, const QString& path) {
@@ -95,5 +95,6 @@ void Form1::PushButton21_Click() {
     }
     progress.finish();
     if (listsRead == lists && lists > 0 && progress.addedNone())
-        caption().showBriefly(QStringLiteral("no files added: the list names none"));
+        caption().showBriefly(
+            (QStringLiteral("no files added: the list names none")).toStdString());
 }

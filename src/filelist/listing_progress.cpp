@@ -1,8 +1,8 @@
 #include "filelist/listing_progress.h"
 
+#include "app/caption.h"
 #include "app/count_text.h"
 #include "lists/file_list_model.h"
-#include "shell/caption.h"
 #include "shell/form1.h"
 
 ListingProgress::ListingProgress(Form1& window, const QString& doing, const QString& done)
@@ -21,5 +21,6 @@ bool ListingProgress::addedNone() const {
 
 void ListingProgress::stopped(const QString& what) {
     progress_.finish();
-    window_.caption().showBriefly(what + QStringLiteral(" stopped: ") + added() + " added");
+    window_.caption().showBriefly(
+        (what + QStringLiteral(" stopped: ") + added() + " added").toStdString());
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/caption.h"
 #include "app/count_text.h"
 #include "app/error_report.h"
 #include "app/event_loop.h"
@@ -20,7 +21,6 @@
 #include "platform/list_view.h"
 #include "result_formats.h"
 #include "results/list_items.h"
-#include "shell/caption.h"
 #include "shell/command_progress.h"
 #include "shell/form1.h"
 
@@ -50,7 +50,8 @@ void Form1::PushButton10_Click() {
         });
     } catch (const corvina::app::Stopped&) {
         // Escape: nothing was put on the clipboard, so nothing is confirmed.
-        caption().showBriefly(QStringLiteral("copy stopped: the clipboard was left as it was"));
+        caption().showBriefly(
+            (QStringLiteral("copy stopped: the clipboard was left as it was")).toStdString());
         return;
     }
     if (!copied)

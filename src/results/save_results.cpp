@@ -21,6 +21,7 @@
 
 #include <string>
 
+#include "app/caption.h"
 #include "app/count_text.h"
 #include "app/error_report.h"
 #include "app/event_loop.h"
@@ -32,7 +33,6 @@
 #include "result_encodings.h"
 #include "result_formats.h"
 #include "results/busy_pointer.h"
-#include "shell/caption.h"
 #include "shell/command_progress.h"
 #include "shell/form1.h"
 
@@ -164,7 +164,8 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     }
     progress.finish();
     if (stopped)
-        window.caption().showBriefly(QStringLiteral("save stopped: nothing was saved"));
+        window.caption().showBriefly(
+            (QStringLiteral("save stopped: nothing was saved")).toStdString());
     else
         p.at(comma ? 136 : 134, [&] { file.commit(); });
     p.at(comma ? 138 : 136, [&] { pointer.restore(); });

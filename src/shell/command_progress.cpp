@@ -1,7 +1,7 @@
 #include "shell/command_progress.h"
 
+#include "app/caption.h"
 #include "lists/file_list_model.h"
-#include "shell/caption.h"
 #include "shell/form1.h"
 
 namespace {
@@ -29,7 +29,7 @@ void CommandProgress::finish() {
     for (corvina::app::Work* w = outer(); w != nullptr; w = w->outer()) {
         auto* around = dynamic_cast<CommandProgress*>(w);
         if (around != nullptr && around->showing_ && !around->finished_) {
-            window_.caption().showProgress(around->describe_());
+            window_.caption().showProgress((around->describe_()).toStdString());
             return;
         }
     }
@@ -41,7 +41,7 @@ void CommandProgress::breathed() {
         return;
     if (showing_ && shown_.elapsed() < every)
         return;
-    window_.caption().showProgress(describe_());
+    window_.caption().showProgress((describe_()).toStdString());
     showing_ = true;
     shown_.start();
 }
@@ -59,15 +59,17 @@ bool commandAtWork(const Form1& window) {
 void tellListInUse(Form1& window, const QAbstractItemModel& list, const QString& nothing) {
     const bool files = &list == &window.FileList();
     window.caption().tell(
-        nothing +
-        (files ? QStringLiteral(": the file list is") : QStringLiteral(": the results are")) +
-        QStringLiteral(" in use by a command at work"));
+        (nothing +
+         (files ? QStringLiteral(": the file list is") : QStringLiteral(": the results are")) +
+         QStringLiteral(" in use by a command at work"))
+            .toStdString());
 }
 
 void takeBackRemoval(Form1& window, const platform::TextListModel& list,
                      const std::function<bool()>& undo) {
     if (commandAtWork(window) || list.isWalked())
-        window.caption().tell(QStringLiteral("nothing taken back while a command is at work"));
+        window.caption().tell(
+            (QStringLiteral("nothing taken back while a command is at work")).toStdString());
     else if (!undo())
-        window.caption().tell(QStringLiteral("nothing left to take back"));
+        window.caption().tell((QStringLiteral("nothing left to take back")).toStdString());
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "app/event_loop.h"
 #include "app/layout.h"
@@ -18,7 +19,6 @@
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/list_view.h"
-#include "shell/caption.h"
 
 using platform::twips;
 
@@ -111,9 +111,9 @@ Form1::Form1(QWidget* parent)
     platform::installQtDialogs(this);
     fileList_ = new FileListModel(this);
     results_ = new ResultList(this);
-    caption_ = new Caption(*this, QStringLiteral("Corvina"));
-    caption_->watch(*fileList_);
-    caption_->watch(*results_);
+    caption_ = std::make_unique<corvina::app::Caption>(*this, "Corvina");
+    caption_->watch(fileList_->list());
+    caption_->watch(results_->list());
     createControls();
     connectProcedures();
     Form_Load();
@@ -125,6 +125,8 @@ Form1::Form1(QWidget* parent)
 
 Form1::~Form1() {
     platform::installQtDialogs(nullptr);
+    for (auto& [slot, timer] : timers_)
+        timer->stop();
     setMousePointer(PointerDefault);
 }
 

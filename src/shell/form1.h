@@ -7,7 +7,12 @@
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
+#include <map>
+#include <memory>
 #include <optional>
+
+#include "app/caption.h"
+#include "app/view.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +23,7 @@ class QPlainTextEdit;
 class QPushButton;
 class FileListModel;
 class ResultList;
-class Caption;
+class QTimer;
 
 namespace platform {
 class ListView;
@@ -34,7 +39,7 @@ class Procedure;
 // Values of the window pointer.
 enum Pointer { PointerDefault = 0, PointerArrow = 1, PointerBusy = 11, PointerCustom = 99 };
 
-class Form1 : public QWidget {
+class Form1 : public QWidget, public corvina::app::View {
     Q_OBJECT
   public:
     // Builds the controls and runs Form_Load; show() opens the window.
@@ -59,7 +64,7 @@ class Form1 : public QWidget {
     FileListModel& FileList() { return *fileList_; }
     ResultList& Results() { return *results_; }
     // The caption behind the product name: progress, counts, notes.
-    Caption& caption() { return *caption_; }
+    corvina::app::Caption& caption() { return *caption_; }
 
     // True only while "Start Extracting" runs.
     bool BusyFlag = false;
@@ -165,6 +170,28 @@ class Form1 : public QWidget {
     static void ClearClipboard();
     static void SetClipboardText(const QString& text);
 
+    // The view the logic works against (app/view.h).
+    std::string text(corvina::app::TextBox box) const override;
+    void setText(corvina::app::TextBox box, const std::string& text) override;
+    bool isTicked(corvina::app::Tick tick) const override;
+    void setTicked(corvina::app::Tick tick, bool ticked) override;
+    void setReadAsChoices(const std::vector<std::string>& entries) override;
+    int readAsIndex() const override;
+    void setReadAsIndex(int index) override;
+    void setCaption(const std::string& caption) override;
+    void showPointer(corvina::app::Pointer pointer) override;
+    void showListPointer(corvina::app::ListPointer pointer) override;
+    std::vector<int> selectedRows(corvina::app::ListId list) const override;
+    int currentRow(corvina::app::ListId list) const override;
+    void selectRow(corvina::app::ListId list, int row) override;
+    void makeVisible(corvina::app::ListId list, int row) override;
+    int rowUnderPointer(corvina::app::ListId list) const override;
+    bool clearClipboard() override;
+    bool setClipboardText(const std::string& text) override;
+    void later(int slot, int ms, std::function<void()> callback) override;
+    std::string openFolder(const std::string& path) override;
+    void closeWindow() override;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -186,7 +213,8 @@ class Form1 : public QWidget {
 
     FileListModel* fileList_ = nullptr;
     ResultList* results_ = nullptr;
-    Caption* caption_ = nullptr;
+    std::unique_ptr<corvina::app::Caption> caption_;
+    std::map<int, QTimer*> timers_;  // View::later()
     int mousePointer_ = PointerDefault;
     QString startText_, endText_;
     // The picture pointer value 99 shows; none: the platform's pointing hand.

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
+#include "app/caption.h"
 #include "file_list_fixture.h"
 #include "mapped_file.h"
-#include "shell/caption.h"
 
 namespace {
 
