@@ -126,9 +126,15 @@ class Form1View::ListFollower : public app::ListListener {
             case Kind::Changed:
                 view.refreshRows(change.first, change.first + change.count - 1);
                 return;
-            case Kind::Appended:
+            case Kind::Appended: {
+                // Results arrive at the bottom: a list left at its end shows
+                // them come, one the user scrolled elsewhere stays put.
+                const bool follow = id_ == IdListView2 && view.showsLastRow();
                 view.setRowCount(model_.rowCount());
+                if (follow && model_.rowCount() > 0)
+                    view.ensureVisible(model_.rowCount() - 1);
                 return;
+            }
             case Kind::Removed:
                 view.setRowCount(model_.rowCount());
                 reselectAfterRemoval(*change.rows);
