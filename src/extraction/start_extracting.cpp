@@ -131,9 +131,28 @@ void namingTheFile(const QString& name, const Step& step) {
 
 void Form1::PushButton4_Click() {
     corvina::app::Procedure p("in Tessel2021/08/31.Form1.PushButton4_Click ");
-    if (p.test(100, [&] { return BusyFlag; }))
+    if (p.test(100, [&] { return BusyFlag(); }))
         return;
-    p.at(102, [&] { BusyFlag = true; });
+    // Files read to their end; the one being read, and how far.
+    int n = 0, done = 0;
+    QString name;
+    const corvina::FileSearch* reading = nullptr;
+    auto filesRead = [&] {
+        return QString::fromStdString(corvina::app::groupedNumber(done)) + QStringLiteral(" of ") +
+               QString::fromStdString(corvina::app::countOf(n, "file", "files"));
+    };
+    // The run on the work stack is the mark that it runs (BusyFlag).
+    std::optional<CommandProgress> progress;
+    p.at(102, [&] {
+        progress.emplace(
+            *this,
+            [&] {
+                return filesRead() + readingStatus(reading, name) + QStringLiteral(" \u00B7 ") +
+                       QString::fromStdString(
+                           corvina::app::countOf(Results().count(), "result", "results"));
+            },
+            corvina::app::Work::Kind::Extraction);
+    });
     RunInputs run;
     if (p.test(104, [&] {
             run = RunInputs{startText().toStdString(), endText().toStdString(), Check1->isChecked(),
@@ -146,12 +165,12 @@ void Form1::PushButton4_Click() {
                 QStringLiteral("Fill out starting text (or character) and "
                                "fill out ending text (or character)."));
         });
-        p.at(108, [&] { BusyFlag = false; });
+        p.at(108, [&] { progress.reset(); });
         return;
     }
     if (p.test(112, [&] { return FileList().count() == 0; })) {
         p.at(114, [&] { platform::messageBox(QStringLiteral("No files added.")); });
-        p.at(116, [&] { BusyFlag = false; });
+        p.at(116, [&] { progress.reset(); });
         return;
     }
     // One choice for the whole run: a change meanwhile applies to the next.
@@ -162,20 +181,7 @@ void Form1::PushButton4_Click() {
     // The run reads the file list by position while it yields: commands that
     // would remove or move rows leave the list alone until it ends.
     platform::TextListModel::Walk walk(FileList());
-    // Files read to their end; the one being read, and how far.
-    int n = 0, done = 0;
-    QString name;
-    const corvina::FileSearch* reading = nullptr;
     p.at(120, [&] { n = FileList().count(); });
-    auto filesRead = [&] {
-        return QString::fromStdString(corvina::app::groupedNumber(done)) + QStringLiteral(" of ") +
-               QString::fromStdString(corvina::app::countOf(n, "file", "files"));
-    };
-    CommandProgress progress(*this, [&] {
-        return filesRead() + readingStatus(reading, name) + QStringLiteral(" \u00B7 ") +
-               QString::fromStdString(
-                   corvina::app::countOf(Results().count(), "result", "results"));
-    });
     bool stopped = false;
     try {
         for (int i = 1; i <= n; ++i) {
@@ -208,7 +214,8 @@ void Form1::PushButton4_Click() {
     p.at(178, [&] {
         Results().showNewRows();
         setMousePointer(PointerDefault);
-        progress.finish();
+        if (progress)
+            progress->finish();
         const QString found =
             QString::fromStdString(corvina::app::countOf(Results().count(), "result", "results"));
         caption().showNote(
@@ -222,7 +229,7 @@ void Form1::PushButton4_Click() {
                                  ? QStringLiteral("Stopped after ") + filesRead() + QLatin1Char('.')
                                  : QStringLiteral("Done."));
     });
-    p.at(182, [&] { BusyFlag = false; });
+    p.at(182, [&] { progress.reset(); });
 }
 
 void Form1::searchFile(corvina::app::Procedure& p, const QString& name, const RunInputs& run,

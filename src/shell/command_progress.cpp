@@ -9,8 +9,9 @@ int firstAfter = 500;
 int every = 250;
 }  // namespace
 
-CommandProgress::CommandProgress(Form1& window, std::function<QString()> describe)
-    : window_(window), describe_(std::move(describe)) {
+CommandProgress::CommandProgress(Form1& window, std::function<QString()> describe,
+                                 corvina::app::Work::Kind kind)
+    : corvina::app::Work(kind), window_(window), describe_(std::move(describe)) {
     started_.start();
 }
 
@@ -52,8 +53,7 @@ void CommandProgress::setPace(int firstAfterMs, int everyMs) {
 }
 
 bool commandAtWork(const Form1& window) {
-    return corvina::app::Work::innermost() != nullptr || window.BusyFlag ||
-           window.MousePointer() == PointerBusy;
+    return corvina::app::Work::innermost() != nullptr || window.MousePointer() == PointerBusy;
 }
 
 void tellListInUse(Form1& window, const QAbstractItemModel& list, const QString& nothing) {

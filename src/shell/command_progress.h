@@ -22,7 +22,8 @@ class CommandProgress : public corvina::app::Work {
   public:
     // `describe` says how far the command has got; it is asked only when
     // the caption is about to change.
-    CommandProgress(Form1& window, std::function<QString()> describe);
+    CommandProgress(Form1& window, std::function<QString()> describe,
+                    corvina::app::Work::Kind kind = corvina::app::Work::Kind::Command);
     ~CommandProgress() override;
 
     // The command is done: the caption no longer follows it. The command
@@ -44,8 +45,8 @@ class CommandProgress : public corvina::app::Work {
     bool finished_ = false;
 };
 
-// True while a command is at work: Start Extracting, a scan, a filter, a
-// save or a copy, or anything showing the hourglass.
+// True while a command is at work: anything on the work stack (Start
+// Extracting, a scan, a filter, a save or a copy), or the hourglass.
 bool commandAtWork(const Form1& window);
 
 // Says in the caption why a command did nothing (`nothing`: "nothing

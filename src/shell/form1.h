@@ -13,6 +13,7 @@
 
 #include "app/caption.h"
 #include "app/view.h"
+#include "app/work.h"
 
 class QCheckBox;
 class QComboBox;
@@ -66,8 +67,8 @@ class Form1 : public QWidget, public corvina::app::View {
     // The caption behind the product name: progress, counts, notes.
     corvina::app::Caption& caption() { return *caption_; }
 
-    // True only while "Start Extracting" runs.
-    bool BusyFlag = false;
+    // True only while "Start Extracting" runs: its run is on the work stack.
+    bool BusyFlag() const { return corvina::app::Work::extracting(); }
     int MousePointer() const { return mousePointer_; }
     void setMousePointer(int pointer);
 

@@ -102,7 +102,7 @@ TEST_F(Form1Test, StartUpState) {
     EXPECT_TRUE(window->Check2->isChecked());
     EXPECT_FALSE(window->Check3->isChecked());
     EXPECT_FALSE(window->Check4->isChecked());
-    EXPECT_FALSE(window->BusyFlag);
+    EXPECT_FALSE(window->BusyFlag());
     EXPECT_EQ(window->MousePointer(), PointerDefault);
     EXPECT_EQ(window->font().family(), "Arial");
     EXPECT_TRUE(window->font().bold());

@@ -107,7 +107,7 @@ TEST_F(StartExtracting, PromptsLeaveTheCommandReady) {
     start();
     setMarkers("(", "");
     start();
-    EXPECT_FALSE(window->BusyFlag);
+    EXPECT_FALSE(window->BusyFlag());
     const QString fill = QStringLiteral(
         "Fill out starting text (or character) and fill out ending text (or character).");
     EXPECT_EQ(dialogs.texts(), QStringList({fill, fill}));
@@ -118,7 +118,7 @@ TEST_F(StartExtracting, PromptsLeaveTheCommandReady) {
     setMarkers("(", ")");
     start();
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("No files added."));
-    EXPECT_FALSE(window->BusyFlag);
+    EXPECT_FALSE(window->BusyFlag());
 
     window->FileList().append(file("a.txt", "(1)"));
     start();
@@ -166,7 +166,7 @@ TEST_F(StartExtracting, UnreadableFilesAreReportedAndTheRunGoesOn) {
             EXPECT_EQ(results(), QStringList({"1"})) << c.what;
         }
         EXPECT_EQ(dialogs.texts().last(), kDone) << c.what;
-        EXPECT_FALSE(window->BusyFlag);
+        EXPECT_FALSE(window->BusyFlag());
     }
 }
 
@@ -276,7 +276,7 @@ TEST_F(StartExtracting, ASecondClickDuringARunDoesNothing) {
     setOptions(false, false, true, false);
     bool sawBusy = false;
     corvina::app::setYieldHook([&] {
-        sawBusy = sawBusy || (window->BusyFlag && window->MousePointer() == PointerBusy);
+        sawBusy = sawBusy || (window->BusyFlag() && window->MousePointer() == PointerBusy);
         start();
     });
     start();

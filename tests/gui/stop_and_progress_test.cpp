@@ -54,7 +54,7 @@ class StopAndProgress : public ResultTest {
     // Every command ends as at a normal end: nothing holds the window.
     void expectIdle(const char* what) {
         EXPECT_EQ(window->MousePointer(), PointerDefault) << what;
-        EXPECT_FALSE(window->BusyFlag) << what;
+        EXPECT_FALSE(window->BusyFlag()) << what;
         EXPECT_FALSE(window->FileList().isWalked()) << what;
         EXPECT_FALSE(window->Results().isWalked()) << what;
         EXPECT_EQ(corvina::app::Work::innermost(), nullptr) << what;
