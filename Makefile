@@ -52,14 +52,14 @@ package:
 	@lintian --fail-on error $(PACKAGE)/package/*.deb
 	@ls $(PACKAGE)/package/*.deb
 
-# corvina-extract.exe for 64-bit Windows, cross-built with mingw-w64 and
+# corvina.exe (the window) and corvina-extract.exe for 64-bit Windows, cross-built with mingw-w64 and
 # linked statically (one .exe, no DLL), and the zip handed out with it.
 WINDOWS := build/windows
 windows: setup
 	@cmake -S . -B $(WINDOWS) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
 	@cmake --build $(WINDOWS) -j $(JOBS) --target windows_zip
-	@ls $(WINDOWS)/src/cli/corvina-extract.exe $(WINDOWS)/*.zip
+	@ls $(WINDOWS)/src/win32/corvina.exe $(WINDOWS)/src/cli/corvina-extract.exe $(WINDOWS)/*.zip
 
 # The core and command-line tests cross-built for Windows and run under
 # wine, and the .exe's output compared with the Linux build's. Not part of

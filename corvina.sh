@@ -6,7 +6,7 @@
 #   bash corvina.sh test    build and run the whole test suite
 #   bash corvina.sh bench   build and run the benchmarks
 #   bash corvina.sh package build the Debian package and check it with lintian
-#   bash corvina.sh windows build corvina-extract.exe and its zip (build/windows)
+#   bash corvina.sh windows build corvina.exe and corvina-extract.exe and their zip (build/windows)
 set -euo pipefail
 cd "$(dirname "$0")"
 target=${1:-run}

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/event_loop.h"
+#include "app/layout.h"
 #include "app/work.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
@@ -23,60 +24,11 @@ using platform::twips;
 
 namespace {
 
-enum class Kind { List, Button, Check, Text, Frame, Label, Combo };
-
-// One control: where it sits (twips, relative to its container) and what it
-// shows. Listed in tab order.
-struct Control {
-    const char* name;
-    Kind kind;
-    const char* container;  // nullptr: the window
-    const char* caption;
-    int left, top, width, height;
-};
-
-constexpr Control kControls[] = {
-    {"ListView1", Kind::List, nullptr, "", 120, 630, 7800, 1080},
-    {"PushButton1", Kind::Button, nullptr, "Add Files", 120, 1780, 3840, 405},
-    {"PushButton5", Kind::Button, nullptr, "Add All Files In Folder", 4080, 1780, 3840, 405},
-    {"PushButton7", Kind::Button, nullptr, "Clear List", 120, 2310, 3840, 405},
-    {"PushButton2", Kind::Button, nullptr, "Load Sample/Example Files", 4080, 2310, 3840, 405},
-    {"Check3", Kind::Check, "Frame4", "Keep duplicates", 240, 300, 1815, 255},
-    {"PushButton4", Kind::Button, nullptr, "Start Extracting", 8040, 120, 7800, 405},
-    {"ListView2", Kind::List, nullptr, "", 8040, 615, 7800, 5610},
-    {"Frame4", Kind::Frame, nullptr, "Options", 120, 7050, 7800, 690},
-    {"PushButton6", Kind::Button, nullptr, "Save Results As Text File", 8040, 6315, 3840, 405},
-    {"PushButton12", Kind::Button, nullptr, "Save Results With Comma", 12000, 6315, 3840, 405},
-    {"PushButton10", Kind::Button, nullptr, "Copy Results To Clipboard", 8040, 6825, 3840, 405},
-    {"PushButton9", Kind::Button, nullptr, "Clear Results", 12000, 6825, 3840, 405},
-    {"PushButton11", Kind::Button, nullptr, "Help", 120, 120, 7800, 405},
-    {"PushButton21", Kind::Button, nullptr, "Load List Of Files From Text File", 120, 2820, 3840,
-     405},
-    {"PushButton22", Kind::Button, nullptr, "Help", 4080, 2820, 3840, 405},
-    {"Check4", Kind::Check, "Frame4", "Put filename next to results", 2280, 300, 2655, 255},
-    {"PushButton19", Kind::Button, nullptr, "Remove Results Containing X", 8040, 7335, 3840, 405},
-    {"PushButton20", Kind::Button, nullptr, "Remove Results Not Containing X", 12000, 7335, 3840,
-     405},
-    {"Frame1", Kind::Frame, nullptr, "and y", 120, 5040, 7800, 1245},
-    {"Text2", Kind::Text, "Frame1", "", 240, 300, 7320, 765},
-    {"Frame2", Kind::Frame, nullptr, "Extract between x..", 120, 3750, 7800, 1245},
-    {"Text1", Kind::Text, "Frame2", "", 240, 300, 7320, 765},
-    {"Frame3", Kind::Frame, nullptr, "Include Option", 120, 6330, 7800, 690},
-    {"Check1", Kind::Check, "Frame3", "Include x text in results", 240, 300, 2535, 255},
-    {"Check2", Kind::Check, "Frame3", "Include y text in results", 3120, 300, 3015, 255},
-    {"PushButton3", Kind::Button, nullptr, "Remove Results Containing X", 120, 3330, 3840, 405},
-    {"PushButton8", Kind::Button, nullptr, "Remove Results Not Containing X", 4080, 3330, 3840,
-     405},
-    // "Read files as": the drop-down in the free end of the options row,
-    // its caption above it, level with the frame's own.
-    {"Label1", Kind::Label, "Frame4", "Read files as", 5160, 0, 2400, 240},
-    {"Combo1", Kind::Combo, "Frame4", "", 5160, 285, 2400, 300},
-};
-
-const char kFileListTip[] =
-    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
-    "window to reveal full names.";
-const char kResultListTip[] = "Move | line to right and out of window to reveal full names.";
+using corvina::app::ControlPlace;
+using Kind = corvina::app::ControlKind;
+using corvina::app::kControls;
+using corvina::app::kFileListTip;
+using corvina::app::kResultListTip;
 
 // The text of a box exactly as typed: plain-text export would turn no-break
 // spaces, common in HTML exports, into ordinary ones.
@@ -100,7 +52,7 @@ QFont buttonFont() {
     return font;
 }
 
-QWidget* createControl(QWidget* form, const Control& c) {
+QWidget* createControl(QWidget* form, const ControlPlace& c) {
     auto* container =
         c.container ? form->findChild<QWidget*>(QString::fromLatin1(c.container)) : form;
     const QString caption = QString::fromLatin1(c.caption);
@@ -146,7 +98,7 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form1"));
-    setFixedSize(twips(15960), twips(7860));
+    setFixedSize(twips(corvina::app::kClientWidth), twips(corvina::app::kClientHeight));
     setFont(windowFont());
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -180,12 +132,12 @@ Form1::~Form1() {
 
 void Form1::createControls() {
     // Frames first, so that their contents have a container to go into.
-    for (const Control& c : kControls) {
+    for (const ControlPlace& c : kControls) {
         if (c.kind == Kind::Frame)
             createControl(this, c);
     }
     QWidget* previous = nullptr;
-    for (const Control& c : kControls) {
+    for (const ControlPlace& c : kControls) {
         QWidget* w = c.kind == Kind::Frame ? findChild<QWidget*>(QString::fromLatin1(c.name))
                                            : createControl(this, c);
         if (previous != nullptr)
