@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "files.h"
-#include "settings_text.h"
+#include "formats/settings_text.h"
 #include "win32/text.h"
 
 namespace corvina::win32 {
