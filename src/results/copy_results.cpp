@@ -73,9 +73,8 @@ void Form1::CopyListViewToClipboard(platform::ListView* list) {
     const int columns = list->textModel()->columnCount();
     // Two passes over the rows: the widths, then the text.
     long long passed = 0;
-    CommandProgress progress(*this, [&] {
-        return QStringLiteral("copying: ") +
-               QString::fromStdString(corvina::app::percentOf(passed, 2LL * items.count()));
+    corvina::app::CommandProgress progress(caption(), [&] {
+        return "copying: " + corvina::app::percentOf(passed, 2LL * items.count());
     });
     // Widths count every row, ticked or not.
     std::vector<std::size_t> widths;
