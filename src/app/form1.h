@@ -117,6 +117,9 @@ class Form1 {
 
   private:
     void chooseEncoding(const std::string& name);
+    // Puts the ticked rows of the list on the clipboard as padded text;
+    // throws when the clipboard would not take it.
+    void CopyListViewToClipboard(ResultList& list);
 
     View& view_;
     FileList fileList_;

@@ -286,3 +286,7 @@ corvina::app::Caption& Form1::caption() {
 void Form1::PushButton4_Click() {
     logic_->PushButton4_Click();
 }
+
+void Form1::PushButton10_Click() {
+    logic_->PushButton10_Click();
+}

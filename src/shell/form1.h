@@ -158,11 +158,6 @@ class Form1 : public QWidget, public corvina::app::View {
     int TextSaveFilter = 0;   // "Save Results As Text File"
     int CommaSaveFilter = 0;  // "Save Results With Comma"
     void PushButton10_Click();
-    // Puts the ticked rows of the list on the clipboard as padded text;
-    // throws when the clipboard would not take it.
-    void CopyListViewToClipboard(platform::ListView* list);
-    static void ClearClipboard();
-    static void SetClipboardText(const QString& text);
 
     // The view the logic works against (app/view.h).
     std::string text(corvina::app::TextBox box) const override;

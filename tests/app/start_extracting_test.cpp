@@ -63,6 +63,19 @@ TEST_F(StartExtracting, ListsEveryPairAndSaysDone) {
     EXPECT_FALSE(logic.BusyFlag());
 }
 
+TEST_F(StartExtracting, CopyPutsTheTickedResultsOnTheClipboard) {
+    logic.fileList().append(write("a.txt", "(one)(two)"));
+    logic.results().setHeader("Results");  // as Form_Load names the column
+    type("(", ")");
+    logic.PushButton4_Click();
+    logic.results().setChecked(1, false);
+    logic.PushButton10_Click();
+    EXPECT_EQ(view.clipboard, "one\r\n");
+    EXPECT_EQ(dialogs.texts().back(),
+              "Results have been copied to the clipboard.\r\rClick a text area where you "
+              "normally type and press Ctrl+V to paste the clipboard.");
+}
+
 TEST_F(StartExtracting, RefusesWithoutMarkersOrFiles) {
     struct Case {
         const char* x;
