@@ -83,13 +83,16 @@ bool FileList::contains(const std::string& path) const {
     return std::find(items_.begin(), items_.end(), path) != items_.end();
 }
 
-std::string FileList::shownText(int row) const {
-    const std::string& path = text(row);
+std::string shownPath(const std::string& path) {
     if (corvina::isValidUtf8(path))
         return path;
     std::string shown;
     corvina::appendDisplayUtf8(corvina::toInternal(path, corvina::UnicodeForm::Utf8), shown);
     return shown;
+}
+
+std::string FileList::shownText(int row) const {
+    return shownPath(text(row));
 }
 
 std::string FileList::headerTip() const {

@@ -11,6 +11,9 @@
 
 namespace corvina::app {
 
+// A path as the screen shows it: a byte that is no character as U+FFFD.
+std::string shownPath(const std::string& path);
+
 class FileList : public ListModel {
   public:
     int count() const { return static_cast<int>(items_.size()); }

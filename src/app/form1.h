@@ -56,6 +56,16 @@ class Form1 {
     void Combo1_Click(int index);
     // The encoding "Read files as" names, for a run.
     corvina::EncodingChoice encodingChoice() const;
+    // Start-up: "Read files as" as last chosen (settings key "Encoding").
+    void restoreEncodingChoice();
+
+    // Writes one setting through. A store that refuses writes (a read-only
+    // file or folder, a full disk) is said once, at the first change that
+    // cannot be saved; start-up's own writes (see setLoading) say nothing,
+    // since they lose nothing of the user's.
+    void writeSetting(const std::string& key, const std::string& value);
+    // True while the window starts up (Form_Load).
+    void setLoading(bool loading) { loading_ = loading; }
 
     // Pointer feedback: each sets the window pointer, unless it shows the
     // hourglass of a running command.
@@ -106,6 +116,11 @@ class Form1 {
     void PushButton10_Click();  // Copy Results To Clipboard
 
   private:
+    void chooseEncoding(const std::string& name);
+    // Puts the ticked rows of the list on the clipboard as padded text;
+    // throws when the clipboard would not take it.
+    void CopyListViewToClipboard(ResultList& list);
+
     View& view_;
     FileList fileList_;
     ResultList results_;
@@ -119,6 +134,10 @@ class Form1 {
     // A refused settings write is said once.
     bool settingsRefusalShown_ = false;
     bool loading_ = false;
+    // "Read files as": the names listed ("Other code page..." follows them),
+    // and the one in force.
+    std::vector<std::string> readAsNames_;
+    std::string chosenEncoding_;
 };
 
 }  // namespace corvina::app

@@ -8,7 +8,8 @@
 ListingProgress::ListingProgress(Form1& window, const QString& doing, const QString& done)
     : window_(window),
       before_(window.FileList().count()),
-      progress_(window, [this, doing, done] { return doing + added() + done; }) {}
+      progress_(window.caption(),
+                [this, doing, done] { return (doing + added() + done).toStdString(); }) {}
 
 QString ListingProgress::added() const {
     return QString::fromStdString(

@@ -26,5 +26,5 @@ class ListingProgress {
   private:
     Form1& window_;
     const int before_;
-    CommandProgress progress_;
+    corvina::app::CommandProgress progress_;
 };

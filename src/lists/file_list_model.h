@@ -9,14 +9,11 @@
 #include "app/file_list.h"
 #include "platform/list_view.h"
 
-// Holds the list, so that it is made before the view's model and goes after.
-struct FileListHolder {
-    corvina::app::FileList files;
-};
-
-class FileListModel : private FileListHolder, public platform::TextListModel {
+// Shows the logic's list (app::Form1 owns it), which must outlive it.
+class FileListModel : public platform::TextListModel {
   public:
-    explicit FileListModel(QObject* parent = nullptr) : TextListModel(files, parent) {}
+    explicit FileListModel(corvina::app::FileList& list, QObject* parent = nullptr)
+        : TextListModel(list, parent), files(list) {}
 
     corvina::app::FileList& paths() { return files; }
     int count() const { return files.count(); }
@@ -31,4 +28,7 @@ class FileListModel : private FileListHolder, public platform::TextListModel {
     bool undoRemoval() { return files.undoRemoval(); }
     void removeItems(const std::vector<int>& ascending) { files.removeItems(ascending); }
     void removeAt(int row) { files.removeAt(row); }
+
+  private:
+    corvina::app::FileList& files;
 };

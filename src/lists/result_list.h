@@ -6,15 +6,12 @@
 #include "app/result_list.h"
 #include "platform/list_view.h"
 
-// Holds the list, so that it is made before the view's model and goes after.
-struct ResultListHolder {
-    corvina::app::ResultList results;
-};
-
-class ResultList : private ResultListHolder, public platform::TextListModel {
+// Shows the logic's list (app::Form1 owns it), which must outlive it.
+class ResultList : public platform::TextListModel {
   public:
     using EncodingId = corvina::app::ResultList::EncodingId;
-    explicit ResultList(QObject* parent = nullptr) : TextListModel(results, parent) {}
+    explicit ResultList(corvina::app::ResultList& list, QObject* parent = nullptr)
+        : TextListModel(list, parent), results(list) {}
 
     corvina::app::ResultList& items() { return results; }
     const corvina::app::ResultList& items() const { return results; }
@@ -54,4 +51,7 @@ class ResultList : private ResultListHolder, public platform::TextListModel {
     void removeAll() { results.removeAll(); }
     bool undoRemoval() { return results.undoRemoval(); }
     int checkedCount() const { return results.checkedCount(); }
+
+  private:
+    corvina::app::ResultList& results;
 };

@@ -78,10 +78,8 @@ void removeItems(Form1& window, platform::ListView* list, const QString& text, b
     std::vector<int> removal;
     const int n = items.count();
     int i = 0;
-    CommandProgress progress(window, [&] {
-        return QStringLiteral("filtering: ") +
-               QString::fromStdString(corvina::app::percentOf(i, n));
-    });
+    corvina::app::CommandProgress progress(
+        window.caption(), [&] { return "filtering: " + corvina::app::percentOf(i, n); });
     for (; i < n; ++i) {
         corvina::app::yieldToEventLoop();
         if (filter.foundIn(items.text(i)) == containing)

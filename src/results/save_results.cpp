@@ -119,9 +119,8 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             file.write(kCsvHead);
     });
     int i = 0, n = 0;
-    CommandProgress progress(window, [&] {
-        return QStringLiteral("saving: ") + QString::fromStdString(corvina::app::percentOf(i, n));
-    });
+    corvina::app::CommandProgress progress(
+        window.caption(), [&] { return "saving: " + corvina::app::percentOf(i, n); });
     bool stopped = false;
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results

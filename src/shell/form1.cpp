@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/event_loop.h"
+#include "app/form1.h"
 #include "app/layout.h"
 #include "app/work.h"
 #include "lists/file_list_model.h"
@@ -109,11 +110,10 @@ Form1::Form1(QWidget* parent)
     corvina::app::setEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     corvina::app::setQuitHandler([] { QCoreApplication::quit(); });
     platform::installQtDialogs(this);
-    fileList_ = new FileListModel(this);
-    results_ = new ResultList(this);
-    caption_ = std::make_unique<corvina::app::Caption>(*this, "Corvina");
-    caption_->watch(fileList_->list());
-    caption_->watch(results_->list());
+    // The logic owns the lists and the caption; the Qt models only show them.
+    logic_ = std::make_unique<corvina::app::Form1>(*this);
+    fileList_ = new FileListModel(logic_->fileList(), this);
+    results_ = new ResultList(logic_->results(), this);
     createControls();
     connectProcedures();
     Form_Load();
@@ -128,6 +128,14 @@ Form1::~Form1() {
     for (auto& [slot, timer] : timers_)
         timer->stop();
     setMousePointer(PointerDefault);
+    // The views and their models go before the logic's lists they show.
+    delete ListView1;
+    delete ListView2;
+    ListView1 = ListView2 = nullptr;
+    delete fileList_;
+    delete results_;
+    fileList_ = nullptr;
+    results_ = nullptr;
 }
 
 void Form1::createControls() {
@@ -204,9 +212,10 @@ void Form1::connectProcedures() {
     onClick(PushButton4, &Form1::PushButton4_Click);
     onClick(PushButton11, &Form1::PushButton11_Click);
     onClick(PushButton22, &Form1::PushButton22_Click);
-    connect(Combo1, &QComboBox::activated, this, [this](int index) {
+    // The choice as the logic counts it: the separator takes no place there.
+    connect(Combo1, &QComboBox::activated, this, [this] {
         try {
-            Combo1_Click(index);
+            logic_->Combo1_Click(readAsIndex());
         } catch (const corvina::app::ProgramEnding&) {
         }
     });
@@ -220,4 +229,16 @@ void Form1::connectProcedures() {
 void Form1::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
+}
+
+corvina::app::Caption& Form1::caption() {
+    return logic_->caption();
+}
+
+void Form1::PushButton4_Click() {
+    logic_->PushButton4_Click();
+}
+
+void Form1::PushButton10_Click() {
+    logic_->PushButton10_Click();
 }

@@ -33,8 +33,9 @@ namespace corvina {
 class EncodingChoice;
 class FileSearch;
 namespace app {
+class Form1;
 class Procedure;
-}
+}  // namespace app
 }  // namespace corvina
 
 // Values of the window pointer.
@@ -65,7 +66,9 @@ class Form1 : public QWidget, public corvina::app::View {
     FileListModel& FileList() { return *fileList_; }
     ResultList& Results() { return *results_; }
     // The caption behind the product name: progress, counts, notes.
-    corvina::app::Caption& caption() { return *caption_; }
+    corvina::app::Caption& caption();
+    // The window's logic, which this window shows.
+    corvina::app::Form1& logic() { return *logic_; }
 
     // True only while "Start Extracting" runs: its run is on the work stack.
     bool BusyFlag() const { return corvina::app::Work::extracting(); }
@@ -82,13 +85,9 @@ class Form1 : public QWidget, public corvina::app::View {
     void ApplySkin();
     void SetApplicationTitle();
 
-    // Settings, written through at every change (shell/).
+    // x and y changed: the box fits its wrapping, and the logic writes it.
     void Text1_Change();
     void Text2_Change();
-    void Check1_Click();
-    void Check2_Click();
-    void Check3_Click();
-    void Check4_Click();
 
     // Pointer feedback (shell/): each sets the window pointer, unless it
     // shows the hourglass of a running command.
@@ -110,12 +109,6 @@ class Form1 : public QWidget, public corvina::app::View {
     void PushButton4_Click();
     void PushButton11_Click();
     void PushButton22_Click();
-    // A choice made in "Read files as"; "Other code page..." asks for a name.
-    void Combo1_Click(int index);
-    // The encoding "Read files as" names, for a run.
-    corvina::EncodingChoice encodingChoice() const;
-    // Start-up: "Read files as" as last chosen (settings key "Encoding").
-    void restoreEncodingChoice();
 
     // File list (filelist/).
     void PushButton1_Click();
@@ -165,11 +158,6 @@ class Form1 : public QWidget, public corvina::app::View {
     int TextSaveFilter = 0;   // "Save Results As Text File"
     int CommaSaveFilter = 0;  // "Save Results With Comma"
     void PushButton10_Click();
-    // Puts the ticked rows of the list on the clipboard as padded text;
-    // throws when the clipboard would not take it.
-    void CopyListViewToClipboard(platform::ListView* list);
-    static void ClearClipboard();
-    static void SetClipboardText(const QString& text);
 
     // The view the logic works against (app/view.h).
     std::string text(corvina::app::TextBox box) const override;
@@ -209,20 +197,13 @@ class Form1 : public QWidget, public corvina::app::View {
     // Runs `procedure` on every click of `button`; once the program is
     // ending, a command that was waiting in the event loop stops where it is.
     void onClick(QPushButton* button, void (Form1::*procedure)());
-    void searchFile(corvina::app::Procedure& proc, const QString& name, const struct RunInputs& run,
-                    corvina::FileSearch& search);
 
     FileListModel* fileList_ = nullptr;
     ResultList* results_ = nullptr;
-    std::unique_ptr<corvina::app::Caption> caption_;
+    std::unique_ptr<corvina::app::Form1> logic_;
     std::map<int, QTimer*> timers_;  // View::later()
     int mousePointer_ = PointerDefault;
     QString startText_, endText_;
     // The picture pointer value 99 shows; none: the platform's pointing hand.
     std::optional<QCursor> pointerPicture_;
-    // A refused settings write is said once, at the first change that
-    // cannot be saved; start-up's own writes (the sample list, restored
-    // values written back) say nothing, since they lose nothing of the user's.
-    bool settingsRefusalShown_ = false;
-    bool loading_ = false;
 };

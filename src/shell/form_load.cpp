@@ -5,11 +5,12 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <stdexcept>
 
 #include "app/error_report.h"
 #include "app/event_loop.h"
+#include "app/form1.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
@@ -126,7 +127,8 @@ bool storedCheckState(const char* key, int defaultState) {
 
 void Form1::Form_Load() {
     corvina::app::Procedure p("in Tessel2021/08/31.Form1.Form_Load ");
-    const QScopedValueRollback<bool> loading(loading_, true);
+    logic_->setLoading(true);
+    const auto loaded = qScopeGuard([this] { logic_->setLoading(false); });
     p.at(100, [&] { ApplySkin(); });
     // The hand that the pointer shows over the buttons; without the file the
     // platform's own pointing hand stands in (see setMousePointer).
@@ -161,7 +163,7 @@ void Form1::Form_Load() {
     p.at(140, [&] { Check1->setChecked(storedCheckState("Check21", 1)); });
     p.at(142, [&] { Check2->setChecked(storedCheckState("Check22", 1)); });
     // How files are read, as last chosen ("Read files as").
-    p.at(144, [&] { restoreEncodingChoice(); });
+    p.at(144, [&] { logic_->restoreEncodingChoice(); });
 }
 
 void Form1::ApplySkin() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <functional>
 
+#include "app/form1.h"
 #include "platform/settings_store.h"
 #include "result_test_fixture.h"
 #include "text/text_encoding.h"
@@ -246,7 +247,7 @@ TEST_F(ReadFilesAs, RememberedAcrossRestarts) {
     EXPECT_EQ(platform::SettingsStore::read("Encoding"), "utf-8");
     openWindow();
     EXPECT_EQ(chosen(), "utf-8");
-    EXPECT_EQ(window->encodingChoice().kind(), corvina::EncodingChoice::Kind::Utf8);
+    EXPECT_EQ(window->logic().encodingChoice().kind(), corvina::EncodingChoice::Kind::Utf8);
 }
 
 // Results from files of one encoding are saved as the bytes they had there

@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "app/command_progress.h"
 #include "result_test_fixture.h"
-#include "shell/command_progress.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ class StopAndProgress : public ResultTest {
     void SetUp() override {
         ResultTest::SetUp();
         // Progress shows at every yield, so that a short test sees it.
-        CommandProgress::setPace(0, 0);
+        corvina::app::CommandProgress::setPace(0, 0);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     void TearDown() override {
-        CommandProgress::setPace(500, 250);
+        corvina::app::CommandProgress::setPace(500, 250);
         ResultTest::TearDown();
     }
 
@@ -158,7 +158,7 @@ TEST_F(StopAndProgress, TheCountsGoWhenAFilterTakesManyScatteredRows) {
     // Thousands of scattered rows go out in one go, not range by range: the
     // counts in the caption go all the same, also when the filter is too
     // quick to show its progress.
-    CommandProgress::setPace(60'000, 250);
+    corvina::app::CommandProgress::setPace(60'000, 250);
     QByteArray text;
     for (int i = 0; i < 6000; ++i)
         text += "<k>" + QByteArray(i % 2 ? "odd " : "even ") + QByteArray::number(i) + "</k>";
