@@ -17,38 +17,34 @@
 #include <cstdio>
 #include <deque>
 
+#include "app/dialogs.h"
 #include "heartbeat.h"
 #include "lists/file_list_model.h"
-#include "platform/dialogs.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
 
 namespace {
 
-class ScriptedDialogs : public platform::Dialogs {
+namespace app = corvina::app;
+
+class ScriptedDialogs : public app::Dialogs {
   public:
-    platform::Answer showMessage(QWidget*, const platform::Message& m) override {
-        fprintf(stderr, "message: %s\n", qPrintable(m.text));
-        return platform::Answer::Ok;
+    app::Answer showMessage(const app::Message& m) override {
+        fprintf(stderr, "message: %s\n", m.text.c_str());
+        return app::Answer::Ok;
     }
-    platform::OpenDialogResult showOpen(QWidget*, const platform::OpenDialogRequest&) override {
-        return {};
-    }
-    QString showPrompt(QWidget*, const platform::PromptRequest&) override { return take(prompts); }
-    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest&) override {
-        return {};
-    }
-    QString browseForFolder(QWidget*, const platform::FolderRequest&) override {
-        return take(folders);
-    }
-    static QString take(std::deque<QString>& q) {
+    app::OpenDialogResult showOpen(const app::OpenDialogRequest&) override { return {}; }
+    std::string showPrompt(const app::PromptRequest&) override { return take(prompts); }
+    app::SaveDialogChoice showSave(const app::SaveDialogRequest&) override { return {}; }
+    std::string browseForFolder(const app::FolderRequest&) override { return take(folders); }
+    static std::string take(std::deque<std::string>& q) {
         if (q.empty())
             return {};
-        QString a = q.front();
+        std::string a = q.front();
         q.pop_front();
         return a;
     }
-    std::deque<QString> prompts, folders;
+    std::deque<std::string> prompts, folders;
 };
 
 struct Timing {
@@ -87,15 +83,15 @@ int main(int argc, char** argv) {
     const QString tree = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? atoi(argv[2]) : 3;
     ScriptedDialogs dialogs;
-    platform::setDialogs(&dialogs);
+    app::setDialogs(&dialogs);
     Form1 window;
     window.show();
     QApplication::processEvents();
 
     // A warm-up scan first, so the tree is in the cache.
     const Timing scan = best(window, runs + 1, [&] {
-        dialogs.prompts.push_back(QStringLiteral("*"));
-        dialogs.folders.push_back(tree);
+        dialogs.prompts.push_back("*");
+        dialogs.folders.push_back(tree.toStdString());
         window.PushButton5->click();
     });
     printf("scan         %.3f s, %d files, longest gap %.1f ms\n", scan.seconds, scan.listed,
@@ -134,7 +130,7 @@ int main(int argc, char** argv) {
 
     // "Remove Results Containing X" on the file list: every entry with "5".
     const int before = window.FileList().count();
-    dialogs.prompts.push_back(QStringLiteral("5"));
+    dialogs.prompts.push_back("5");
     Heartbeat beat;
     beat.restart();
     clock.restart();

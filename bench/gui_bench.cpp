@@ -29,41 +29,42 @@
 #include <fstream>
 #include <string>
 
+#include "app/dialogs.h"
 #include "heartbeat.h"
 #include "lists/file_list_model.h"
 #include "lists/result_list.h"
-#include "platform/dialogs.h"
 #include "shell/form1.h"
 
 namespace {
 
-class TimedDialogs : public platform::Dialogs {
-  public:
-    platform::Answer showMessage(QWidget*, const platform::Message& m) override {
-        if (m.text == QStringLiteral("Done."))
-            doneAt = clock.nsecsElapsed();
-        else if (!m.text.startsWith(QStringLiteral("Results have been copied")))
-            fprintf(stderr, "message: %s\n", qPrintable(m.text));
-        return platform::Answer::Yes;
-    }
-    platform::OpenDialogResult showOpen(QWidget*, const platform::OpenDialogRequest&) override {
-        return {};
-    }
-    QString showPrompt(QWidget*, const platform::PromptRequest&) override { return next(); }
-    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest& r) override {
-        return {next(), std::max(0, static_cast<int>(r.filters.indexOf(filter)))};
-    }
-    QString browseForFolder(QWidget*, const platform::FolderRequest&) override { return next(); }
+namespace app = corvina::app;
 
-    QString next() {
+class TimedDialogs : public app::Dialogs {
+  public:
+    app::Answer showMessage(const app::Message& m) override {
+        if (m.text == "Done.")
+            doneAt = clock.nsecsElapsed();
+        else if (m.text.rfind("Results have been copied", 0) != 0)
+            fprintf(stderr, "message: %s\n", m.text.c_str());
+        return app::Answer::Yes;
+    }
+    app::OpenDialogResult showOpen(const app::OpenDialogRequest&) override { return {}; }
+    std::string showPrompt(const app::PromptRequest&) override { return next(); }
+    app::SaveDialogChoice showSave(const app::SaveDialogRequest& r) override {
+        const auto at = std::find(r.filters.begin(), r.filters.end(), filter);
+        return {next(), at == r.filters.end() ? 0 : static_cast<int>(at - r.filters.begin())};
+    }
+    std::string browseForFolder(const app::FolderRequest&) override { return next(); }
+
+    std::string next() {
         if (answers.empty())
-            return QString();
-        QString a = answers.front();
+            return std::string();
+        std::string a = answers.front();
         answers.pop_front();
         return a;
     }
-    std::deque<QString> answers;
-    QString filter;  // the filter picked in the save dialog
+    std::deque<std::string> answers;
+    std::string filter;  // the filter picked in the save dialog
     QElapsedTimer clock;
     qint64 doneAt = -1;
 };
@@ -80,7 +81,7 @@ long statusKiB(const char* field) {
 
 int extractionRun(int argc, char** argv) {
     TimedDialogs dialogs;
-    platform::setDialogs(&dialogs);
+    app::setDialogs(&dialogs);
     Form1 window;
     window.show();
     window.FileList().append(QString::fromLocal8Bit(argv[1]));
@@ -102,7 +103,7 @@ int extractionRun(int argc, char** argv) {
            rssBefore / 1024.0);
     printf("RssAnon now  %.1f MiB\n", statusKiB("RssAnon:") / 1024.0);
     printf("heartbeats   %d, longest gap %.1f ms\n", heartbeat.ticks(), heartbeat.longestGapMs());
-    platform::setDialogs(nullptr);
+    app::setDialogs(nullptr);
     return dialogs.doneAt < 0 ? 1 : 0;
 }
 
@@ -125,12 +126,12 @@ void fill(Form1& window, int n) {
 
 int resultCommands(int n, const QString& folder) {
     TimedDialogs dialogs;
-    platform::setDialogs(&dialogs);
+    app::setDialogs(&dialogs);
     Form1 window;
     window.show();
     QApplication::processEvents();
     Heartbeat heartbeat;
-    auto time = [&](const char* label, QPushButton* button, std::deque<QString> answers) {
+    auto time = [&](const char* label, QPushButton* button, std::deque<std::string> answers) {
         fill(window, n);
         dialogs.answers = std::move(answers);
         heartbeat.restart();
@@ -148,19 +149,19 @@ int resultCommands(int n, const QString& folder) {
     QFile::remove(comma);
     QFile::remove(csv);
     printf("results            %d\n", n);
-    time("filter containing", window.PushButton19, {QStringLiteral("ALPHA")});
-    time("filter not", window.PushButton20, {QStringLiteral("result")});
-    time("save lines", window.PushButton6, {lines});
-    time("save comma", window.PushButton12, {comma});
-    dialogs.filter = QStringLiteral("CSV, file and result (*.csv)");
-    time("save csv", window.PushButton6, {csv});
+    time("filter containing", window.PushButton19, {"ALPHA"});
+    time("filter not", window.PushButton20, {"result"});
+    time("save lines", window.PushButton6, {lines.toStdString()});
+    time("save comma", window.PushButton12, {comma.toStdString()});
+    dialogs.filter = "CSV, file and result (*.csv)";
+    time("save csv", window.PushButton6, {csv.toStdString()});
     dialogs.filter.clear();
     time("copy", window.PushButton10, {});
     printf("%-18s %.1f MiB\n", "copied text",
            QGuiApplication::clipboard()->text().size() / 524288.0);
     time("clear", window.PushButton9, {});
     printf("peak RSS           %.1f MiB\n", statusKiB("VmHWM:") / 1024.0);
-    platform::setDialogs(nullptr);
+    app::setDialogs(nullptr);
     return 0;
 }
 

@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "platform/dialogs.h"
+#include "app/dialogs.h"
 #include "platform/settings_store.h"
 #include "shell/form1.h"
 
@@ -31,20 +31,18 @@ constexpr int kKeysInBigBox = 20;
 constexpr int kPeerWrites = 20;  // QSettings' INI store is slow: fewer suffice
 const QString kBig(1 << 20, QLatin1Char('x'));
 
-class SilentDialogs : public platform::Dialogs {
+namespace app = corvina::app;
+
+class SilentDialogs : public app::Dialogs {
   public:
-    platform::Answer showMessage(QWidget*, const platform::Message& m) override {
-        fprintf(stderr, "message: %s\n", qPrintable(m.text.left(200)));
-        return platform::Answer::Ok;
+    app::Answer showMessage(const app::Message& m) override {
+        fprintf(stderr, "message: %s\n", m.text.substr(0, 200).c_str());
+        return app::Answer::Ok;
     }
-    platform::OpenDialogResult showOpen(QWidget*, const platform::OpenDialogRequest&) override {
-        return {};
-    }
-    QString showPrompt(QWidget*, const platform::PromptRequest&) override { return {}; }
-    platform::SaveDialogChoice showSave(QWidget*, const platform::SaveDialogRequest&) override {
-        return {};
-    }
-    QString browseForFolder(QWidget*, const platform::FolderRequest&) override { return {}; }
+    app::OpenDialogResult showOpen(const app::OpenDialogRequest&) override { return {}; }
+    std::string showPrompt(const app::PromptRequest&) override { return {}; }
+    app::SaveDialogChoice showSave(const app::SaveDialogRequest&) override { return {}; }
+    std::string browseForFolder(const app::FolderRequest&) override { return {}; }
 };
 
 // Milliseconds per write of x as it grows by one letter a keystroke.
@@ -165,7 +163,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     SilentDialogs dialogs;
-    platform::setDialogs(&dialogs);
+    app::setDialogs(&dialogs);
 
     // 1. The store alone, against QSettings' INI store, with a megabyte of x.
     const double ours = msPerWrite(kKeystrokes, [](const QString& text) {
