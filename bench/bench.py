@@ -128,9 +128,17 @@ def concatenated(source, times, path):
 # ---------------------------------------------------------------- running
 
 
-def run_once(cmd):
+def run_once(cmd, out_path=None):
+    """Wall time of one run. With out_path the output goes into that file
+    (emptied first) rather than /dev/null: ugrep notices /dev/null and
+    stops at the first match, so it is timed writing a real file."""
+    out = open(out_path, "wb") if out_path else subprocess.DEVNULL
     started = time.perf_counter()
-    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        done = subprocess.run(cmd, stdout=out, stderr=subprocess.PIPE)
+    finally:
+        if out_path:
+            out.close()
     elapsed = time.perf_counter() - started
     # corvina-extract and rg both exit with 1 when they found nothing.
     if done.returncode not in (0, 1):
@@ -147,14 +155,16 @@ def gui_fields(out):
     return fields
 
 
-def best_times(cmds, runs):
+def best_times(cmds, runs, out_path=None):
     """Minimum wall time of each command, with the commands interleaved."""
     for cmd in cmds:
-        run_once(cmd)  # warm-up: brings the file into the page cache
+        run_once(cmd, out_path)  # warm-up: brings the file into the page cache
     best = [float("inf")] * len(cmds)
     for _ in range(runs):
         for i, cmd in enumerate(cmds):
-            best[i] = min(best[i], run_once(cmd))
+            best[i] = min(best[i], run_once(cmd, out_path))
+    if out_path:
+        os.remove(out_path)
     return best
 
 
@@ -302,7 +312,9 @@ def main():
     cv_dense_dropped = [tool, "-x", "<k>", "-y", "</k>", dense]
     if shutil.which("ugrep"):
         ug_dense = ["ugrep", "-o", "-i", "-P", "--format=%1%~", "<k>(.*?)</k>", dense]
-        t_cv, t_ug, t_dropped = best_times([cv_dense, ug_dense, cv_dense_dropped], args.runs)
+        written = os.path.join(os.path.dirname(dense), "dense-output.txt")
+        t_cv, t_ug, t_dropped = best_times([cv_dense, ug_dense, cv_dense_dropped], args.runs,
+                                           written)
         ratio = t_ug / t_cv
         rows.append(("  ugrep", t_cv, t_ug, "%.2fx" % ratio, ">= 2.00x", ratio >= 2.0))
     else:
