@@ -51,16 +51,6 @@ std::optional<EncodingChoice> parseChoice(const std::string& name, std::string* 
     return choice;
 }
 
-// Names that read files alike are listed once: "UTF8" is "utf-8".
-std::string sameness(const std::string& name) {
-    std::string key;
-    for (char c : name) {
-        if (c != '-' && c != '_')
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return key;
-}
-
 // At most 40 characters of a stored value, for a report: a hand-edited
 // file may hold anything, a megabyte included.
 std::string shortened(const std::string& value) {
@@ -79,10 +69,12 @@ std::string shortened(const std::string& value) {
 // Selects the entry of this name, listing it (above "Other code page...")
 // when it is not listed yet, and keeps it as the choice in force: a choice
 // that comes to nothing (Cancel, an unknown name) goes back to it.
+// Names that read files alike are listed once: "UTF8" is "utf-8".
 void Form1::chooseEncoding(const std::string& name) {
     auto at =
-        std::find_if(readAsNames_.begin(), readAsNames_.end(),
-                     [&](const std::string& listed) { return sameness(listed) == sameness(name); });
+        std::find_if(readAsNames_.begin(), readAsNames_.end(), [&](const std::string& listed) {
+            return encodingNameKey(listed) == encodingNameKey(name);
+        });
     if (at == readAsNames_.end()) {
         readAsNames_.push_back(name);
         std::vector<std::string> entries = readAsNames_;

@@ -5,9 +5,7 @@
 
 namespace corvina {
 
-namespace {
-
-std::string simplified(const std::string& name) {
+std::string encodingNameKey(const std::string& name) {
     std::string out;
     for (char c : name) {
         if (c != '-' && c != '_')
@@ -15,6 +13,8 @@ std::string simplified(const std::string& name) {
     }
     return out;
 }
+
+namespace {
 
 std::shared_ptr<const CodePage> standardPage() {
     static const std::shared_ptr<const CodePage> page(&CodePage::standard(),
@@ -67,7 +67,7 @@ EncodingChoice EncodingChoice::automatic() {
 std::optional<EncodingChoice> EncodingChoice::parse(const std::string& name, std::string* error) {
     EncodingChoice c = automatic();
     c.name_ = name;
-    const std::string key = simplified(name);
+    const std::string key = encodingNameKey(name);
     if (key == "auto")
         return c;
     if (key == "utf8") {

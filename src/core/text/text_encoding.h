@@ -32,6 +32,10 @@ struct FileEncoding {
     std::string name() const;
 };
 
+// An encoding's name as its choice reads it: letter case, '-' and '_'
+// aside ("UTF-8", "utf8" and "Utf_8" name the same encoding).
+std::string encodingNameKey(const std::string& name);
+
 class EncodingChoice {
   public:
     enum class Kind { Auto, Utf8, Utf16, Utf16LE, Utf16BE, CodePage };
