@@ -16,4 +16,12 @@ bool Form1::BusyFlag() const {
     return Work::extracting();
 }
 
+Pointer Form1::MousePointer() const {
+    return Work::hourglass() ? Pointer::Busy : feedbackPointer_;
+}
+
+bool Form1::commandAtWork() const {
+    return Work::innermost() != nullptr || Work::hourglass();
+}
+
 }  // namespace corvina::app

@@ -13,6 +13,7 @@
 
 #include "app/caption.h"
 #include "app/file_list.h"
+#include "app/filelist/tracked_row.h"
 #include "app/result_list.h"
 #include "app/view.h"
 #include "text/text_encoding.h"
@@ -104,6 +105,10 @@ class Form1 {
     // Files and folders dropped on the file list: a file as given, a folder
     // scanned with every folder below it.
     void ListView1_DragDrop(const std::vector<std::string>& paths);
+    // The drag of a row: true from a press on the list to the release; the
+    // row picked up (-1: none), which stays picked up after the release.
+    bool listMouseDown() const { return listMouseDown_; }
+    int dragItem() const { return dragItem_.row(); }
 
     // Results.
     void PushButton19_Click();  // Remove Results Containing X
@@ -128,7 +133,7 @@ class Form1 {
     Pointer feedbackPointer_ = Pointer::Default;
     // The drag of a file-list row: pressed on the list, the row picked up.
     bool listMouseDown_ = false;
-    int dragItem_ = -1;
+    TrackedRow dragItem_{fileList_};
     // Each save dialog preselects the filter chosen in it last time.
     int textSaveFilter_ = 0, commaSaveFilter_ = 0;
     // A refused settings write is said once.

@@ -46,6 +46,7 @@ void Form1::PushButton5_Click() {
     const QString pattern =
         QString::fromStdString(corvina::extensionPattern(extension.toStdString()));
     ListingProgress progress(*this, QStringLiteral("scanning: "), QStringLiteral(" found"));
+    progress.showHourglass();
     try {
         p.at(333, [&] {
             addFolderFiles(*this, folder, pattern,

@@ -5,14 +5,29 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QShortcut>
 
-#include "lists/file_list_model.h"
 #include "app/event_loop.h"
+#include "app/form1.h"
+#include "lists/file_list_model.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
 
 namespace {
+
+using Logic = corvina::app::Form1;
+
+// Runs one of the logic's procedures from an event; once the program is
+// ending, a command that was waiting in the event loop stops where it is.
+void runLogic(Logic& logic, void (Logic::*procedure)()) {
+    try {
+        (logic.*procedure)();
+    } catch (const corvina::app::ProgramEnding&) {
+    } catch (const corvina::app::Stopped&) {
+        // Every command that can be stopped ends itself.
+    }
+}
 
 // Hands the list's events to the window's procedures. Mouse and drop events
 // arrive at the list's viewport, keys at the list itself.
@@ -25,6 +40,8 @@ class ListView1Events : public QObject {
             return handle(watched, event);
         } catch (const corvina::app::ProgramEnding&) {
             return true;
+        } catch (const corvina::app::Stopped&) {
+            return true;
         }
     }
 
@@ -32,22 +49,23 @@ class ListView1Events : public QObject {
     bool handle(QObject* watched, QEvent* event) {
         if (watched == window_->ListView1)
             return key(event);
+        Logic& logic = window_->logic();
         switch (event->type()) {
             case QEvent::MouseButtonPress:
-                window_->ListView1_MouseDown();
+                logic.ListView1_MouseDown();
                 return false;  // the list selects the row, then reports the press
             case QEvent::MouseMove: {
                 const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
                 window_->ListView1_MouseMove(at.x(), at.y());
                 // While a row is carried the move is the drag's alone: the
                 // list must not select rows of its own as the pointer passes.
-                return window_->ListMouseDown;
+                return logic.listMouseDown();
             }
             case QEvent::MouseButtonRelease:
-                window_->ListView1_MouseUp();
+                logic.ListView1_MouseUp();
                 return false;
             case QEvent::MouseButtonDblClick:
-                window_->ListView1_DblClick();
+                logic.ListView1_DblClick();
                 return true;
             case QEvent::DragEnter:
             case QEvent::DragMove: {
@@ -76,7 +94,7 @@ class ListView1Events : public QObject {
             // Qt's code for the Delete key differs from the one the
             // procedure knows it by.
             const int code = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete ? 46 : 0;
-            window_->ListView1_KeyDown(code);
+            window_->logic().ListView1_KeyDown(code);
         }
         return false;  // the list's own key handling still sees the key
     }
@@ -90,7 +108,8 @@ void Form1::connectFileListProcedures() {
     onClick(PushButton1, &Form1::PushButton1_Click);
     onClick(PushButton2, &Form1::PushButton2_Click);
     onClick(PushButton5, &Form1::PushButton5_Click);
-    onClick(PushButton7, &Form1::PushButton7_Click);
+    connect(PushButton7, &QPushButton::clicked, this,
+            [this] { runLogic(logic(), &Logic::PushButton7_Click); });
     onClick(PushButton21, &Form1::PushButton21_Click);
 
     auto* events = new ListView1Events(this);
@@ -100,8 +119,22 @@ void Form1::connectFileListProcedures() {
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
     // The list picks a row up when it is pressed, before the first move.
-    connect(ListView1, &QAbstractItemView::pressed, this, [this] { ListView1_ItemClick(); });
+    connect(ListView1, &QAbstractItemView::pressed, this,
+            [this] { runLogic(logic(), &Logic::ListView1_ItemClick); });
     auto* undo = new QShortcut(QKeySequence::Undo, ListView1);
     undo->setContext(Qt::WidgetShortcut);
-    connect(undo, &QShortcut::activated, this, &Form1::ListView1_Undo);
+    connect(undo, &QShortcut::activated, this,
+            [this] { runLogic(logic(), &Logic::ListView1_Undo); });
+}
+
+void Form1::ListView1_MouseMove(int x, int y) {
+    pointerOverList();
+    const QModelIndex hit = ListView1->indexAt(QPoint(x, y));
+    int edge = 0;
+    if (hit.isValid()) {
+        // Within a row's height of the top or bottom edge of the rows.
+        const int height = ListView1->rowHeight(hit.row());
+        edge = y < height ? -1 : y >= ListView1->viewport()->height() - height ? 1 : 0;
+    }
+    logic_->ListView1_MouseMove(hit.isValid() ? hit.row() : -1, edge);
 }

@@ -22,6 +22,8 @@ class ListingProgress {
     // `what` stopped ("scan stopped: 312 files added").
     void stopped(const QString& what);
     void finish() { progress_.finish(); }
+    // The hourglass the file list's removal commands respect.
+    void showHourglass() { progress_.showHourglass(); }
 
   private:
     Form1& window_;

@@ -4,7 +4,6 @@
 // its subsystem (extraction/, filelist/, results/, shell/).
 
 #include <QCursor>
-#include <QPersistentModelIndex>
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -100,9 +99,8 @@ class Form1 : public QWidget, public corvina::app::View {
     void pointerOverList();
     // Escape: the command at work stops at its next yield.
     void Form_Escape();
-    // Ctrl+Z in a list: its last removal is taken back, unless a command is
-    // at work.
-    void ListView1_Undo();
+    // Ctrl+Z in the result list: its last removal is taken back, unless a
+    // command is at work.
     void ListView2_Undo();
 
     // Extraction (extraction/).
@@ -114,14 +112,10 @@ class Form1 : public QWidget, public corvina::app::View {
     void PushButton1_Click();
     void PushButton2_Click();
     void PushButton5_Click();
-    void PushButton7_Click();
     void PushButton21_Click();
-    void ListView1_MouseDown();
-    void ListView1_MouseMove(int x, int y);  // viewport coordinates
-    void ListView1_MouseUp();
-    void ListView1_ItemClick();
-    void ListView1_KeyDown(int keyCode);
-    void ListView1_DblClick();
+    // A move over the file list's rows (viewport coordinates): the pointer
+    // reset, then the logic's drag step with the row under the pointer.
+    void ListView1_MouseMove(int x, int y);
     // True when the dragged data offers a list of files to drop.
     bool ListView1_DragOver(const QMimeData* data) const;
     void ListView1_DragDrop(const QMimeData* data);
@@ -136,11 +130,6 @@ class Form1 : public QWidget, public corvina::app::View {
     // True when the settings hold a sample list ("Snapshot" is not empty).
     bool sampleListStored() const;
     void LoadSampleFiles(FileListModel& list);
-    // The drag of a row: pressed on the list, the row picked up, the row
-    // under the pointer during one move.
-    bool ListMouseDown = false;
-    QPersistentModelIndex DragItem;
-    QPersistentModelIndex HitItem;
 
     // Results (results/).
     void PushButton19_Click();

@@ -58,7 +58,12 @@ TEST_F(FileListEditing, DeleteDoubleClickAndClear) {
         window->ListView1->clearSelection();
         if (c.selected >= 0)
             select(c.selected);
-        window->setMousePointer(c.busy ? PointerBusy : PointerDefault);
+        // The hourglass of a command at work.
+        std::optional<corvina::app::Work> busy;
+        if (c.busy) {
+            busy.emplace();
+            busy->showHourglass();
+        }
         std::optional<platform::TextListModel::Walk> walk;
         if (c.walked)
             walk.emplace(window->FileList());
@@ -71,14 +76,14 @@ TEST_F(FileListEditing, DeleteDoubleClickAndClear) {
                 QTest::keyClick(window->ListView1, Qt::Key_Backspace);
                 break;
             case Way::DoubleClick:
-                window->ListView1_DblClick();
+                window->logic().ListView1_DblClick();
                 break;
             case Way::Clear:
                 click(window->PushButton7);
                 break;
         }
         walk.reset();
-        window->setMousePointer(PointerDefault);
+        busy.reset();
         EXPECT_EQ(listed(), c.after) << c.what;
     }
     EXPECT_TRUE(dialogs.shown.empty());
@@ -141,11 +146,11 @@ TEST_F(FileListEditing, PickedUpRowThatWasRemovedIsIgnored) {
     release(1);
     QTest::keyClick(window->ListView1, Qt::Key_Delete);  // removes r2, the carried row
     ASSERT_EQ(listed(), QStringList({"r1", "r3"}));
-    window->ListMouseDown = true;
+    window->logic().ListView1_MouseDown();
     moveTo(0);
     EXPECT_EQ(listed(), QStringList({"r1", "r3"}));
     click(window->PushButton7);
-    window->ListMouseDown = true;
+    window->logic().ListView1_MouseDown();
     window->ListView1_MouseMove(5, 5);
     EXPECT_TRUE(listed().isEmpty());
 }

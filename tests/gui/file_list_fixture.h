@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QMimeData>
 
+#include "app/form1.h"
+#include "app/work.h"
 #include "platform/list_view.h"
 #include "window_fixture.h"
 

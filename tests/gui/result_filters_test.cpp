@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 
+#include "app/form1.h"
 #include "platform/list_view.h"
 #include "result_test_fixture.h"
 
@@ -85,7 +86,7 @@ TEST_F(ResultFilters, TheRowsLeftKeepTheirSelectionAndTheViewItsPlace) {
                 platform::ListView* view = onFiles ? window->ListView1 : window->ListView2;
                 view->selectRow(200);
                 if (onFiles)
-                    window->ListView1_ItemClick();  // picks the selected row up
+                    window->logic().ListView1_ItemClick();  // picks the selected row up
                 else
                     untick(151);
                 view->scrollRowToTop(top);
@@ -104,7 +105,8 @@ TEST_F(ResultFilters, TheRowsLeftKeepTheirSelectionAndTheViewItsPlace) {
                 EXPECT_EQ(view->currentIndex().data().toString(), "keep 200") << what;
                 EXPECT_EQ(textAt(view, view->topRow()), "keep 100") << what;
                 if (onFiles) {
-                    EXPECT_EQ(QModelIndex(window->DragItem).data().toString(), "keep 200") << what;
+                    EXPECT_EQ(window->FileList().text(window->logic().dragItem()), "keep 200")
+                        << what;
                 } else {
                     int unticked = 0;
                     for (int row = 0; row < left; ++row)

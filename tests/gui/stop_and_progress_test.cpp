@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/command_progress.h"
+#include "app/form1.h"
 #include "result_test_fixture.h"
 
 namespace {
@@ -304,7 +305,7 @@ TEST_F(StopAndProgress, WhatIsRefusedWhileACommandWorksIsTold) {
          "nothing removed: the file list is in use by a command at work"},
         {"Clear List during a run", true, [&] { click(window->PushButton7); },
          "not cleared while a command is at work"},
-        {"Ctrl+Z during a run", true, [&] { window->ListView1_Undo(); },
+        {"Ctrl+Z during a run", true, [&] { window->logic().ListView1_Undo(); },
          "nothing taken back while a command is at work"},
     };
     for (const Case& c : cases) {

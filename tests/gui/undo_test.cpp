@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 
+#include "app/form1.h"
 #include "result_test_fixture.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(Undo, EachRemovalOfFilesComesBackInPlace) {
         {"double-click",
          [&] {
              selectFile(2);
-             window->ListView1_DblClick();
+             window->logic().ListView1_DblClick();
          },
          {"/a1", "/b2", "/c4"}},
         {"Clear List", [&] { click(window->PushButton7); }, {}},
