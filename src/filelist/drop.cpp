@@ -3,14 +3,11 @@
 #include <QMimeData>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/caption.h"
 #include "app/event_loop.h"
-#include "files/file_attributes.h"
-#include "filelist/folder_files.h"
-#include "filelist/listing_progress.h"
-#include "files/file_attributes.h"
-#include "lists/file_list_model.h"
+#include "app/form1.h"
+#include "app/work.h"
 #include "shell/form1.h"
 
 namespace {
@@ -63,8 +60,8 @@ std::string localPathOf(std::string_view uri) {
 
 // The local files a drag offers, in its order; none when it offers no list
 // of files (text, links to web pages).
-QStringList droppedFiles(const QMimeData* data) {
-    QStringList paths;
+std::vector<std::string> droppedFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
     if (data == nullptr || !data->hasUrls())
         return paths;
     const QByteArray list = data->data(QStringLiteral("text/uri-list"));
@@ -75,7 +72,7 @@ QStringList droppedFiles(const QMimeData* data) {
         const std::string path =
             localPathOf(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
         if (!path.empty())
-            paths << fromNative(path);
+            paths.push_back(path);
     }
     return paths;
 }
@@ -83,49 +80,21 @@ QStringList droppedFiles(const QMimeData* data) {
 }  // namespace
 
 bool Form1::ListView1_DragOver(const QMimeData* data) const {
-    return !droppedFiles(data).isEmpty();
+    return !droppedFiles(data).empty();
 }
 
 void Form1::ListView1_DragDrop(const QMimeData* data) {
-    const QStringList paths = droppedFiles(data);
+    std::vector<std::string> paths = droppedFiles(data);
     // The drop is taken at once so the file manager is not kept waiting;
     // the folders are scanned right after.
     QMetaObject::invokeMethod(
         this,
-        [this, paths] {
+        [this, paths = std::move(paths)] {
             try {
-                addDroppedPaths(paths);
+                logic_->ListView1_DragDrop(paths);
             } catch (const corvina::app::ProgramEnding&) {
+            } catch (const corvina::app::Stopped&) {
             }
         },
         Qt::QueuedConnection);
-}
-
-void Form1::addDroppedPaths(const QStringList& paths) {
-    ListingProgress progress(*this, QStringLiteral("scanning: "), QStringLiteral(" found"));
-    try {
-        for (const QString& path : paths) {
-            // Anything but a folder is listed as dropped, as a file named on the
-            // command line is: a FIFO, a device or a file gone meanwhile is
-            // reported, naming it, when "Start Extracting" comes to it, which
-            // reads only regular files. Passing it over here would lose it
-            // without a word.
-            if (!corvina::IsFolder(nativeBytes(path))) {
-                FileList().append(path);
-                continue;
-            }
-            // A folder whose files cannot be listed is passed over: a drop
-            // has no report of its own.
-            addFolderFiles(*this, path, QStringLiteral("*.*"), [](const std::system_error&) {});
-        }
-    } catch (const corvina::app::Stopped&) {
-        // Escape: the files listed so far stay.
-        progress.stopped(QStringLiteral("scan"));
-        return;
-    }
-    progress.finish();
-    if (progress.addedNone())
-        caption().showBriefly((paths.size() == 1 ? QStringLiteral("no files found in ") + paths[0]
-                                                 : QStringLiteral("no files found"))
-                                  .toStdString());
 }

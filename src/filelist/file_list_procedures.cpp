@@ -105,12 +105,14 @@ class ListView1Events : public QObject {
 }  // namespace
 
 void Form1::connectFileListProcedures() {
-    onClick(PushButton1, &Form1::PushButton1_Click);
     onClick(PushButton2, &Form1::PushButton2_Click);
-    onClick(PushButton5, &Form1::PushButton5_Click);
-    connect(PushButton7, &QPushButton::clicked, this,
-            [this] { runLogic(logic(), &Logic::PushButton7_Click); });
-    onClick(PushButton21, &Form1::PushButton21_Click);
+    for (auto [button, procedure] : {std::pair{PushButton1, &Logic::PushButton1_Click},
+                                     std::pair{PushButton5, &Logic::PushButton5_Click},
+                                     std::pair{PushButton7, &Logic::PushButton7_Click},
+                                     std::pair{PushButton21, &Logic::PushButton21_Click}}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, procedure] { runLogic(logic(), procedure); });
+    }
 
     auto* events = new ListView1Events(this);
     ListView1->installEventFilter(events);

@@ -7,7 +7,6 @@
 
 #include "app/error_report.h"
 #include "app/event_loop.h"
-#include "filelist/folder_files.h"
 #include "files/folder_scan.h"
 #include "formats/scramble.h"
 #include "lists/file_list_model.h"
@@ -15,7 +14,6 @@
 #include "platform/file_system.h"
 #include "platform/open_folder.h"
 #include "platform/settings_store.h"
-#include "formats/scramble.h"
 #include "shell/form1.h"
 
 using platform::SettingsStore;
@@ -41,7 +39,7 @@ const std::function<void()> yield = [] { corvina::app::yieldToEventLoop(); };
 
 // The plain form of the list: this program's sample files, joined by "|".
 std::string listedSamples() {
-    const std::string folder = nativeBytes(samplesFolder());
+    const std::string folder = platform::nativePath(samplesFolder()).toStdString();
     std::string plain;
     for (const std::string& name : corvina::ListFiles(folder, "*.*"))
         plain += folder + '/' + name + '|';
@@ -57,7 +55,7 @@ QStringList splitPaths(const std::string& plain) {
         std::size_t bar = plain.find('|', from);
         if (bar == std::string::npos)
             bar = plain.size();
-        paths << fromNative(plain.substr(from, bar - from));
+        paths << platform::pathFromNative(plain.substr(from, bar - from));
         from = bar + 1;
     }
     return paths;

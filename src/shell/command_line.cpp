@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/form1.h"
 #include "files/normalize_path.h"
 #include "lists/file_list_model.h"
 #include "platform/file_system.h"
@@ -129,7 +130,8 @@ void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths) 
         const QString path = platform::pathFromNative(bytes);
         // One stat per path: only a folder needs more than listing.
         if (isFolder(bytes))
-            window.addDroppedPaths(QStringList{withoutTrailingSeparators(path)});
+            window.logic().ListView1_DragDrop(
+                {platform::nativePath(withoutTrailingSeparators(path)).toStdString()});
         else
             window.FileList().append(path);
     }

@@ -109,23 +109,13 @@ class Form1 : public QWidget, public corvina::app::View {
     void PushButton22_Click();
 
     // File list (filelist/).
-    void PushButton1_Click();
     void PushButton2_Click();
-    void PushButton5_Click();
-    void PushButton21_Click();
     // A move over the file list's rows (viewport coordinates): the pointer
     // reset, then the logic's drag step with the row under the pointer.
     void ListView1_MouseMove(int x, int y);
     // True when the dragged data offers a list of files to drop.
     bool ListView1_DragOver(const QMimeData* data) const;
     void ListView1_DragDrop(const QMimeData* data);
-    // Adds paths as a drop on the file list does: a file as given, a folder
-    // scanned with every folder below it.
-    void addDroppedPaths(const QStringList& paths);
-    QString BrowseForFolder(const QString& title, const QString& startFolder);
-    // Lists every file a list file names; false when it was refused as not
-    // found (and said so). Throws when it cannot be read as a list.
-    bool LoadListFile(FileListModel& list, const QString& path);
     void BuildSampleList();
     // True when the settings hold a sample list ("Snapshot" is not empty).
     bool sampleListStored() const;

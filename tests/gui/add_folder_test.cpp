@@ -183,7 +183,7 @@ TEST_F(AddFolder, AFolderThatMayNotBeReadIsReportedOnceUnprivileged) {
         window->FileList().clear();
         dialogs.shown.clear();
         if (dropped)
-            window->addDroppedPaths({root});
+            window->logic().ListView1_DragDrop({scripted::bytes(root)});
         else
             scan("txt", root);
         ASSERT_EQ(dialogs.shown.size(), 1u) << dropped;
@@ -235,7 +235,7 @@ TEST_F(Drop, FilesAsGivenFoldersScanned) {
 TEST_F(Drop, ProgramFolderCallersShareTheDrop) {
     const QString tree = folder("T");
     file("T/x.txt", "x");
-    window->addDroppedPaths({tree});
+    window->logic().ListView1_DragDrop({scripted::bytes(tree)});
     EXPECT_EQ(listed(), QStringList({tree + "/x.txt"}));
 }
 

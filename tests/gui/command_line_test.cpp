@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "app/form1.h"
 #include "window_fixture.h"
 
 namespace {
@@ -20,7 +21,10 @@ class CommandLineTest : public WindowTest {
     // What dropping these paths on a fresh list adds.
     QStringList dropped(const QStringList& paths) {
         window->FileList().clear();
-        window->addDroppedPaths(paths);
+        std::vector<std::string> bytes;
+        for (const QString& path : paths)
+            bytes.push_back(scripted::bytes(path));
+        window->logic().ListView1_DragDrop(bytes);
         QStringList out = listed();
         window->FileList().clear();
         return out;

@@ -266,7 +266,7 @@ TEST_F(StopAndProgress, AnAddThatFindsNothingSaysSo) {
     addFiles({"/a"});
     EXPECT_EQ(caption(), "Corvina");
 
-    window->addDroppedPaths({files.filePath("empty")});
+    window->logic().ListView1_DragDrop({scripted::bytes(files.filePath("empty"))});
     EXPECT_EQ(caption(),
               QString::fromUtf8("Corvina — no files found in ") + files.filePath("empty"));
 

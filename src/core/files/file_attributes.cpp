@@ -39,6 +39,11 @@ std::optional<unsigned> fileAttributes(const std::string& path) {
     return attributes;
 }
 
+bool FileExists(const std::string& path) {
+    os::FileInfo info;
+    return !path.empty() && os::pathInfo(path, info) && info.kind != os::Kind::Missing;
+}
+
 bool IsFolder(const std::string& path) {
     os::FileInfo info;
     return !path.empty() && os::pathInfo(path, info) && info.kind == os::Kind::Folder;

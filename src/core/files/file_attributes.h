@@ -46,6 +46,10 @@ enum Attribute : unsigned {
 // read (a missing path, a bad name).
 std::optional<unsigned> fileAttributes(const std::string& path);
 
+// True when the modification time of the named file or folder can be read;
+// false on any error, an empty path included.
+bool FileExists(const std::string& path);
+
 // True when the path names a folder; false on any error.
 bool IsFolder(const std::string& path);
 

@@ -1,56 +1,53 @@
-#include "filelist/folder_files.h"
+#include "app/filelist/folder_files.h"
 
-#include <QStringList>
 #include <cerrno>
+#include <vector>
 
 #include "app/error_report.h"
 #include "app/event_loop.h"
+#include "app/file_list.h"
 #include "files/folder_scan.h"
-#include "lists/file_list_model.h"
-#include "platform/file_system.h"
-#include "shell/form1.h"
+
+namespace corvina::app {
 
 namespace {
 
+bool isSeparator(char c) {
+    return c == '/' || c == kPathSeparator;
+}
+
 // The walk's failure as its report says it: "folder: reason", the folder
-// without the "/" the walk keeps at its end, as corvina-extract names it.
+// without the separator the walk keeps at its end, as corvina-extract
+// names it.
 [[noreturn]] void throwNamingFolder(const std::system_error& e) {
     std::string folder = e.what();
     const std::string reason = ": " + e.code().message();
     if (folder.ends_with(reason))
         folder.resize(folder.size() - reason.size());
-    while (folder.size() > 1 && folder.back() == '/')
+    while (folder.size() > 1 && isSeparator(folder.back()))
         folder.pop_back();
     throw std::system_error(e.code(), folder);
 }
 
 }  // namespace
 
-std::string nativeBytes(const QString& path) {
-    return platform::nativePath(path).toStdString();
-}
-
-QString fromNative(const std::string& path) {
-    return platform::pathFromNative(path);
-}
-
-void addFolderFiles(Form1& window, const QString& folder, const QString& pattern,
+void addFolderFiles(FileList& list, const std::string& folder, const std::string& pattern,
                     const std::function<void(const std::system_error&)>& listingFailed) {
     // Paths found are listed in batches, each before the window gets its
     // turn, so the order stays that of the scan even when another command
     // adds files meanwhile, and a tree of a hundred thousand files does
     // not cost a hundred thousand updates of the view.
-    QStringList found;
+    std::vector<std::string> found;
     auto flush = [&] {
-        window.FileList().appendAll(found);
+        list.appendAll(found);
         found.clear();
     };
-    corvina::app::Procedure walk("in Dunmore2021/08/31.AddFolder.GetSubDirectories2016 ");
-    corvina::ScanHooks hooks;
+    Procedure walk("in Dunmore2021/08/31.AddFolder.GetSubDirectories2016 ");
+    ScanHooks hooks;
     hooks.yield = [&] {
-        if (corvina::app::yieldDue()) {
+        if (yieldDue()) {
             flush();
-            corvina::app::yieldToEventLoop();
+            yieldToEventLoop();
         }
     };
     // The step that reads a folder's sub-folders. A folder that may not be
@@ -66,8 +63,9 @@ void addFolderFiles(Form1& window, const QString& folder, const QString& pattern
             walk.at(106, [&] { throwNamingFolder(e); });
     };
     hooks.listingFailed = listingFailed;
-    corvina::scanFolderTree(
-        nativeBytes(folder), nativeBytes(pattern),
-        [&](std::string path) { found << fromNative(path); }, hooks);
+    scanFolderTree(
+        folder, pattern, [&](std::string path) { found.push_back(std::move(path)); }, hooks);
     flush();
 }
+
+}  // namespace corvina::app

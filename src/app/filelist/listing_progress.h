@@ -3,30 +3,31 @@
 // drop, a list file): how many files it has added while it works, and what
 // it had added when Escape stopped it.
 
-#include <QString>
+#include <string>
 
-#include "shell/command_progress.h"
+#include "app/command_progress.h"
 
-class Form1;
+namespace corvina::app {
 
-class ListingProgress {
+class FileList;
+
+class ListingProgress : public CommandProgress {
   public:
     // `doing` and `done` go around the count while the command works
     // ("scanning: " ... " found").
-    ListingProgress(Form1& window, const QString& doing, const QString& done);
+    ListingProgress(Caption& caption, const FileList& list, std::string doing, std::string done);
 
     // "312 files": the files added since the command began.
-    QString added() const;
+    std::string added() const;
     bool addedNone() const;
     // The caption goes back to the name, and then says for a moment that
     // `what` stopped ("scan stopped: 312 files added").
-    void stopped(const QString& what);
-    void finish() { progress_.finish(); }
-    // The hourglass the file list's removal commands respect.
-    void showHourglass() { progress_.showHourglass(); }
+    void stopped(const std::string& what);
 
   private:
-    Form1& window_;
+    Caption& caption_;
+    const FileList& list_;
     const int before_;
-    corvina::app::CommandProgress progress_;
 };
+
+}  // namespace corvina::app
