@@ -109,6 +109,12 @@ class Form1 {
     // row picked up (-1: none), which stays picked up after the release.
     bool listMouseDown() const { return listMouseDown_; }
     int dragItem() const { return dragItem_.row(); }
+    // The sample files in "Samples" beside the program: their list, stored
+    // scrambled under "Snapshot" at the first start (true once it is), and
+    // the loading of those still there into `list`.
+    bool sampleListStored() const;
+    void BuildSampleList();
+    void LoadSampleFiles(FileList& list);
 
     // Results.
     void PushButton19_Click();  // Remove Results Containing X

@@ -80,6 +80,11 @@ class View {
 
     // Form_Unload: the window closes and the program ends.
     virtual void closeWindow() = 0;
+
+    // File list.
+    // The folder of the files beside the program ("Samples", "drag.ico"),
+    // without a separator at its end.
+    virtual std::string programFolder() const = 0;
 };
 
 }  // namespace corvina::app

@@ -105,8 +105,8 @@ class ListView1Events : public QObject {
 }  // namespace
 
 void Form1::connectFileListProcedures() {
-    onClick(PushButton2, &Form1::PushButton2_Click);
     for (auto [button, procedure] : {std::pair{PushButton1, &Logic::PushButton1_Click},
+                                     std::pair{PushButton2, &Logic::PushButton2_Click},
                                      std::pair{PushButton5, &Logic::PushButton5_Click},
                                      std::pair{PushButton7, &Logic::PushButton7_Click},
                                      std::pair{PushButton21, &Logic::PushButton21_Click}}) {

@@ -109,17 +109,12 @@ class Form1 : public QWidget, public corvina::app::View {
     void PushButton22_Click();
 
     // File list (filelist/).
-    void PushButton2_Click();
     // A move over the file list's rows (viewport coordinates): the pointer
     // reset, then the logic's drag step with the row under the pointer.
     void ListView1_MouseMove(int x, int y);
     // True when the dragged data offers a list of files to drop.
     bool ListView1_DragOver(const QMimeData* data) const;
     void ListView1_DragDrop(const QMimeData* data);
-    void BuildSampleList();
-    // True when the settings hold a sample list ("Snapshot" is not empty).
-    bool sampleListStored() const;
-    void LoadSampleFiles(FileListModel& list);
 
     // Results (results/).
     void PushButton19_Click();
@@ -159,6 +154,7 @@ class Form1 : public QWidget, public corvina::app::View {
     void later(int slot, int ms, std::function<void()> callback) override;
     std::string openFolder(const std::string& path) override;
     void closeWindow() override;
+    std::string programFolder() const override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -143,3 +143,7 @@ std::string Form1::openFolder(const std::string& path) {
 void Form1::closeWindow() {
     close();
 }
+
+std::string Form1::programFolder() const {
+    return platform::nativePath(platform::programFolder()).toStdString();
+}

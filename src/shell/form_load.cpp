@@ -141,8 +141,8 @@ void Form1::Form_Load() {
         });
     }
     // The sample files are listed once, at the first start.
-    if (p.test(106, [&] { return !sampleListStored(); }))
-        p.at(106, [&] { BuildSampleList(); });
+    if (p.test(106, [&] { return !logic_->sampleListStored(); }))
+        p.at(106, [&] { logic_->BuildSampleList(); });
     p.at(122, [&] {
         setWindowTitle(QString::fromLatin1(kProductName));
         setWindowIcon(applicationIcon());

@@ -76,7 +76,7 @@ ControlId idOf(app::ListId list) {
 }
 
 // The folder corvina.exe is in, with a trailing "\".
-std::wstring programFolder() {
+std::wstring exeFolder() {
     std::wstring path(32768, L'\0');
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     path.resize(n);
@@ -219,7 +219,7 @@ Form1View::~Form1View() {
 bool Form1View::open(HINSTANCE instance, int show) {
     if (!window_.create(instance))
         return false;
-    const std::wstring folder = programFolder();
+    const std::wstring folder = exeFolder();
     const std::wstring hand = folder + L"HAND-M.CUR";
     if (GetFileAttributesW(hand.c_str()) != INVALID_FILE_ATTRIBUTES)
         window_.setPointerPicture(LoadCursorFromFileW(hand.c_str()));
@@ -374,6 +374,12 @@ std::string Form1View::openFolder(const std::string& path) {
 
 void Form1View::closeWindow() {
     window_.close();
+}
+
+std::string Form1View::programFolder() const {
+    std::wstring folder = exeFolder();
+    folder.pop_back();  // its "\"
+    return utf8(folder);
 }
 
 // ---- app::Dialogs ----

@@ -119,6 +119,7 @@ class ScriptedView : public corvina::app::View {
         return std::string();
     }
     void closeWindow() override { closed = true; }
+    std::string programFolder() const override { return besideProgram; }
 
     // Runs every timer that waits, as if its time had come.
     void runTimers() {
@@ -143,4 +144,5 @@ class ScriptedView : public corvina::app::View {
     std::map<int, std::function<void()>> timers;
     std::vector<std::string> openedFolders;
     bool closed = false;
+    std::string besideProgram;
 };
