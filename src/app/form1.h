@@ -44,6 +44,9 @@ class Form1 {
     // Start-up and end.
     void Form_Load();
     void Form_Unload();
+    // Lists the sample files beside the program and stores them under
+    // "Snapshot" (at the first start, and when every listed one has gone).
+    void BuildSampleList();
 
     // Settings, written through at every change: the view calls these once
     // the control shows its new value.
@@ -109,11 +112,8 @@ class Form1 {
     // row picked up (-1: none), which stays picked up after the release.
     bool listMouseDown() const { return listMouseDown_; }
     int dragItem() const { return dragItem_.row(); }
-    // The sample files in "Samples" beside the program: their list, stored
-    // scrambled under "Snapshot" at the first start (true once it is), and
-    // the loading of those still there into `list`.
-    bool sampleListStored() const;
-    void BuildSampleList();
+    // Adds the stored sample files still there to `list`, offers to open
+    // their folder.
     void LoadSampleFiles(FileList& list);
 
     // Results.

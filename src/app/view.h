@@ -81,9 +81,9 @@ class View {
     // Form_Unload: the window closes and the program ends.
     virtual void closeWindow() = 0;
 
-    // File list.
-    // The folder of the files beside the program ("Samples", "drag.ico"),
-    // without a separator at its end.
+    // ---- Start-up (Form_Load) ----
+    // The folder of the program's own files ("HAND-M.CUR", "x\o.cjs",
+    // "Samples"), without a trailing separator.
     virtual std::string programFolder() const = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "app/error_report.h"
 #include "app/event_loop.h"
 #include "app/form1.h"
+#include "app/settings_store.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/list_view.h"
@@ -141,7 +142,7 @@ void Form1::Form_Load() {
         });
     }
     // The sample files are listed once, at the first start.
-    if (p.test(106, [&] { return !logic_->sampleListStored(); }))
+    if (p.test(106, [&] { return corvina::app::readSetting("Snapshot").empty(); }))
         p.at(106, [&] { logic_->BuildSampleList(); });
     p.at(122, [&] {
         setWindowTitle(QString::fromLatin1(kProductName));

@@ -76,7 +76,7 @@ ControlId idOf(app::ListId list) {
 }
 
 // The folder corvina.exe is in, with a trailing "\".
-std::wstring exeFolder() {
+std::wstring ownFolder() {
     std::wstring path(32768, L'\0');
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     path.resize(n);
@@ -219,7 +219,7 @@ Form1View::~Form1View() {
 bool Form1View::open(HINSTANCE instance, int show) {
     if (!window_.create(instance))
         return false;
-    const std::wstring folder = exeFolder();
+    const std::wstring folder = ownFolder();
     const std::wstring hand = folder + L"HAND-M.CUR";
     if (GetFileAttributesW(hand.c_str()) != INVALID_FILE_ATTRIBUTES)
         window_.setPointerPicture(LoadCursorFromFileW(hand.c_str()));
@@ -377,8 +377,8 @@ void Form1View::closeWindow() {
 }
 
 std::string Form1View::programFolder() const {
-    std::wstring folder = exeFolder();
-    folder.pop_back();  // its "\"
+    std::wstring folder = ownFolder();
+    folder.pop_back();  // the trailing separator
     return utf8(folder);
 }
 

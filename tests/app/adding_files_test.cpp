@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/filelist/folder_files.h"
 #include "app/form1.h"
+#include "app/program_folder.h"
 #include "app/settings_store.h"
 #include "scripted_view.h"
 #include "temp_folder.h"
@@ -202,12 +202,11 @@ TEST_F(AddingFiles, ADropListsFilesAsGivenAndFoldersScanned) {
 }
 
 TEST_F(AddingFiles, SamplesAreListedOnceAndLoaded) {
-    view.besideProgram = folder;
+    view.folder = folder;
     write("Samples/a.txt");
     write("Samples/b.txt");
-    EXPECT_FALSE(logic.sampleListStored());
     logic.BuildSampleList();
-    EXPECT_TRUE(logic.sampleListStored());
+    EXPECT_FALSE(stored["Snapshot"].empty());
 
     const std::string samples = folder + kPathSeparator + "Samples";
     logic.fileList().append(samples + kPathSeparator + "b.txt");
@@ -231,10 +230,9 @@ TEST_F(AddingFiles, SamplesAreListedOnceAndLoaded) {
 }
 
 TEST_F(AddingFiles, WithoutSamplesTheListIsEmptyAndTheQuestionStillAsked) {
-    view.besideProgram = folder;
+    view.folder = folder;
     logic.BuildSampleList();
     EXPECT_EQ(stored["Snapshot"], "");
-    EXPECT_FALSE(logic.sampleListStored());
     logic.PushButton2_Click();
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(dialogs.shown.size(), 1u);

@@ -119,7 +119,8 @@ class ScriptedView : public corvina::app::View {
         return std::string();
     }
     void closeWindow() override { closed = true; }
-    std::string programFolder() const override { return besideProgram; }
+    // Start-up.
+    std::string programFolder() const override { return folder; }
 
     // Runs every timer that waits, as if its time had come.
     void runTimers() {
@@ -144,5 +145,5 @@ class ScriptedView : public corvina::app::View {
     std::map<int, std::function<void()>> timers;
     std::vector<std::string> openedFolders;
     bool closed = false;
-    std::string besideProgram;
+    std::string folder;  // the program's folder
 };

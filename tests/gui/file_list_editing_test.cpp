@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <optional>
 
 #include "file_list_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "app/filelist/add_files_dialog.h"
 
-#include "app/filelist/folder_files.h"
+#include "app/program_folder.h"
 #include "files/normalize_path.h"
 
 namespace corvina::app {

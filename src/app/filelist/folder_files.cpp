@@ -6,6 +6,7 @@
 #include "app/error_report.h"
 #include "app/event_loop.h"
 #include "app/file_list.h"
+#include "app/program_folder.h"
 #include "files/folder_scan.h"
 
 namespace corvina::app {

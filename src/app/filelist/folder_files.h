@@ -18,11 +18,4 @@ class FileList;
 void addFolderFiles(FileList& list, const std::string& folder, const std::string& pattern,
                     const std::function<void(const std::system_error&)>& listingFailed);
 
-// The separator a folder and a name are joined with.
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
 }  // namespace corvina::app
