@@ -15,19 +15,3 @@ QString FileListModel::text(int row) const {
 void FileListModel::append(const QString& path) {
     files.append(bytes(path));
 }
-
-void FileListModel::appendAll(const QStringList& paths) {
-    std::vector<std::string> all;
-    all.reserve(static_cast<std::size_t>(paths.size()));
-    for (const QString& path : paths)
-        all.push_back(bytes(path));
-    files.appendAll(all);
-}
-
-void FileListModel::setText(int row, const QString& path) {
-    files.setText(row, bytes(path));
-}
-
-bool FileListModel::contains(const QString& path) const {
-    return files.contains(bytes(path));
-}

@@ -15,19 +15,12 @@ class FileListModel : public platform::TextListModel {
     explicit FileListModel(corvina::app::FileList& list, QObject* parent = nullptr)
         : TextListModel(list, parent), files(list) {}
 
-    corvina::app::FileList& paths() { return files; }
     int count() const { return files.count(); }
     // Throws std::out_of_range for a position that is not listed.
     QString text(int row) const;
     void append(const QString& path);
-    void appendAll(const QStringList& paths);
-    void setText(int row, const QString& path);
-    bool contains(const QString& path) const;
     void clear() { files.clear(); }
-    void removeAll() { files.removeAll(); }
-    bool undoRemoval() { return files.undoRemoval(); }
     void removeItems(const std::vector<int>& ascending) { files.removeItems(ascending); }
-    void removeAt(int row) { files.removeAt(row); }
 
   private:
     corvina::app::FileList& files;
