@@ -8,9 +8,13 @@ Form1::Form1(View& view) : view_(view), caption_(view, "Corvina") {
     // Notes in the caption go when either list changes.
     caption_.watch(fileList_);
     caption_.watch(results_);
+    // The hourglass comes and goes with the commands on the work stack.
+    Work::setChangeListener([this] { followWork(); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    Work::setChangeListener(nullptr);
+}
 
 bool Form1::BusyFlag() const {
     return Work::extracting();

@@ -42,7 +42,8 @@ void Form1::PushButton5_Click() {
     if (p.test(108, [&] { return folder.isEmpty(); }))
         return;
     p.at(110, [&] { writeSetting("LastFolder", folder); });
-    p.at(112, [&] { setMousePointer(PointerBusy); });
+    corvina::app::Work busy;
+    p.at(112, [&] { busy.showHourglass(); });
     const QString pattern =
         QString::fromStdString(corvina::extensionPattern(extension.toStdString()));
     ListingProgress progress(*this, QStringLiteral("scanning: "), QStringLiteral(" found"));
@@ -62,5 +63,5 @@ void Form1::PushButton5_Click() {
         // Escape: the files listed so far stay.
         progress.stopped(QStringLiteral("scan"));
     }
-    p.at(114, [&] { setMousePointer(PointerDefault); });
+    p.at(114, [&] { busy.hideHourglass(); });
 }

@@ -7,47 +7,22 @@
 
 #include "app/error_report.h"
 #include "app/event_loop.h"
+#include "app/form1.h"
+#include "app/sample_list.h"
 #include "filelist/folder_files.h"
-#include "files/folder_scan.h"
-#include "formats/scramble.h"
 #include "lists/file_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/open_folder.h"
 #include "platform/settings_store.h"
-#include "formats/scramble.h"
 #include "shell/form1.h"
 
 using platform::SettingsStore;
 
 namespace {
 
-constexpr char kKey[] = "moorland";
-
 QString samplesFolder() {
     return platform::programFolder() + QStringLiteral("/Samples");
-}
-
-// The scrambled bytes are kept one character per byte (codes 1 to 255), so
-// the settings file gives back exactly the bytes the scrambling made.
-QString storedForm(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-std::string bytesOf(const QString& stored) {
-    return stored.toLatin1().toStdString();
-}
-
-const std::function<void()> yield = [] { corvina::app::yieldToEventLoop(); };
-
-// The plain form of the list: this program's sample files, joined by "|".
-std::string listedSamples() {
-    const std::string folder = nativeBytes(samplesFolder());
-    std::string plain;
-    for (const std::string& name : corvina::ListFiles(folder, "*.*"))
-        plain += folder + '/' + name + '|';
-    if (!plain.empty())
-        plain.pop_back();
-    return plain;
 }
 
 QStringList splitPaths(const std::string& plain) {
@@ -66,9 +41,8 @@ QStringList splitPaths(const std::string& plain) {
 // The paths of the stored list, in order. Without a stored list the read
 // gives "False", which names no file.
 QStringList storedSamplePaths() {
-    const std::string stored =
-        bytesOf(SettingsStore::read(QStringLiteral("Snapshot"), QStringLiteral("False")));
-    return splitPaths(corvina::UnscrambleText(stored, kKey, yield));
+    return splitPaths(corvina::app::plainSampleList(
+        SettingsStore::read(QStringLiteral("Snapshot"), QStringLiteral("False")).toStdString()));
 }
 
 bool anyExists(const QStringList& paths) {
@@ -78,22 +52,15 @@ bool anyExists(const QStringList& paths) {
 
 }  // namespace
 
-bool Form1::sampleListStored() const {
-    return !SettingsStore::read(QStringLiteral("Snapshot")).isEmpty();
-}
-
-void Form1::BuildSampleList() {
-    writeSetting("Snapshot", storedForm(corvina::ScrambleText(listedSamples(), kKey, yield)));
-}
-
 void Form1::LoadSampleFiles(FileListModel& list) {
     QStringList paths = storedSamplePaths();
     // A list whose files have all gone names another copy of the program
     // (a build folder since removed, an older installation): this copy's
     // own samples are listed afresh, as at a first start.
     if (!anyExists(paths)) {
-        const std::string plain = listedSamples();
-        writeSetting("Snapshot", storedForm(corvina::ScrambleText(plain, kKey, yield)));
+        const std::string plain =
+            corvina::app::listedSamples(nativeBytes(platform::programFolder()));
+        logic().writeSetting("Snapshot", corvina::app::storedSampleList(plain));
         paths = splitPaths(plain);
     }
     for (const QString& path : paths) {

@@ -1,13 +1,9 @@
 #include "shell/command_progress.h"
 
 #include "app/caption.h"
-#include "app/work.h"
+#include "app/form1.h"
 #include "lists/file_list_model.h"
 #include "shell/form1.h"
-
-bool commandAtWork(const Form1& window) {
-    return corvina::app::Work::innermost() != nullptr || window.MousePointer() == PointerBusy;
-}
 
 void tellListInUse(Form1& window, const QAbstractItemModel& list, const QString& nothing) {
     const bool files = &list == &window.FileList();
@@ -20,7 +16,7 @@ void tellListInUse(Form1& window, const QAbstractItemModel& list, const QString&
 
 void takeBackRemoval(Form1& window, const platform::TextListModel& list,
                      const std::function<bool()>& undo) {
-    if (commandAtWork(window) || list.isWalked())
+    if (window.logic().commandAtWork() || list.isWalked())
         window.caption().tell(
             (QStringLiteral("nothing taken back while a command is at work")).toStdString());
     else if (!undo())

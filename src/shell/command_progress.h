@@ -14,10 +14,6 @@ namespace platform {
 class TextListModel;
 }
 
-// True while a command is at work: anything on the work stack (Start
-// Extracting, a scan, a filter, a save or a copy), or the hourglass.
-bool commandAtWork(const Form1& window);
-
 // Says in the caption why a command did nothing (`nothing`: "nothing
 // removed"): a command at work is reading `list`.
 void tellListInUse(Form1& window, const QAbstractItemModel& list, const QString& nothing);

@@ -46,6 +46,10 @@ class Form1View : public app::View, public app::Dialogs, public WindowEvents {
     void later(int slot, int ms, std::function<void()> callback) override;
     std::string openFolder(const std::string& path) override;
     void closeWindow() override;
+    std::string programFolder() const override;
+    void applySkin() override;
+    void setPointerPicture(const std::string& path) override;
+    void setColumnWidth(app::ListId list, int twips) override;
 
     // app::Dialogs
     app::Answer showMessage(const app::Message& message) override;

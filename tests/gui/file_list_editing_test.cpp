@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <optional>
 
 #include "file_list_fixture.h"
 
@@ -58,7 +59,12 @@ TEST_F(FileListEditing, DeleteDoubleClickAndClear) {
         window->ListView1->clearSelection();
         if (c.selected >= 0)
             select(c.selected);
-        window->setMousePointer(c.busy ? PointerBusy : PointerDefault);
+        // The hourglass of a command at work.
+        std::optional<corvina::app::Work> busy;
+        if (c.busy) {
+            busy.emplace();
+            busy->showHourglass();
+        }
         std::optional<platform::TextListModel::Walk> walk;
         if (c.walked)
             walk.emplace(window->FileList());
@@ -78,7 +84,7 @@ TEST_F(FileListEditing, DeleteDoubleClickAndClear) {
                 break;
         }
         walk.reset();
-        window->setMousePointer(PointerDefault);
+        busy.reset();
         EXPECT_EQ(listed(), c.after) << c.what;
     }
     EXPECT_TRUE(dialogs.shown.empty());

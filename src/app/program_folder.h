@@ -1,0 +1,23 @@
+#pragma once
+// The files the program looks for beside itself ("HAND-M.CUR", "x\o.cjs",
+// "Samples"), in the folder View::programFolder() names.
+
+#include <algorithm>
+#include <string>
+
+namespace corvina::app {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// `name` in `folder`; the parts of `name` are given with '/' between them
+// ("x/o.cjs") and joined with the system's separator.
+inline std::string besideProgram(const std::string& folder, std::string name) {
+    std::replace(name.begin(), name.end(), '/', kPathSeparator);
+    return folder + kPathSeparator + name;
+}
+
+}  // namespace corvina::app
