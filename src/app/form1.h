@@ -47,6 +47,11 @@ class Form1 {
     // Lists the sample files beside the program and stores them under
     // "Snapshot" (at the first start, and when every listed one has gone).
     void BuildSampleList();
+    // The paths given on the window's command line, listed once the window
+    // is up, in the given order: a file (or a path that does not exist) as
+    // it is, a folder scanned as a dropped folder is; an empty one skipped.
+    // Existence is left to the run, which reports a missing file.
+    void listCommandLinePaths(const std::vector<std::string>& paths);
 
     // Settings, written through at every change: the view calls these once
     // the control shows its new value.

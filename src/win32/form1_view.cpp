@@ -251,6 +251,10 @@ void Form1View::run(Procedure procedure) {
     }
 }
 
+void Form1View::listCommandLinePaths(const std::vector<std::string>& paths) {
+    run([this, &paths] { logic_->listCommandLinePaths(paths); });
+}
+
 // ---- app::View ----
 
 std::string Form1View::text(app::TextBox box) const {

@@ -24,6 +24,8 @@ class Form1View : public app::View, public app::Dialogs, public WindowEvents {
     // Creates the window, starts the logic (Form_Load) and shows the window.
     bool open(HINSTANCE instance, int show);
     int run() { return window_.run(); }
+    // The paths from the command line, listed once the window shows.
+    void listCommandLinePaths(const std::vector<std::string>& paths);
 
     // app::View
     std::string text(app::TextBox box) const override;

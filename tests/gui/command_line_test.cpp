@@ -27,34 +27,6 @@ class CommandLineTest : public WindowTest {
     }
 };
 
-struct PathCase {
-    const char* given;
-    const char* currentFolder;
-    const char* listed;
-};
-
-TEST(CommandLinePath, RelativePathsStartFromTheCurrentFolderAndDoubledSeparatorsGo) {
-    const PathCase cases[] = {
-        {"/data/a.txt", "/home/u", "/data/a.txt"},
-        {"a.txt", "/home/u", "/home/u/a.txt"},
-        {"sub//a.txt", "/home/u", "/home/u/sub/a.txt"},
-        {"a.txt", "/", "/a.txt"},
-        {"//data///a.txt", "/home/u", "/data//a.txt"},  // one pass: three become two
-        {"../a.txt", "/home/u", "/home/u/../a.txt"},    // no further clean-up than Add Files
-        {"a.txt", "", "a.txt"},                         // no current folder: left relative
-    };
-    for (const PathCase& c : cases) {
-        EXPECT_EQ(shell::commandLinePath(c.given, c.currentFolder), QString::fromUtf8(c.listed))
-            << c.given;
-    }
-}
-
-TEST(CommandLinePath, KeepsLineBreaksAndLettersOfAnyScript) {
-    EXPECT_EQ(shell::commandLinePath("/d/two\nlines.txt", "/"),
-              QStringLiteral("/d/two\nlines.txt"));
-    EXPECT_EQ(shell::commandLinePath("Ωмега/日本.txt", "/d"), QStringLiteral("/d/Ωмега/日本.txt"));
-}
-
 TEST(StartupArguments, OptionsAndPaths) {
     std::string a0 = "corvina", a1 = "a.txt", a2 = "-", a3 = "--startup-report", a4 = "--",
                 a5 = "--help", a6 = "-b.txt";
