@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -225,6 +226,16 @@ TEST_F(Shell, TheHourglassLastsWhileAnyCommandAtWorkShowsIt) {
         EXPECT_TRUE(logic.commandAtWork());
     }
     EXPECT_FALSE(logic.commandAtWork());
+}
+
+TEST_F(Shell, AWindowOpenedBeforeAnotherClosesStillShowsTheHourglass) {
+    ScriptedView firstView, nextView;
+    auto first = std::make_unique<Form1>(firstView);
+    auto next = std::make_unique<Form1>(nextView);
+    first.reset();
+    Work command;
+    command.showHourglass();
+    EXPECT_EQ(nextView.pointer, Pointer::Busy);
 }
 
 TEST_F(Shell, EscapeStopsTheCommandAtWork) {
