@@ -4,24 +4,29 @@
 
 namespace corvina::app {
 
+namespace {
+const Form1* listening = nullptr;
+}  // namespace
+
 Form1::Form1(View& view) : view_(view), caption_(view, "Corvina") {
     // Notes in the caption go when either list changes.
     caption_.watch(fileList_);
     caption_.watch(results_);
+    // The hourglass comes and goes with the commands on the work stack. The
+    // window opened last listens; one that closes after it leaves it so.
+    listening = this;
+    Work::setChangeListener([this] { followWork(); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    if (listening != this)
+        return;
+    listening = nullptr;
+    Work::setChangeListener(nullptr);
+}
 
 bool Form1::BusyFlag() const {
     return Work::extracting();
-}
-
-Pointer Form1::MousePointer() const {
-    return Work::hourglass() ? Pointer::Busy : feedbackPointer_;
-}
-
-bool Form1::commandAtWork() const {
-    return Work::innermost() != nullptr || Work::hourglass();
 }
 
 }  // namespace corvina::app

@@ -7,6 +7,7 @@
 // The procedures keep the numbered lines their error reports show
 // ("in Tessel2021/08/31.Form1.PushButton4_Click at line 128").
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ class Form1 {
     // Lists the sample files beside the program and stores them under
     // "Snapshot" (at the first start, and when every listed one has gone).
     void BuildSampleList();
+    // The paths given on the window's command line, listed once the window
+    // is up, in the given order: a file (or a path that does not exist) as
+    // it is, a folder scanned as a dropped folder is; an empty one skipped.
+    // Existence is left to the run, which reports a missing file.
+    void listCommandLinePaths(const std::vector<std::string>& paths);
 
     // Settings, written through at every change: the view calls these once
     // the control shows its new value.
@@ -131,12 +137,21 @@ class Form1 {
     // Puts the ticked rows of the list on the clipboard as padded text;
     // throws when the clipboard would not take it.
     void CopyListViewToClipboard(ResultList& list);
+    // The window pointer follows the work stack (see MousePointer).
+    void followWork();
+    void showMousePointer();
+    void setPointerUnlessBusy(Pointer pointer);
+    // Ctrl+Z in `list`: `undo` takes back its last removal (false when none
+    // is left), unless a command is at work; the caption says why nothing
+    // came back.
+    void takeBackRemoval(const ListModel& list, const std::function<bool()>& undo);
 
     View& view_;
     FileList fileList_;
     ResultList results_;
     Caption caption_;
     Pointer feedbackPointer_ = Pointer::Default;
+    Pointer shownPointer_ = Pointer::Default;  // what the view was told last
     // The drag of a file-list row: pressed on the list, the row picked up.
     bool listMouseDown_ = false;
     TrackedRow dragItem_{fileList_};

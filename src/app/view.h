@@ -85,6 +85,14 @@ class View {
     // The folder of the program's own files ("HAND-M.CUR", "x\o.cjs",
     // "Samples"), without a trailing separator.
     virtual std::string programFolder() const = 0;
+    // The skin file is there: the window, its frames and its check boxes
+    // take the system's button-face colour instead of white.
+    virtual void applySkin() = 0;
+    // The picture pointer value 99 shows, from a cursor or icon file;
+    // throws std::runtime_error ("PATH: reason") when the file holds none.
+    virtual void setPointerPicture(const std::string& path) = 0;
+    // The width of a list's one column, in twips.
+    virtual void setColumnWidth(ListId list, int twips) = 0;
 };
 
 }  // namespace corvina::app

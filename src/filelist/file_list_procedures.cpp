@@ -130,7 +130,6 @@ void Form1::connectFileListProcedures() {
 }
 
 void Form1::ListView1_MouseMove(int x, int y) {
-    pointerOverList();
     const QModelIndex hit = ListView1->indexAt(QPoint(x, y));
     int edge = 0;
     if (hit.isValid()) {

@@ -11,6 +11,10 @@ namespace corvina::os {
 // there holds them in the ANSI code page, which loses characters).
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// The process's current folder, which relative paths given to the program
+// start from; empty when the system cannot say.
+std::string currentFolder();
+
 // True where the shell expands "*" and "?" in file arguments; on Windows no
 // shell does, and the program does it itself.
 #ifdef _WIN32

@@ -1,18 +1,18 @@
 #pragma once
-// The hourglass of a result command. At the end the pointer goes back to the
-// default, unless a command that was running before this one started still
-// needs the hourglass (this one ran while the other let the window breathe).
+// The hourglass of a result command: a Work on the stack, so that the
+// hourglass stays while a command that was running before this one started
+// still shows it (this one ran while the other let the window breathe).
 
-#include "shell/form1.h"
+#include "app/work.h"
+
+class Form1;
 
 class BusyPointer {
   public:
-    explicit BusyPointer(Form1& window)
-        : window_(window), heldBefore_(window.MousePointer() == PointerBusy) {}
-    void show() { window_.setMousePointer(PointerBusy); }
-    void restore() { window_.setMousePointer(heldBefore_ ? PointerBusy : PointerDefault); }
+    explicit BusyPointer(Form1&) {}
+    void show() { work_.showHourglass(); }
+    void restore() { work_.hideHourglass(); }
 
   private:
-    Form1& window_;
-    bool heldBefore_;
+    corvina::app::Work work_;
 };

@@ -131,7 +131,3 @@ void Form1::PushButton9_Click() {
             Results().removeAll();
     });
 }
-
-void Form1::ListView2_Undo() {
-    takeBackRemoval(*this, Results(), [this] { return Results().undoRemoval(); });
-}

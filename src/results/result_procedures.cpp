@@ -2,6 +2,7 @@
 
 #include <QShortcut>
 
+#include "app/form1.h"
 #include "platform/list_view.h"
 #include "shell/form1.h"
 
@@ -16,5 +17,5 @@ void Form1::connectResultProcedures() {
     onClick(PushButton10, &Form1::PushButton10_Click);
     auto* undo = new QShortcut(QKeySequence::Undo, ListView2);
     undo->setContext(Qt::WidgetShortcut);
-    connect(undo, &QShortcut::activated, this, &Form1::ListView2_Undo);
+    connect(undo, &QShortcut::activated, this, [this] { logic().ListView2_Undo(); });
 }

@@ -1,16 +1,9 @@
 #include "shell/command_line.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
-#include "app/form1.h"
-#include "files/normalize_path.h"
 #include "lists/file_list_model.h"
 #include "platform/file_system.h"
 #include "shell/form1.h"
@@ -41,29 +34,6 @@ constexpr char kUsage[] =
 
 // The files the program looks for beside itself.
 constexpr const char* kDataFiles[] = {"x/o.cjs", "HAND-M.CUR", "drag.ico", "Samples"};
-
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string currentFolder() {
-    std::string folder(4096, '\0');
-    while (::getcwd(folder.data(), folder.size()) == nullptr) {
-        if (errno != ERANGE)
-            return std::string();  // relative paths then stay relative
-        folder.resize(folder.size() * 2);
-    }
-    folder.resize(std::strlen(folder.c_str()));
-    return folder;
-}
-
-// A folder is handed over without trailing separators, as a drop names it.
-QString withoutTrailingSeparators(QString path) {
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
 
 }  // namespace
 
@@ -102,39 +72,6 @@ StartupArguments parseStartupArguments(int argc, char** argv) {
         }
     }
     return out;
-}
-
-namespace {
-
-// The path's bytes, taken from the current folder when relative, with
-// doubled separators gone. Bytes, not text: a name that is not valid UTF-8
-// is still asked about as it stands on disk.
-std::string normalizedPath(const std::string& given, const std::string& folder) {
-    if (given.empty() || given.front() == '/' || folder.empty())
-        return corvina::NormalizePath(given);
-    return corvina::NormalizePath(folder + '/' + given);
-}
-
-}  // namespace
-
-QString commandLinePath(const std::string& given, const std::string& folder) {
-    return platform::pathFromNative(normalizedPath(given, folder));
-}
-
-void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths) {
-    const std::string folder = currentFolder();
-    for (const std::string& given : paths) {
-        if (given.empty())
-            continue;  // names nothing; Add Files never lists an empty path either
-        const std::string bytes = normalizedPath(given, folder);
-        const QString path = platform::pathFromNative(bytes);
-        // One stat per path: only a folder needs more than listing.
-        if (isFolder(bytes))
-            window.logic().ListView1_DragDrop(
-                {platform::nativePath(withoutTrailingSeparators(path)).toStdString()});
-        else
-            window.FileList().append(path);
-    }
 }
 
 QStringList startupReport(Form1& window) {

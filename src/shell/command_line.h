@@ -26,17 +26,6 @@ struct StartupArguments {
 // options such as -platform out first).
 StartupArguments parseStartupArguments(int argc, char** argv);
 
-// A path from the command line as the file list shows it: relative paths
-// are taken from the current folder, then doubled separators go
-// (NormalizePath), so the list reads as Add Files would fill it.
-QString commandLinePath(const std::string& given, const std::string& currentFolder);
-
-// Lists the paths in the given order: a file (or a path that does not exist)
-// as it is, a folder scanned as a dropped folder is; an empty argument is
-// skipped. Existence is left to the run, which reports a missing file when it
-// reads it.
-void listCommandLinePaths(Form1& window, const std::vector<std::string>& paths);
-
 // The lines --startup-report prints: the program folder, which of the files
 // the program looks for beside itself it sees there, the number of sample
 // files, and the number of listed files.

@@ -20,6 +20,7 @@
 #include "lists/result_list.h"
 #include "platform/dialogs.h"
 #include "platform/list_view.h"
+#include "shell/app_icon.h"
 
 using platform::twips;
 
@@ -114,9 +115,13 @@ Form1::Form1(QWidget* parent)
     logic_ = std::make_unique<corvina::app::Form1>(*this);
     fileList_ = new FileListModel(logic_->fileList(), this);
     results_ = new ResultList(logic_->results(), this);
+    setWindowIcon(applicationIcon());
     createControls();
     connectProcedures();
-    Form_Load();
+    try {
+        logic_->Form_Load();
+    } catch (const corvina::app::ProgramEnding&) {
+    }
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -127,7 +132,6 @@ Form1::~Form1() {
     platform::installQtDialogs(nullptr);
     for (auto& [slot, timer] : timers_)
         timer->stop();
-    setMousePointer(PointerDefault);
     // The views and their models go before the logic's lists they show.
     delete ListView1;
     delete ListView2;
@@ -136,6 +140,13 @@ Form1::~Form1() {
     delete results_;
     fileList_ = nullptr;
     results_ = nullptr;
+    logic_.reset();
+    if (hourglassShown_)
+        QApplication::restoreOverrideCursor();
+}
+
+int Form1::MousePointer() const {
+    return static_cast<int>(logic_->MousePointer());
 }
 
 void Form1::createControls() {
@@ -227,7 +238,7 @@ void Form1::connectProcedures() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    Form_Unload();
+    logic_->Form_Unload();
     event->accept();
 }
 

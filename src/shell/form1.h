@@ -71,37 +71,19 @@ class Form1 : public QWidget, public corvina::app::View {
 
     // True only while "Start Extracting" runs: its run is on the work stack.
     bool BusyFlag() const { return corvina::app::Work::extracting(); }
-    int MousePointer() const { return mousePointer_; }
-    void setMousePointer(int pointer);
+    // The window pointer, as the logic derives it (a Pointer value).
+    int MousePointer() const;
 
     // The start and end texts as they stand in their boxes.
     const QString& startText() const { return startText_; }
     const QString& endText() const { return endText_; }
 
-    // Start-up and end (shell/).
-    void Form_Load();
-    void Form_Unload();
-    void ApplySkin();
-    void SetApplicationTitle();
-
     // x and y changed: the box fits its wrapping, and the logic writes it.
     void Text1_Change();
     void Text2_Change();
 
-    // Pointer feedback (shell/): each sets the window pointer, unless it
-    // shows the hourglass of a running command.
-    void PushButton_MouseMove();  // any of the sixteen push buttons
-    void Check3_MouseMove();
-    void Form_MouseMove();
-    void Frame_MouseMove();  // any of Frame1 to Frame4
-    void ListView2_MouseMove();
     // The first action of ListView1's mouse move: the ordinary pointer.
     void pointerOverList();
-    // Escape: the command at work stops at its next yield.
-    void Form_Escape();
-    // Ctrl+Z in the result list: its last removal is taken back, unless a
-    // command is at work.
-    void ListView2_Undo();
 
     // Extraction (extraction/).
     void PushButton4_Click();
@@ -155,6 +137,9 @@ class Form1 : public QWidget, public corvina::app::View {
     std::string openFolder(const std::string& path) override;
     void closeWindow() override;
     std::string programFolder() const override;
+    void applySkin() override;
+    void setPointerPicture(const std::string& path) override;
+    void setColumnWidth(corvina::app::ListId list, int twips) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -165,7 +150,6 @@ class Form1 : public QWidget, public corvina::app::View {
     // Each subsystem wires its own event procedures (in its own folder).
     void connectShellProcedures();
     void connectPointerProcedures();
-    void setPointerUnlessBusy(int pointer);
     void writeSetting(const char* key, const QString& value);
     void connectFileListProcedures();
     void connectResultProcedures();
@@ -177,7 +161,8 @@ class Form1 : public QWidget, public corvina::app::View {
     ResultList* results_ = nullptr;
     std::unique_ptr<corvina::app::Form1> logic_;
     std::map<int, QTimer*> timers_;  // View::later()
-    int mousePointer_ = PointerDefault;
+    // The hourglass is Qt's override pointer, over every widget.
+    bool hourglassShown_ = false;
     QString startText_, endText_;
     // The picture pointer value 99 shows; none: the platform's pointing hand.
     std::optional<QCursor> pointerPicture_;

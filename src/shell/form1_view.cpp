@@ -1,9 +1,11 @@
 // The window as the logic sees it (app/view.h): each call shows or reads
 // one control, and nothing more.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -15,6 +17,7 @@
 #include "platform/list_view.h"
 #include "platform/open_folder.h"
 #include "shell/form1.h"
+#include "shell/text_box.h"
 
 using corvina::app::ListId;
 using corvina::app::Tick;
@@ -32,7 +35,12 @@ std::string Form1::text(corvina::app::TextBox box) const {
 }
 
 void Form1::setText(corvina::app::TextBox box, const std::string& text) {
-    (box == corvina::app::TextBox::Text1 ? Text1 : Text2)->setPlainText(fromUtf8(text));
+    QPlainTextEdit* edit = box == corvina::app::TextBox::Text1 ? Text1 : Text2;
+    const QString shown = fromUtf8(text);
+    // Wrapped to fit before it shows, not after: a long text laid out at word
+    // boundaries first would hold the window up.
+    fitWrapping(edit, shown.size());
+    edit->setPlainText(shown);
 }
 
 bool Form1::isTicked(Tick tick) const {
@@ -68,10 +76,6 @@ void Form1::setCaption(const std::string& caption) {
     const QString title = fromUtf8(caption);
     if (title != windowTitle())
         setWindowTitle(title);
-}
-
-void Form1::showPointer(corvina::app::Pointer pointer) {
-    setMousePointer(static_cast<int>(pointer));
 }
 
 void Form1::showListPointer(corvina::app::ListPointer pointer) {
@@ -146,4 +150,23 @@ void Form1::closeWindow() {
 
 std::string Form1::programFolder() const {
     return platform::nativePath(platform::programFolder()).toStdString();
+}
+
+void Form1::applySkin() {
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    auto recolour = [&](QWidget* w) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, buttonFace);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+    };
+    recolour(this);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QGroupBox*>(w))
+            recolour(w);
+    }
+}
+
+void Form1::setColumnWidth(ListId list, int twips) {
+    viewOf(*this, list)->setColumnWidthTwips(0, twips);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/event_loop.h"
+#include "app/form1.h"
 #include "shell/command_line.h"
 #include "shell/form1.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     // a large folder fills the list in view rather than delaying the window.
     QTimer::singleShot(0, &window, [&window, &arguments] {
         try {
-            shell::listCommandLinePaths(window, arguments.paths);
+            window.logic().listCommandLinePaths(arguments.paths);
         } catch (const corvina::app::ProgramEnding&) {
             return;  // closed while a folder was being scanned
         }

@@ -7,7 +7,6 @@
 #include <QShortcut>
 
 #include "app/form1.h"
-#include "app/work.h"
 #include "shell/form1.h"
 #include "shell/text_box.h"
 
@@ -28,11 +27,7 @@ void Form1::connectShellProcedures() {
     // Escape anywhere in the window; a message box takes its own Escape.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &Form1::Form_Escape);
-}
-
-void Form1::Form_Escape() {
-    corvina::app::Work::stopInnermost();
+    connect(escape, &QShortcut::activated, this, [this] { logic_->Form_Escape(); });
 }
 
 void Form1::Text1_Change() {

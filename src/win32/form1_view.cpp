@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <stdexcept>
+
 #include "app/event_loop.h"
 #include "app/settings_store.h"
 #include "app/work.h"
@@ -219,11 +221,7 @@ Form1View::~Form1View() {
 bool Form1View::open(HINSTANCE instance, int show) {
     if (!window_.create(instance))
         return false;
-    const std::wstring folder = ownFolder();
-    const std::wstring hand = folder + L"HAND-M.CUR";
-    if (GetFileAttributesW(hand.c_str()) != INVALID_FILE_ATTRIBUTES)
-        window_.setPointerPicture(LoadCursorFromFileW(hand.c_str()));
-    const std::wstring drag = folder + L"drag.ico";
+    const std::wstring drag = ownFolder() + L"drag.ico";
     dragPicture_ = static_cast<HCURSOR>(
         LoadImageW(nullptr, drag.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
 
@@ -251,6 +249,10 @@ void Form1View::run(Procedure procedure) {
         // Every command that can be stopped ends itself; this only keeps a
         // stop from running into the message loop.
     }
+}
+
+void Form1View::listCommandLinePaths(const std::vector<std::string>& paths) {
+    run([this, &paths] { logic_->listCommandLinePaths(paths); });
 }
 
 // ---- app::View ----
@@ -380,6 +382,21 @@ std::string Form1View::programFolder() const {
     std::wstring folder = ownFolder();
     folder.pop_back();  // the trailing separator
     return utf8(folder);
+}
+
+void Form1View::applySkin() {
+    window_.useButtonFace();
+}
+
+void Form1View::setPointerPicture(const std::string& path) {
+    HCURSOR picture = LoadCursorFromFileW(wide(path).c_str());
+    if (picture == nullptr)
+        throw std::runtime_error(path + ": " + utf8(systemMessage(GetLastError())));
+    window_.setPointerPicture(picture);
+}
+
+void Form1View::setColumnWidth(app::ListId list, int twips) {
+    window_.setColumnWidth(idOf(list), twips);
 }
 
 // ---- app::Dialogs ----

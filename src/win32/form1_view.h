@@ -24,6 +24,8 @@ class Form1View : public app::View, public app::Dialogs, public WindowEvents {
     // Creates the window, starts the logic (Form_Load) and shows the window.
     bool open(HINSTANCE instance, int show);
     int run() { return window_.run(); }
+    // The paths from the command line, listed once the window shows.
+    void listCommandLinePaths(const std::vector<std::string>& paths);
 
     // app::View
     std::string text(app::TextBox box) const override;
@@ -47,6 +49,9 @@ class Form1View : public app::View, public app::Dialogs, public WindowEvents {
     std::string openFolder(const std::string& path) override;
     void closeWindow() override;
     std::string programFolder() const override;
+    void applySkin() override;
+    void setPointerPicture(const std::string& path) override;
+    void setColumnWidth(app::ListId list, int twips) override;
 
     // app::Dialogs
     app::Answer showMessage(const app::Message& message) override;

@@ -4,6 +4,7 @@
 
 #include <ole2.h>
 
+#include "os/program.h"
 #include "win32/form1_view.h"
 #include "win32/main_window.h"
 
@@ -39,6 +40,9 @@ int runWindow(HINSTANCE instance, int show) {
     corvina::win32::Form1View view;
     if (!view.open(instance, show))
         return 1;
+    // "Open with" and a shortcut's arguments: the files the window starts
+    // with, listed in view.
+    view.listCommandLinePaths(corvina::os::programArguments(0, nullptr));
     return view.run();
 #else
     using namespace corvina::win32;

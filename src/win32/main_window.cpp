@@ -232,6 +232,17 @@ void MainWindow::setColumnTitle(ControlId id, const std::wstring& title) {
     SendMessageW(view.handle(), LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 }
 
+void MainWindow::setColumnWidth(ControlId id, int twips) {
+    ListView_SetColumnWidth(list(id).handle(), 0, twipsToPixels(twips));
+}
+
+void MainWindow::useButtonFace() {
+    buttonFace_ = true;
+    SetClassLongPtrW(window_, GCLP_HBRBACKGROUND,
+                     reinterpret_cast<LONG_PTR>(GetSysColorBrush(COLOR_BTNFACE)));
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
 void MainWindow::later(int slot, int ms, std::function<void()> callback) {
     const UINT_PTR timer = 100 + static_cast<UINT_PTR>(slot);
     if (!callback) {
@@ -421,7 +432,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            // Frames, check boxes and the label stand on the white window.
+            // Frames, check boxes and the label stand on the window's
+            // colour: white, or the button face under the skin.
+            if (buttonFace_) {
+                SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            }
             SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
             return reinterpret_cast<LRESULT>(white_);
         case WM_TIMER: {

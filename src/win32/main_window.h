@@ -68,6 +68,10 @@ class MainWindow {
     // Sets the one column's title, making the column (kColumnWidth wide)
     // when the list has none yet.
     void setColumnTitle(ControlId list, const std::wstring& title);
+    void setColumnWidth(ControlId list, int twips);
+    // The skin: the window, its frames and check boxes on the system's
+    // button face instead of white.
+    void useButtonFace();
     ListView& list(ControlId id) { return id == IdListView1 ? list1_ : list2_; }
     void clearComboItems();
     void addComboItem(const std::wstring& text);
@@ -116,6 +120,7 @@ class MainWindow {
     HWND tips_ = nullptr;
     HFONT font_ = nullptr, buttonFont_ = nullptr;
     HBRUSH white_ = nullptr;
+    bool buttonFace_ = false;
     HCURSOR hand_ = nullptr, listPicture_ = nullptr;
     Pointer pointer_ = Pointer::Default, listPointer_ = Pointer::Default;
     ListView list1_, list2_;

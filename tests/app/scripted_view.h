@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,15 @@ class ScriptedView : public corvina::app::View {
     void closeWindow() override { closed = true; }
     // Start-up.
     std::string programFolder() const override { return folder; }
+    void applySkin() override { skinned = true; }
+    void setPointerPicture(const std::string& path) override {
+        if (!pointerPictureLoads)
+            throw std::runtime_error(path + ": The file holds no picture");
+        pointerPicture = path;
+    }
+    void setColumnWidth(ListId list, int twips) override {
+        columnWidths[static_cast<int>(list)] = twips;
+    }
 
     // Runs every timer that waits, as if its time had come.
     void runTimers() {
@@ -146,4 +156,8 @@ class ScriptedView : public corvina::app::View {
     std::vector<std::string> openedFolders;
     bool closed = false;
     std::string folder;  // the program's folder
+    bool skinned = false;
+    bool pointerPictureLoads = true;
+    std::string pointerPicture;
+    int columnWidths[2] = {0, 0};
 };

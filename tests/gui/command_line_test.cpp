@@ -31,34 +31,6 @@ class CommandLineTest : public WindowTest {
     }
 };
 
-struct PathCase {
-    const char* given;
-    const char* currentFolder;
-    const char* listed;
-};
-
-TEST(CommandLinePath, RelativePathsStartFromTheCurrentFolderAndDoubledSeparatorsGo) {
-    const PathCase cases[] = {
-        {"/data/a.txt", "/home/u", "/data/a.txt"},
-        {"a.txt", "/home/u", "/home/u/a.txt"},
-        {"sub//a.txt", "/home/u", "/home/u/sub/a.txt"},
-        {"a.txt", "/", "/a.txt"},
-        {"//data///a.txt", "/home/u", "/data//a.txt"},  // one pass: three become two
-        {"../a.txt", "/home/u", "/home/u/../a.txt"},    // no further clean-up than Add Files
-        {"a.txt", "", "a.txt"},                         // no current folder: left relative
-    };
-    for (const PathCase& c : cases) {
-        EXPECT_EQ(shell::commandLinePath(c.given, c.currentFolder), QString::fromUtf8(c.listed))
-            << c.given;
-    }
-}
-
-TEST(CommandLinePath, KeepsLineBreaksAndLettersOfAnyScript) {
-    EXPECT_EQ(shell::commandLinePath("/d/two\nlines.txt", "/"),
-              QStringLiteral("/d/two\nlines.txt"));
-    EXPECT_EQ(shell::commandLinePath("Ωмега/日本.txt", "/d"), QStringLiteral("/d/Ωмега/日本.txt"));
-}
-
 TEST(StartupArguments, OptionsAndPaths) {
     std::string a0 = "corvina", a1 = "a.txt", a2 = "-", a3 = "--startup-report", a4 = "--",
                 a5 = "--help", a6 = "-b.txt";
@@ -88,7 +60,7 @@ TEST_F(CommandLineTest, ListsEachPathInTheGivenOrderAndScansFoldersAsADropDoes) 
     const QString odd = file(QStringLiteral("two\nlines Ωмега.txt"), "x");
 
     const QStringList expectedFolder = dropped({folder});
-    shell::listCommandLinePaths(*window, {a.toStdString(), folder.toStdString() + "/", "",
+    window->logic().listCommandLinePaths({a.toStdString(), folder.toStdString() + "/", "",
                                           missing.toStdString(), odd.toStdString()});
     const QStringList expected = QStringList{a} + expectedFolder + QStringList{missing, odd};
     EXPECT_EQ(listed(), expected);
@@ -98,7 +70,7 @@ TEST_F(CommandLineTest, RelativePathsAreListedInFull) {
     file(QStringLiteral("a.txt"), "x");
     char* before = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(QFile::encodeName(files.path()).constData()), 0);
-    shell::listCommandLinePaths(*window, {"a.txt", ".//a.txt"});
+    window->logic().listCommandLinePaths({"a.txt", ".//a.txt"});
     ASSERT_EQ(::chdir(before), 0);
     std::free(before);
     const QString full = QDir(files.path()).canonicalPath();

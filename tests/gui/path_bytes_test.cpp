@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/form1.h"
 #include "file_list_fixture.h"
 #include "platform/file_system.h"
 #include "shell/command_line.h"
@@ -146,7 +147,7 @@ TEST_F(PathBytes, NamesKeepTheirBytesWhereverTheyComeFrom) {
         std::function<void()> add;
     };
     const Source sources[] = {
-        {"command line", [&] { shell::listCommandLinePaths(*window, paths); }},
+        {"command line", [&] { window->logic().listCommandLinePaths(paths); }},
         {"drop", [&] { ASSERT_TRUE(dropBytes(paths)); }},
         {"list file",
          [&] {
@@ -228,7 +229,7 @@ TEST_F(PathBytes, WhatIsNoFileIsListedAndTheRunReportsIt) {
              std::vector<std::string> arguments;
              for (const QString& path : given)
                  arguments.push_back(nativePath(path).toStdString());
-             shell::listCommandLinePaths(*window, arguments);
+             window->logic().listCommandLinePaths(arguments);
          }},
         {"drop",
          [&](const QStringList& given) {

@@ -7,7 +7,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <optional>
 
+#include "app/form1.h"
 #include "platform/list_view.h"
 #include "window_fixture.h"
 
@@ -43,6 +45,23 @@ class Pointer : public WindowTest {
         std::function<void()> move;
         int becomes;  // -1: left as it was
     };
+    // The window pointer as a move or a command leaves it: the hand, the
+    // ordinary pointer, or the hourglass of a command at work (held in
+    // `busy` until it is reset).
+    void holdPointer(int pointer) {
+        busy.reset();
+        if (pointer == PointerBusy) {
+            busy.emplace();
+            busy->showHourglass();
+        } else if (pointer == PointerCustom) {
+            window->logic().PushButton_MouseMove();
+        } else {
+            window->logic().Form_MouseMove();
+        }
+        ASSERT_EQ(window->MousePointer(), pointer);
+    }
+    std::optional<corvina::app::Work> busy;
+
     std::vector<Place> places() {
         Form1* w = window.get();
         std::vector<Place> out;
@@ -84,25 +103,25 @@ class Pointer : public WindowTest {
 TEST_F(Pointer, EachPlaceSetsTheWindowPointerUnlessTheHourglassShows) {
     for (int before : {PointerDefault, PointerCustom, PointerBusy}) {
         for (const Place& p : places()) {
-            window->setMousePointer(before);
+            holdPointer(before);
             p.move();
             const int want = before == PointerBusy || p.becomes < 0 ? before : p.becomes;
             EXPECT_EQ(window->MousePointer(), want) << p.what << ", from " << before;
         }
     }
-    window->setMousePointer(PointerDefault);
+    holdPointer(PointerDefault);
 }
 
 TEST_F(Pointer, WhatEachValueShows) {
     // Without a hand beside the program: the platform's pointing hand.
-    window->setMousePointer(PointerCustom);
+    holdPointer(PointerCustom);
     EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor);
     // A button has no pointer of its own: it shows the window's.
     EXPECT_FALSE(window->PushButton4->testAttribute(Qt::WA_SetCursor));
-    window->setMousePointer(PointerBusy);
+    holdPointer(PointerBusy);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    window->setMousePointer(PointerDefault);
+    holdPointer(PointerDefault);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
@@ -111,7 +130,7 @@ TEST_F(Pointer, TheHandBesideTheProgramIsThePointerPicture) {
     ASSERT_TRUE(QFile::copy(kShippedHand, programDir.filePath("HAND-M.CUR")))
         << kShippedHand.toStdString();
     openWindow();
-    window->setMousePointer(PointerCustom);
+    holdPointer(PointerCustom);
     EXPECT_EQ(window->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(window->cursor().pixmap().size(), QSize(32, 32));
     EXPECT_EQ(window->cursor().hotSpot(), QPoint(6, 0));  // the finger tip
@@ -131,7 +150,7 @@ TEST_F(Pointer, AHandFileThatHoldsNoPictureIsReportedAtLine104) {
     EXPECT_TRUE(dialogs.shown[0].text.contains("Form1.Form_Load at line 104\r"));
     // Start-up went on, and the hand is the platform's.
     EXPECT_EQ(window->ListView2->model()->headerData(0, Qt::Horizontal).toString(), "Results");
-    window->setMousePointer(PointerCustom);
+    holdPointer(PointerCustom);
     EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor);
 }
 

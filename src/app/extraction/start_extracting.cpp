@@ -230,7 +230,10 @@ void Form1::PushButton4_Click() {
             // Escape on a report of the file before stops here.
             stopIfAsked();
             p.at(124, [&] { path = fileList_.text(i - 1); });
-            p.at(126, [&] { view_.showPointer(Pointer::Busy); });
+            p.at(126, [&] {
+                if (progress)
+                    progress->showHourglass();
+            });
             std::unique_ptr<FileSearch> search;
             p.at(128, [&] { search = ReadFileToStringFSO(path, markers); });
             reading = search.get();
@@ -254,9 +257,10 @@ void Form1::PushButton4_Click() {
     // The caption and the message tell the same count of files.
     p.at(178, [&] {
         results_.showNewRows();
-        view_.showPointer(Pointer::Default);
-        if (progress)
+        if (progress) {
+            progress->hideHourglass();
             progress->finish();
+        }
         const std::string found = countOf(results_.count(), "result", "results");
         caption_.showNote(stopped ? found + " \u00B7 stopped after " + filesRead()
                                   : found + " from " + countOf(done, "file", "files"));

@@ -50,11 +50,9 @@ void Form1::PushButton5_Click() {
     if (p.test(108, [&] { return folder.empty(); }))
         return;
     p.at(110, [&] { writeSetting("LastFolder", folder); });
-    p.at(112, [&] { view_.showPointer(Pointer::Busy); });
-    const std::string pattern = extensionPattern(extension);
     ListingProgress progress(caption_, fileList_, "scanning: ", " found");
-    // The removal commands of the file list wait while the hourglass shows.
-    progress.showHourglass();
+    p.at(112, [&] { progress.showHourglass(); });
+    const std::string pattern = extensionPattern(extension);
     try {
         p.at(333, [&] {
             addFolderFiles(fileList_, folder, pattern,
@@ -69,8 +67,7 @@ void Form1::PushButton5_Click() {
         // Escape: the files listed so far stay.
         progress.stopped("scan");
     }
-    progress.hideHourglass();
-    p.at(114, [&] { view_.showPointer(Pointer::Default); });
+    p.at(114, [&] { progress.hideHourglass(); });
 }
 
 }  // namespace corvina::app

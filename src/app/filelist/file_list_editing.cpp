@@ -44,6 +44,8 @@ void Form1::ListView1_MouseUp() {
 }
 
 void Form1::ListView1_MouseMove(int hitRow, int edge) {
+    // The pointer first, as over any control.
+    setPointerUnlessBusy(Pointer::Default);
     if (!listMouseDown_)
         return;
     // A row picked up earlier may have been removed since: it is then none,
@@ -85,10 +87,7 @@ void Form1::PushButton7_Click() {
 }
 
 void Form1::ListView1_Undo() {
-    if (commandAtWork() || fileList_.isWalked())
-        caption_.tell("nothing taken back while a command is at work");
-    else if (!fileList_.undoRemoval())
-        caption_.tell("nothing left to take back");
+    takeBackRemoval(fileList_, [this] { return fileList_.undoRemoval(); });
 }
 
 }  // namespace corvina::app

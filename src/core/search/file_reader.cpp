@@ -76,6 +76,12 @@ std::size_t ByteSource::readKept(char* to, std::size_t size) {
 }
 
 std::size_t ByteSource::read(char* to, std::size_t size) {
+    const std::size_t got = readOn(to, size);
+    reached_.store(offset_ - origin_, std::memory_order_relaxed);
+    return got;
+}
+
+std::size_t ByteSource::readOn(char* to, std::size_t size) {
     if (error_ != 0 || offset_ >= limit_)
         return 0;
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit_ - offset_));
@@ -117,6 +123,7 @@ bool ByteSource::seek(std::uint64_t offset) {
         return false;
     }
     offset_ = at;
+    reached_.store(offset_ - origin_, std::memory_order_relaxed);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // come (ByteSource), and the search form made of them a piece at a time
 // (RawFeed, UnicodeFeed). Nothing here ever holds the whole file.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,9 @@ class ByteSource {
     bool seek(std::uint64_t offset);
     bool seekable() const { return seekable_; }
     std::uint64_t offset() const { return offset_ - origin_; }
+    // The same, safe to ask from another thread while this one reads (a
+    // window reading ahead): for progress.
+    std::uint64_t reached() const { return reached_.load(std::memory_order_relaxed); }
     // Reading ends at `end` from now on: the file was checked that far.
     void stopAt(std::uint64_t end) { limit_ = origin_ + end; }
     // Makes a source that cannot go back (a pipe) able to, as a file is:
@@ -51,6 +55,7 @@ class ByteSource {
     os::Handle fd() const { return fd_; }
 
   private:
+    std::size_t readOn(char* to, std::size_t size);
     std::size_t readKept(char* to, std::size_t size);
     bool keep(const char* bytes, std::size_t size);
 
@@ -65,6 +70,7 @@ class ByteSource {
     std::uint64_t sizeAtOpen_ = 0;
     std::uint64_t origin_ = 0;
     std::uint64_t offset_ = 0;
+    std::atomic<std::uint64_t> reached_{0};  // offset() as last published
     std::uint64_t furthest_ = 0;
     std::uint64_t limit_ = static_cast<std::uint64_t>(-1);
     int error_ = 0;

@@ -83,24 +83,33 @@ FileSearch::FileSearch(std::string bytes, const SearchMarkers& markers, Options 
 FileSearch::~FileSearch() = default;
 
 bool FileSearch::readAgain(const LongM& m, const std::function<void(std::string_view)>& piece) {
+    settle();
     const std::optional<UnicodeForm> form =
         unicode_ ? std::optional<UnicodeForm>(form_.encoding().form()) : std::nullopt;
     return corvina::readAgain(*source_, form, m, options_.readSize, piece);
 }
 
+void FileSearch::settle() const {
+    if (window_)
+        window_->settle();
+}
+
 int FileSearch::readError() const {
+    settle();
     return source_->error();
 }
 
 std::uint64_t FileSearch::bytesRead() const {
+    settle();
     return source_->furthest();
 }
 
 std::uint64_t FileSearch::searchedTo() const {
-    return phase_ == Phase::CheckingAhead ? resumeAt_ : source_->offset();
+    return phase_ == Phase::CheckingAhead ? resumeAt_ : source_->reached();
 }
 
 bool FileSearch::shrank() const {
+    settle();
     return source_->shrank();
 }
 
@@ -143,9 +152,24 @@ void FileSearch::begin() {
     startEngine(0, restartPlace_);
 }
 
-void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
+void FileSearch::stopEngine() {
     engine_.reset();
     window_.reset();
+}
+
+// The feed may read ahead of the search where nothing the search decides
+// changes how it reads: no verdict fed on the way, no copy of a stream, and
+// no pairs held that could send the search reading ahead itself.
+bool FileSearch::feedMayReadAhead() const {
+    if (!source_->seekable())
+        return false;
+    return !undecided_ ||
+           (asciiEngine_ && options_.earlyAscii && markers_->asciiSafe() && verdict_.ascii());
+}
+
+void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
+    stopEngine();
+    const bool readAhead = feedMayReadAhead();
     const PlaceCounter counter(placeForm_, start, place);
     const PlaceCounter* places = options_.places ? &counter : nullptr;
     TextFeed& feed = raw_ ? static_cast<TextFeed&>(*raw_) : static_cast<TextFeed&>(*unicode_);
@@ -153,12 +177,12 @@ void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
         asciiEngine_ ? markers_->inAscii() : markers_->inPage();
     if (form_.encoding().unicode() && !asciiEngine_) {
         if (const SearchMarkers::CharacterMarkers* characters = markers_->inCharacters()) {
-            window_.emplace(feed, TextWindow::Units::Utf8, options_.block, start);
+            window_.emplace(feed, TextWindow::Units::Utf8, options_.block, start, readAhead);
             engine_.emplace(std::in_place_type<UnicodePairSearch>, *window_, *characters, places,
                             options_.holdUpTo);
         }
     } else if (bytes != nullptr) {
-        window_.emplace(feed, TextWindow::Units::Bytes, options_.block, start);
+        window_.emplace(feed, TextWindow::Units::Bytes, options_.block, start, readAhead);
         engine_.emplace(std::in_place_type<BytePairSearch>, *window_, *bytes, places,
                         options_.holdUpTo);
     }
@@ -250,6 +274,7 @@ bool FileSearch::utf8ToTheEnd() {
 }
 
 void FileSearch::restartAsUnicode() {
+    stopEngine();
     asciiEngine_ = false;
     skip_ = released_ + (heldPairs_.size() - heldNext_) - foundAtUnicode_;
     std::string first, copied;
@@ -267,6 +292,7 @@ void FileSearch::restartAsUnicode() {
 }
 
 void FileSearch::restartAsCodePage() {
+    stopEngine();
     undecided_ = false;
     asciiEngine_ = false;
     phase_ = Phase::Searching;

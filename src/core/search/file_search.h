@@ -173,6 +173,9 @@ class FileSearch {
     };
 
     void begin();
+    void settle() const;
+    void stopEngine();
+    bool feedMayReadAhead() const;
     void startEngine(std::uint64_t start, const ResultPlace& place);
     SearchStep engineNext(StreamPair& pair, std::size_t budget);
     std::uint64_t engineFreshStart() const;

@@ -13,12 +13,24 @@
 //
 // Positions count bytes of the text from its beginning (`start` when it is
 // taken up in the middle).
+//
+// Reading ahead: once a text has needed a few pieces (a large file), and
+// its owner allows it, a thread of the window's own asks the feed for the
+// next piece while the search goes over this one, into a second buffer;
+// the two change places at the next call for more, and only the few bytes
+// kept (a pair still open) are copied across. The feed is then used by
+// that thread alone: its owner waits (settle()) before it touches the
+// feed or its source itself.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace corvina {
 
@@ -51,16 +63,23 @@ class TextWindow {
   public:
     enum class Units { Bytes, Utf8 };
 
-    // `block` is how much is asked of the feed at a time.
-    TextWindow(TextFeed& feed, Units units, std::size_t block, std::uint64_t start);
+    // `block` is how much is asked of the feed at a time. With `readAhead`,
+    // the feed may be asked for the next piece while this one is searched
+    // (see above): the feed must then depend on nothing the owner changes
+    // meanwhile.
+    TextWindow(TextFeed& feed, Units units, std::size_t block, std::uint64_t start,
+               bool readAhead = false);
+    ~TextWindow();
+    TextWindow(const TextWindow&) = delete;
+    TextWindow& operator=(const TextWindow&) = delete;
 
     // Where the shown text begins and ends.
     std::uint64_t begin() const { return base_; }
     std::uint64_t end() const { return base_ + shown_; }
     // All that is shown, and a stretch of it.
-    std::string_view text() const { return std::string_view(buf_.get(), shown_); }
+    std::string_view text() const { return std::string_view(data_, shown_); }
     std::string_view text(std::uint64_t from, std::uint64_t to) const {
-        return std::string_view(buf_.get() + (from - base_), to - from);
+        return std::string_view(data_ + (from - base_), to - from);
     }
 
     // Lets go of what lies before `keepFrom` and shows more: false, with
@@ -70,24 +89,51 @@ class TextWindow {
 
     // Where the text from `from` on begins in the feed's source (see
     // TextFeed::sourceOffsetOf), the bytes waiting behind the end included.
-    std::optional<std::uint64_t> sourceOffsetOf(std::uint64_t from) const {
-        return feed_->sourceOffsetOf(
-            std::string_view(buf_.get() + (from - base_), len_ - (from - base_)));
-    }
+    std::optional<std::uint64_t> sourceOffsetOf(std::uint64_t from);
+
+    // Waits until the feed is asked for nothing: afterwards, until the next
+    // call for more, the owner may use the feed's source.
+    void settle() const;
 
   private:
+    // Pieces read one after the other before reading ahead begins: a small
+    // file is read without a thread.
+    static constexpr int kPiecesBeforeReadingAhead = 2;
+
     void roll(std::uint64_t keepFrom);
     void fitRoom();
+    void showWholeUnits();
+    void readPiece();
+    void takePieceReadAhead();
+    void askAhead();
+    std::size_t waitForPieceAhead();
+    void readAheadLoop();
 
     TextFeed* feed_;
     Units units_;
     std::size_t block_;
     std::unique_ptr<char[]> buf_;
     std::size_t cap_ = 0;
-    std::size_t len_ = 0;    // bytes read into buf_
+    char* data_ = nullptr;   // where the text held begins, in buf_
+    std::size_t len_ = 0;    // bytes held from data_ on
     std::size_t shown_ = 0;  // of them, the whole units in front
-    std::uint64_t base_;     // position of buf_[0]
+    std::uint64_t base_;     // position of data_[0]
     bool ended_ = false;
+
+    // Reading ahead: the second buffer, whose last `block_` bytes the
+    // thread fills, and what it got there (an ended feed gives 0).
+    bool mayReadAhead_;
+    int piecesRead_ = 0;
+    std::unique_ptr<char[]> spare_;
+    std::size_t spareCap_ = 0;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool asked_ = false;  // the thread is filling the spare buffer
+    bool pieceWaits_ = false;
+    std::size_t pieceSize_ = 0;
+    std::exception_ptr failure_;  // what the feed threw there
+    bool quit_ = false;
 };
 
 }  // namespace corvina

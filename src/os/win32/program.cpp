@@ -20,4 +20,16 @@ std::vector<std::string> programArguments(int, char**) {
     return arguments;
 }
 
+std::string currentFolder() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0)
+        return std::string();
+    std::wstring folder(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, folder.data());
+    if (length == 0 || length >= size)
+        return std::string();
+    folder.resize(length);
+    return win32::utf8(folder);
+}
+
 }  // namespace corvina::os

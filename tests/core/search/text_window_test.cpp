@@ -1,0 +1,114 @@
+// The window on a text read piece by piece, with and without reading ahead:
+// whatever is kept and however small the pieces, it shows the text in order,
+// each byte once, and says where a stretch begins in the source.
+
+#include "search/text_window.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace corvina {
+namespace {
+
+// A text handed out `piece` bytes at a time; it is its own source. With
+// `failAt`, the fill that would hand out that byte throws instead.
+class PieceFeed : public TextFeed {
+  public:
+    PieceFeed(std::string text, std::size_t piece, std::size_t failAt = std::string::npos)
+        : text_(std::move(text)), piece_(piece), failAt_(failAt) {}
+    std::size_t fill(char* to, std::size_t room) override {
+        const std::size_t n = std::min({room, piece_, text_.size() - at_});
+        if (n > 0 && at_ + n > failAt_)
+            throw std::runtime_error("the disk went away");
+        text_.copy(to, n, at_);
+        at_ += n;
+        return n;
+    }
+    std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override {
+        return at_ - tail.size();
+    }
+
+  private:
+    std::string text_;
+    std::size_t piece_;
+    std::size_t failAt_;
+    std::size_t at_ = 0;
+};
+
+std::string sample(std::size_t size) {
+    std::string s;
+    for (std::size_t i = 0; s.size() < size; ++i)
+        s += "<k>" + std::to_string(i * 7919 % 1000) + "</k> ";
+    s.resize(size);
+    return s;
+}
+
+TEST(TextWindow, ShowsTheTextInOrderWhateverIsKept) {
+    const std::string text = sample(5000);
+    // How much of what is shown each call keeps: nothing, a little, or all
+    // of a long stretch (the buffers must grow, then give it back).
+    struct Keep {
+        const char* name;
+        std::uint64_t (*from)(std::uint64_t begin, std::uint64_t end, int call);
+    };
+    const Keep keeps[] = {
+        {"nothing", [](std::uint64_t, std::uint64_t end, int) { return end; }},
+        {"three bytes", [](std::uint64_t begin, std::uint64_t end,
+                           int) { return end - std::min<std::uint64_t>(3, end - begin); }},
+        {"a long stretch now and then", [](std::uint64_t begin, std::uint64_t end,
+                                           int call) { return call % 50 < 40 ? begin : end; }},
+    };
+    for (bool ahead : {false, true}) {
+        for (const Keep& keep : keeps) {
+            for (std::size_t block : {1, 2, 3, 7, 17, 64}) {
+                SCOPED_TRACE(std::string(keep.name) + (ahead ? ", reading ahead" : "") +
+                             ", block " + std::to_string(block));
+                PieceFeed feed(text, block);
+                TextWindow window(feed, TextWindow::Units::Bytes, block, 0, ahead);
+                std::string seen;
+                std::size_t spent = 0;
+                std::uint64_t keepFrom = 0;
+                for (int call = 0; window.more(keepFrom, spent); ++call) {
+                    ASSERT_EQ(window.text(), std::string_view(text).substr(
+                                                 window.begin(), window.end() - window.begin()));
+                    seen += window.text(std::max<std::uint64_t>(window.begin(), seen.size()),
+                                        window.end());
+                    // Where the kept stretch begins in the source.
+                    ASSERT_EQ(window.sourceOffsetOf(window.begin()), window.begin());
+                    keepFrom = keep.from(window.begin(), window.end(), call);
+                }
+                EXPECT_EQ(seen, text);
+                EXPECT_EQ(spent, text.size());
+            }
+        }
+    }
+}
+
+TEST(TextWindow, CutUnitsWaitAndAFailureReachesTheCaller) {
+    // "é" (2 bytes) and "€" (3 bytes), cut by every piece size.
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "a\xC3\xA9\xE2\x82\xAC";
+    for (bool ahead : {false, true}) {
+        for (std::size_t block : {1, 2, 4, 5}) {
+            PieceFeed feed(text, block);
+            TextWindow window(feed, TextWindow::Units::Utf8, block, 0, ahead);
+            std::size_t spent = 0;
+            while (window.more(window.end(), spent)) {
+                const unsigned char last = static_cast<unsigned char>(window.text().back());
+                EXPECT_TRUE(last < 0x80 || last == 0xA9 || last == 0xAC) << block;
+            }
+            EXPECT_EQ(spent, text.size());
+        }
+        PieceFeed failing(text, 8, 300);
+        TextWindow window(failing, TextWindow::Units::Utf8, 8, 0, ahead);
+        std::size_t spent = 0;
+        EXPECT_THROW(while (window.more(window.end(), spent)){}, std::runtime_error);
+        EXPECT_LE(spent, 300u);
+    }
+}
+
+}  // namespace
+}  // namespace corvina
