@@ -80,6 +80,12 @@ class View {
 
     // Form_Unload: the window closes and the program ends.
     virtual void closeWindow() = 0;
+
+    // Results: the row shown at the top of a list (-1: none), and scrolling
+    // the list so that `row` is at the top, as far as it goes (a filter
+    // keeps the list where it was).
+    virtual int topRow(ListId list) const = 0;
+    virtual void scrollRowToTop(ListId list, int row) = 0;
 };
 
 }  // namespace corvina::app

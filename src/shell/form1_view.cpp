@@ -143,3 +143,13 @@ std::string Form1::openFolder(const std::string& path) {
 void Form1::closeWindow() {
     close();
 }
+
+// Results
+
+int Form1::topRow(ListId list) const {
+    return viewOf(*this, list)->topRow();
+}
+
+void Form1::scrollRowToTop(ListId list, int row) {
+    viewOf(*this, list)->scrollRowToTop(row);
+}

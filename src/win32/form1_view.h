@@ -46,6 +46,9 @@ class Form1View : public app::View, public app::Dialogs, public WindowEvents {
     void later(int slot, int ms, std::function<void()> callback) override;
     std::string openFolder(const std::string& path) override;
     void closeWindow() override;
+    // Results
+    int topRow(app::ListId list) const override;
+    void scrollRowToTop(app::ListId list, int row) override;
 
     // app::Dialogs
     app::Answer showMessage(const app::Message& message) override;

@@ -119,6 +119,9 @@ class ScriptedView : public corvina::app::View {
         return std::string();
     }
     void closeWindow() override { closed = true; }
+    // Results
+    int topRow(ListId list) const override { return top[static_cast<int>(list)]; }
+    void scrollRowToTop(ListId list, int row) override { top[static_cast<int>(list)] = row; }
 
     // Runs every timer that waits, as if its time had come.
     void runTimers() {
@@ -143,4 +146,6 @@ class ScriptedView : public corvina::app::View {
     std::map<int, std::function<void()>> timers;
     std::vector<std::string> openedFolders;
     bool closed = false;
+    // Results
+    int top[2] = {-1, -1};
 };
