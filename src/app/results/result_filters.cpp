@@ -20,7 +20,7 @@
 #include "app/error_report.h"
 #include "app/event_loop.h"
 #include "app/form1.h"
-#include "app/results/busy_pointer.h"
+#include "app/results/result_command.h"
 #include "text/text_filter.h"
 
 namespace corvina::app {

@@ -28,7 +28,7 @@
 #include "app/error_report.h"
 #include "app/event_loop.h"
 #include "app/form1.h"
-#include "app/results/busy_pointer.h"
+#include "app/results/result_command.h"
 #include "files.h"
 #include "formats/record_formats.h"
 #include "formats/result_encodings.h"

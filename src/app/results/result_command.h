@@ -1,13 +1,18 @@
 #pragma once
-// The hourglass of a result command. At the end the pointer goes back to the
-// default, unless a command that was running before this one started still
-// needs the hourglass (this one ran while the other let the window breathe).
+// What the result commands share: their hourglass, and what the caption
+// says when a list is in use.
 
+#include <string>
+
+#include "app/caption.h"
 #include "app/view.h"
 #include "app/work.h"
 
 namespace corvina::app {
 
+// The hourglass of a result command. At the end the pointer goes back to the
+// default, unless a command that was running before this one started still
+// needs the hourglass (this one ran while the other let the window breathe).
 class BusyPointer {
   public:
     explicit BusyPointer(View& view)
