@@ -128,6 +128,10 @@ class Form1 {
     void PushButton3_Click();   // Remove (files) Containing X
     void PushButton8_Click();   // Remove (files) Not Containing X
     void PushButton9_Click();   // Clear Results
+    // Remove every item of the list whose text contains (does not contain)
+    // `text`, letter case aside.
+    void RemoveItemsContaining(ListId list, const std::string& text);
+    void RemoveItemsNotContaining(ListId list, const std::string& text);
     void PushButton6_Click();   // Save Results As Text File
     void PushButton12_Click();  // Save Results With Comma
     void PushButton10_Click();  // Copy Results To Clipboard

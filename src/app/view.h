@@ -93,6 +93,11 @@ class View {
     virtual void setPointerPicture(const std::string& path) = 0;
     // The width of a list's one column, in twips.
     virtual void setColumnWidth(ListId list, int twips) = 0;
+    // Results: the row shown at the top of a list (-1: none), and scrolling
+    // the list so that `row` is at the top, as far as it goes (a filter
+    // keeps the list where it was).
+    virtual int topRow(ListId list) const = 0;
+    virtual void scrollRowToTop(ListId list, int row) = 0;
 };
 
 }  // namespace corvina::app

@@ -7,13 +7,14 @@
 #include "shell/form1.h"
 
 void Form1::connectResultProcedures() {
-    onClick(PushButton19, &Form1::PushButton19_Click);
-    onClick(PushButton20, &Form1::PushButton20_Click);
-    onClick(PushButton3, &Form1::PushButton3_Click);
-    onClick(PushButton8, &Form1::PushButton8_Click);
-    onClick(PushButton9, &Form1::PushButton9_Click);
-    onClick(PushButton6, &Form1::PushButton6_Click);
-    onClick(PushButton12, &Form1::PushButton12_Click);
+    using Logic = corvina::app::Form1;
+    onClick(PushButton19, &Logic::PushButton19_Click);
+    onClick(PushButton20, &Logic::PushButton20_Click);
+    onClick(PushButton3, &Logic::PushButton3_Click);
+    onClick(PushButton8, &Logic::PushButton8_Click);
+    onClick(PushButton9, &Logic::PushButton9_Click);
+    onClick(PushButton6, &Logic::PushButton6_Click);
+    onClick(PushButton12, &Logic::PushButton12_Click);
     onClick(PushButton10, &Form1::PushButton10_Click);
     auto* undo = new QShortcut(QKeySequence::Undo, ListView2);
     undo->setContext(Qt::WidgetShortcut);

@@ -219,10 +219,20 @@ void Form1::onClick(QPushButton* button, void (Form1::*procedure)()) {
     });
 }
 
+void Form1::onClick(QPushButton* button, void (corvina::app::Form1::*procedure)()) {
+    connect(button, &QPushButton::clicked, this, [this, procedure] {
+        try {
+            (logic_.get()->*procedure)();
+        } catch (const corvina::app::ProgramEnding&) {
+        } catch (const corvina::app::Stopped&) {
+        }
+    });
+}
+
 void Form1::connectProcedures() {
     onClick(PushButton4, &Form1::PushButton4_Click);
-    onClick(PushButton11, &Form1::PushButton11_Click);
-    onClick(PushButton22, &Form1::PushButton22_Click);
+    onClick(PushButton11, &corvina::app::Form1::PushButton11_Click);
+    onClick(PushButton22, &corvina::app::Form1::PushButton22_Click);
     // The choice as the logic counts it: the separator takes no place there.
     connect(Combo1, &QComboBox::activated, this, [this] {
         try {

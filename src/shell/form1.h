@@ -87,8 +87,6 @@ class Form1 : public QWidget, public corvina::app::View {
 
     // Extraction (extraction/).
     void PushButton4_Click();
-    void PushButton11_Click();
-    void PushButton22_Click();
 
     // File list (filelist/).
     // A move over the file list's rows (viewport coordinates): the pointer
@@ -99,20 +97,6 @@ class Form1 : public QWidget, public corvina::app::View {
     void ListView1_DragDrop(const QMimeData* data);
 
     // Results (results/).
-    void PushButton19_Click();
-    void PushButton20_Click();
-    void PushButton3_Click();
-    void PushButton8_Click();
-    void PushButton9_Click();
-    // Remove every item of the list whose text contains (does not contain)
-    // `text`, letter case aside.
-    void RemoveItemsContaining(platform::ListView* list, const QString& text);
-    void RemoveItemsNotContaining(platform::ListView* list, const QString& text);
-    void PushButton6_Click();
-    void PushButton12_Click();
-    // Each save dialog preselects the filter chosen in it last time.
-    int TextSaveFilter = 0;   // "Save Results As Text File"
-    int CommaSaveFilter = 0;  // "Save Results With Comma"
     void PushButton10_Click();
 
     // The view the logic works against (app/view.h).
@@ -140,6 +124,9 @@ class Form1 : public QWidget, public corvina::app::View {
     void applySkin() override;
     void setPointerPicture(const std::string& path) override;
     void setColumnWidth(corvina::app::ListId list, int twips) override;
+    // Results
+    int topRow(corvina::app::ListId list) const override;
+    void scrollRowToTop(corvina::app::ListId list, int row) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -156,6 +143,8 @@ class Form1 : public QWidget, public corvina::app::View {
     // Runs `procedure` on every click of `button`; once the program is
     // ending, a command that was waiting in the event loop stops where it is.
     void onClick(QPushButton* button, void (Form1::*procedure)());
+    // The same for a procedure of the logic's.
+    void onClick(QPushButton* button, void (corvina::app::Form1::*procedure)());
 
     FileListModel* fileList_ = nullptr;
     ResultList* results_ = nullptr;

@@ -170,3 +170,13 @@ void Form1::applySkin() {
 void Form1::setColumnWidth(ListId list, int twips) {
     viewOf(*this, list)->setColumnWidthTwips(0, twips);
 }
+
+// Results
+
+int Form1::topRow(ListId list) const {
+    return viewOf(*this, list)->topRow();
+}
+
+void Form1::scrollRowToTop(ListId list, int row) {
+    viewOf(*this, list)->scrollRowToTop(row);
+}

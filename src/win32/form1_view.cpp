@@ -342,6 +342,14 @@ void Form1View::makeVisible(app::ListId list, int row) {
     listView(list).ensureVisible(row);
 }
 
+int Form1View::topRow(app::ListId list) const {
+    return listView(list).topRow();
+}
+
+void Form1View::scrollRowToTop(app::ListId list, int row) {
+    listView(list).scrollRowToTop(row);
+}
+
 int Form1View::rowUnderPointer(app::ListId list) const {
     POINT at{};
     GetCursorPos(&at);

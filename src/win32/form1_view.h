@@ -52,6 +52,9 @@ class Form1View : public app::View, public app::Dialogs, public WindowEvents {
     void applySkin() override;
     void setPointerPicture(const std::string& path) override;
     void setColumnWidth(app::ListId list, int twips) override;
+    // Results
+    int topRow(app::ListId list) const override;
+    void scrollRowToTop(app::ListId list, int row) override;
 
     // app::Dialogs
     app::Answer showMessage(const app::Message& message) override;

@@ -71,6 +71,15 @@ int ListView::topRow() const {
     return rowCount() == 0 ? -1 : ListView_GetTopIndex(list_);
 }
 
+void ListView::scrollRowToTop(int row) {
+    const int top = topRow();
+    RECT item{};
+    if (top < 0 || row < 0 || !ListView_GetItemRect(list_, top, &item, LVIR_BOUNDS))
+        return;
+    // A report view scrolls by pixels, rounded to whole rows.
+    ListView_Scroll(list_, 0, (row - top) * (item.bottom - item.top));
+}
+
 bool ListView::showsLastRow() const {
     const int rows = rowCount();
     return rows == 0 || ListView_GetTopIndex(list_) + ListView_GetCountPerPage(list_) >= rows;

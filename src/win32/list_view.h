@@ -32,6 +32,8 @@ class ListView {
     void select(int row);
     void ensureVisible(int row);
     int topRow() const;
+    // Scrolls so that `row` is the top row, as far as the list goes.
+    void scrollRowToTop(int row);
     bool showsLastRow() const;
     // The row at these client coordinates, or -1.
     int rowAt(int x, int y) const;

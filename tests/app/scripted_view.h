@@ -131,6 +131,9 @@ class ScriptedView : public corvina::app::View {
     void setColumnWidth(ListId list, int twips) override {
         columnWidths[static_cast<int>(list)] = twips;
     }
+    // Results
+    int topRow(ListId list) const override { return top[static_cast<int>(list)]; }
+    void scrollRowToTop(ListId list, int row) override { top[static_cast<int>(list)] = row; }
 
     // Runs every timer that waits, as if its time had come.
     void runTimers() {
@@ -160,4 +163,6 @@ class ScriptedView : public corvina::app::View {
     bool pointerPictureLoads = true;
     std::string pointerPicture;
     int columnWidths[2] = {0, 0};
+    // Results
+    int top[2] = {-1, -1};
 };

@@ -1,4 +1,4 @@
-#include "platform/output_file.h"
+#include "output_writer.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,16 +10,16 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
-#include "platform/file_system.h"
-
-namespace platform {
+namespace corvina::os {
 
 namespace {
 
@@ -28,29 +28,38 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 // than hold the window.
 constexpr int kStalledMs = 10000;
 
-[[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw std::runtime_error((path + QStringLiteral(": ") + reason).toStdString());
+[[noreturn]] void fail(const std::string& path, const std::string& reason) {
+    throw std::runtime_error(path + ": " + reason);
 }
 
-QString describe(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+std::string describe(int error) {
+    return std::strerror(error);
 }
 
 // The file a path names, links followed, so that a link stays a link and the
 // file it points at gets the text. A path that names nothing (yet) stays
 // as it is.
-QByteArray followLinks(const QByteArray& native) {
+std::string followLinks(const std::string& native) {
     char resolved[PATH_MAX];
-    if (::realpath(native.constData(), resolved) != nullptr)
-        return QByteArray(resolved);
+    if (::realpath(native.c_str(), resolved) != nullptr)
+        return resolved;
     return native;
 }
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The temporary folder, as the system's programs take it.
+std::string temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 // True when the file carries an extended attribute a new file would not
@@ -79,28 +88,29 @@ bool hasOwnAttributes(int fd) {
 // The name of a file of this program's beside the target, in `folder`:
 // hidden, and named after the target so that a user who finds it knows
 // what it is (".old.txt.corvina-save").
-QByteArray sideName(const QByteArray& folder, const QByteArray& target, const char* suffix) {
-    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
-    const auto room = static_cast<qsizetype>(NAME_MAX - 1 - std::strlen(suffix));
-    return folder + "/." + base.left(room) + suffix;
+std::string sideName(const std::string& folder, const std::string& target, const char* suffix) {
+    const std::size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::size_t room = NAME_MAX - 1 - std::strlen(suffix);
+    return folder + "/." + base.substr(0, room) + suffix;
 }
 
 // Makes a new file of this program's at `name`, for reading and writing: its
 // descriptor, or the error number, negated. One left there by a save that
 // was killed is removed first; anything else in the way stays.
-int createOwnFile(const QByteArray& name, int mode) {
+int createOwnFile(const std::string& name, int mode) {
     for (bool retried = false;; retried = true) {
         const int fd =
-            ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST || retried)
             return -errno;
         struct stat left {};
-        if (::lstat(name.constData(), &left) != 0 || !S_ISREG(left.st_mode) ||
+        if (::lstat(name.c_str(), &left) != 0 || !S_ISREG(left.st_mode) ||
             left.st_uid != ::geteuid())
             return -EEXIST;
-        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        if (::unlink(name.c_str()) != 0 && errno != ENOENT)
             return -errno;
     }
 }
@@ -156,12 +166,12 @@ class OldTextCopy {
 
     // Copies the text of `target`: 0, or the error number (of the copy beside
     // it, when neither place would take one).
-    int make(const QByteArray& target) {
-        const int old = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    int make(const std::string& target) {
+        const int old = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
         if (old < 0)
             return errno;
         int firstError = 0;
-        for (const QByteArray& folder : {folderOf(target), nativePath(QDir::tempPath())}) {
+        for (const std::string& folder : {folderOf(target), temporaryFolder()}) {
             const int error = makeIn(sideName(folder, target, ".corvina-backup"), old);
             if (error == 0)
                 break;
@@ -178,22 +188,22 @@ class OldTextCopy {
         return copyText(fd_, fd, copied) == 0 && copied == size_;
     }
     std::uint64_t size() const { return size_; }
-    QString where() const { return pathFromNative(path_.toStdString()); }
+    const std::string& where() const { return path_; }
     void drop() {
         ::close(fd_);
         fd_ = -1;
-        ::unlink(path_.constData());
+        ::unlink(path_.c_str());
     }
 
   private:
-    int makeIn(const QByteArray& name, int old) {
+    int makeIn(const std::string& name, int old) {
         const int fd = createOwnFile(name, 0600);
         if (fd < 0)
             return -fd;
         const int error = copyText(old, fd, size_);
         if (error != 0) {
             ::close(fd);
-            ::unlink(name.constData());
+            ::unlink(name.c_str());
             return error;
         }
         fd_ = fd;
@@ -202,7 +212,7 @@ class OldTextCopy {
     }
 
     int fd_ = -1;
-    QByteArray path_;
+    std::string path_;
     std::uint64_t size_ = 0;
 };
 
@@ -215,32 +225,69 @@ bool noRoom(int error) {
 
 }  // namespace
 
-OutputFile::~OutputFile() {
+// The POSIX side: a descriptor of the target or of the temporary file.
+class PosixWriter : public FileWriter {
+  public:
+    PosixWriter() = default;
+    ~PosixWriter() override;
+    PosixWriter(const PosixWriter&) = delete;
+    PosixWriter& operator=(const PosixWriter&) = delete;
+
+    void open(const std::string& path);
+    bool isOpen() const override { return fd_ >= 0; }
+    void write(std::string_view bytes) override;
+    void commit() override;
+
+  private:
+    // How the text reaches the target.
+    enum class Way { Replacing, Creating, InPlace, Device };
+
+    void openTarget(const std::string& native);
+    bool replaceWithTemporary(int targetFd);
+    int createTemporary(int mode);
+    void writeAll(const char* data, std::size_t size);
+    void flush();
+    [[noreturn]] void failWriting(int error);
+    [[noreturn]] void failWriting(const std::string& reason);
+    void drop();
+    void commitInPlace();
+    [[noreturn]] void failBeforeWriting(int error);
+
+    std::string path_;       // as the user chose it, for the reports
+    std::string target_;     // the file written (links followed)
+    std::string temporary_;  // the file written meanwhile, when replacing or creating
+    int fd_ = -1;
+    Way way_ = Way::InPlace;
+    bool failed_ = false;
+    std::string buffer_;
+};
+
+PosixWriter::~PosixWriter() {
     drop();
 }
 
-void OutputFile::drop() {
+void PosixWriter::drop() {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    if (!temporary_.isEmpty())
-        ::unlink(temporary_.constData());
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
     temporary_.clear();
 }
 
-void OutputFile::open(const QString& path) {
+void PosixWriter::open(const std::string& path) {
     path_ = path;
     failed_ = false;
     buffer_.clear();
-    openTarget(nativePath(path));
+    openTarget(path);
 }
 
-void OutputFile::openTarget(const QByteArray& native) {
+void PosixWriter::openTarget(const std::string& native) {
     target_ = followLinks(native);
     struct stat link {};
-    const bool danglingLink = ::lstat(target_.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    const bool danglingLink = ::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
     // Opened without waiting, so that a pipe nobody reads is refused at once.
-    const int fd = ::open(target_.constData(),
+    const int fd = ::open(target_.c_str(),
                           O_WRONLY | O_NONBLOCK | O_CLOEXEC | (danglingLink ? O_CREAT : 0), 0666);
     if (fd < 0) {
         if (errno != ENOENT || danglingLink)
@@ -287,19 +334,19 @@ void OutputFile::openTarget(const QByteArray& native) {
 
 // Sets up the temporary file when replacing the target loses nothing of it;
 // false when the target is to be written in place.
-bool OutputFile::replaceWithTemporary(int targetFd) {
+bool PosixWriter::replaceWithTemporary(int targetFd) {
     struct stat info {};
     if (::fstat(targetFd, &info) != 0 || info.st_nlink != 1 || info.st_uid != ::geteuid() ||
         hasOwnAttributes(targetFd))
         return false;
-    if (::access(folderOf(target_).constData(), W_OK | X_OK) != 0)
+    if (::access(folderOf(target_).c_str(), W_OK | X_OK) != 0)
         return false;
     // Not readable by others while it is written, whatever the old file's
     // mode; a folder that can be written but where no file can be made
     // (a full disk) is a failure, not a reason to write in place.
     const int temporary = createTemporary(0600);
     if (temporary < 0)
-        fail(path_, describe(-temporary) + QStringLiteral(". The file was left as it was."));
+        fail(path_, describe(-temporary) + std::string(". The file was left as it was."));
     fd_ = temporary;
     struct stat made {};
     const bool same = ::fstat(fd_, &made) == 0 &&
@@ -312,15 +359,15 @@ bool OutputFile::replaceWithTemporary(int targetFd) {
 
 // Makes the new file beside the target, named after it: its descriptor, or
 // the error number, negated, when none can be made.
-int OutputFile::createTemporary(int mode) {
-    const QByteArray name = sideName(folderOf(target_), target_, ".corvina-save");
+int PosixWriter::createTemporary(int mode) {
+    const std::string name = sideName(folderOf(target_), target_, ".corvina-save");
     const int fd = createOwnFile(name, mode);
     if (fd >= 0)
         temporary_ = name;
     return fd;
 }
 
-void OutputFile::write(std::string_view bytes) {
+void PosixWriter::write(std::string_view bytes) {
     if (fd_ < 0 || failed_)
         return;
     buffer_.append(bytes);
@@ -328,7 +375,7 @@ void OutputFile::write(std::string_view bytes) {
         flush();
 }
 
-void OutputFile::flush() {
+void PosixWriter::flush() {
     writeAll(buffer_.data(), buffer_.size());
     buffer_.clear();
 }
@@ -373,7 +420,7 @@ class PipeSignalHeld {
 
 }  // namespace
 
-void OutputFile::writeAll(const char* data, std::size_t size) {
+void PosixWriter::writeAll(const char* data, std::size_t size) {
     // A short write is tried again for the rest, so that a real failure
     // comes with the system's reason for it.
     while (size > 0) {
@@ -390,27 +437,27 @@ void OutputFile::writeAll(const char* data, std::size_t size) {
         } else if (written < 0 && error == EAGAIN) {
             pollfd ready{fd_, POLLOUT, 0};
             if (::poll(&ready, 1, kStalledMs) == 0)
-                failWriting(
-                    QStringLiteral("Nothing took the text for %1 seconds").arg(kStalledMs / 1000));
+                failWriting("Nothing took the text for " + std::to_string(kStalledMs / 1000) +
+                            " seconds");
         } else if (written == 0 || error != EINTR) {
             failWriting(written == 0 ? ENOSPC : error);
         }
     }
 }
 
-void OutputFile::failWriting(int error) {
+void PosixWriter::failWriting(int error) {
     failWriting(describe(error));
 }
 
-void OutputFile::failWriting(const QString& reason) {
+void PosixWriter::failWriting(const std::string& reason) {
     failed_ = true;
     buffer_.clear();
     drop();
     switch (way_) {
         case Way::Replacing:
-            fail(path_, reason + QStringLiteral(". The file was left as it was."));
+            fail(path_, reason + std::string(". The file was left as it was."));
         case Way::Creating:
-            fail(path_, reason + QStringLiteral(". Nothing was saved."));
+            fail(path_, reason + std::string(". Nothing was saved."));
         case Way::InPlace:  // see commitInPlace()
         case Way::Device:
             break;
@@ -418,7 +465,7 @@ void OutputFile::failWriting(const QString& reason) {
     fail(path_, reason);
 }
 
-void OutputFile::commit() {
+void PosixWriter::commit() {
     if (fd_ < 0 || failed_)
         return;
     if (way_ == Way::InPlace) {
@@ -426,29 +473,29 @@ void OutputFile::commit() {
         return;
     }
     flush();
-    if (!temporary_.isEmpty() && ::fdatasync(fd_) != 0)
+    if (!temporary_.empty() && ::fdatasync(fd_) != 0)
         failWriting(errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
         failWriting(errno);
-    if (!temporary_.isEmpty()) {
-        if (::rename(temporary_.constData(), target_.constData()) != 0)
+    if (!temporary_.empty()) {
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
             failWriting(errno);
         temporary_.clear();
     }
 }
 
-void OutputFile::failBeforeWriting(int error) {
+void PosixWriter::failBeforeWriting(int error) {
     failed_ = true;
     buffer_.clear();
     drop();
-    fail(path_, describe(error) + QStringLiteral(". The file was left as it was."));
+    fail(path_, describe(error) + std::string(". The file was left as it was."));
 }
 
 // The whole text is ready in the buffer: the old one is copied aside, room
 // is made for the new one, and it is written over the old one.
-void OutputFile::commitInPlace() {
+void PosixWriter::commitInPlace() {
     OldTextCopy copy;
     if (const int error = copy.make(target_))
         failBeforeWriting(error);
@@ -477,15 +524,22 @@ void OutputFile::commitInPlace() {
         drop();
         return;
     }
-    QString told = describe(error);
+    std::string told = describe(error);
     if (copy.putBack(fd_)) {
         copy.drop();
-        told += QStringLiteral(". The old text was put back.");
+        told += std::string(". The old text was put back.");
     } else {
-        told += QStringLiteral(". Its old text is kept in ") + copy.where() + QLatin1Char('.');
+        told += std::string(". Its old text is kept in ") + copy.where() + '.';
     }
     drop();
     fail(path_, told);
 }
 
-}  // namespace platform
+std::unique_ptr<FileWriter> openWriter(const std::string& path) {
+    // A target refused leaves nothing behind: the writer drops what it made.
+    auto writer = std::make_unique<PosixWriter>();
+    writer->open(path);
+    return writer;
+}
+
+}  // namespace corvina::os

@@ -1,9 +1,24 @@
-// A saved file on file systems that fail: a full one and a read-only one,
-// each a small tmpfs the test mounts for itself (in a mount namespace of a
-// child process, so nothing outside sees it), a write the system refuses
-// halfway, and a save killed halfway.
+// A saved file: the ordinary cases on both systems, and on POSIX the file
+// systems that fail: a full one and a read-only one, each a small tmpfs the
+// test mounts for itself (in a mount namespace of a child process, so
+// nothing outside sees it), a write the system refuses halfway, and a save
+// killed halfway.
+
+#include "output_file.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+#ifndef _WIN32
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -16,20 +31,13 @@
 #include <unistd.h>
 
 #include <cstddef>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <fstream>
-#include <functional>
-#include <sstream>
-#include <string>
-
-#include "platform/output_file.h"
+#else
+#include <windows.h>
+#endif
 
 namespace {
 
-constexpr int kCannotSetUp = 77;
+using corvina::os::OutputFile;
 
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,6 +49,140 @@ std::string contentOf(const std::string& path) {
 void put(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
+
+// Saves `text` to `path`; the failure's text, or empty when it was saved.
+std::string save(const std::string& path, const std::string& text) {
+    try {
+        OutputFile file;
+        file.open(path);
+        file.write(text);
+        file.commit();
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+// The names in a folder, hidden ones too, in order, separated by blanks.
+std::string entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+// A fresh folder of the test's own, removed afterwards.
+class TempFolder {
+  public:
+    TempFolder() : path_(corvina::testing::makeTempFolder("corvina-save-")) {}
+    ~TempFolder() { corvina::testing::removeTempFolder(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The text takes the file's name whole, and nothing of the save stays
+// beside it: a new file, a file replaced, and a file whose save was killed
+// before (its temporary file is removed by the next save).
+TEST(OutputFile, SavesWholeAndLeavesNothingBeside) {
+    struct Case {
+        const char* what;
+        const char* before;  // the file's old text; nullptr: no file
+        bool leftover;       // a killed save's temporary file beside it
+    };
+    const Case cases[] = {
+        {"a new file", nullptr, false},
+        {"a file replaced", "old text that is longer", false},
+        {"after a killed save", "old", true},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        ASSERT_FALSE(dir.path().empty());
+        const std::string target = dir.path() + "/results.txt";
+        if (c.before != nullptr)
+            put(target, c.before);
+        if (c.leftover)
+            put(dir.path() + "/.results.txt.corvina-save", "half");
+        EXPECT_EQ(save(target, "a\r\nb\r\n"), "") << c.what;
+        EXPECT_EQ(contentOf(target), "a\r\nb\r\n") << c.what;
+        EXPECT_EQ(entries(dir.path()), "results.txt") << c.what;
+    }
+}
+
+// A save given up before its commit (Escape, a failure of the command)
+// leaves the old file as it was, or no file.
+TEST(OutputFile, NotCommittedLeavesTheOldFile) {
+    TempFolder dir;
+    const std::string old = dir.path() + "/old.txt";
+    put(old, "old");
+    {
+        OutputFile file;
+        file.open(old);
+        file.write(std::string(3 << 20, 'x'));  // more than one buffer's worth
+        OutputFile other;
+        other.open(dir.path() + "/new.txt");
+        other.write("new");
+    }
+    EXPECT_EQ(contentOf(old), "old");
+    EXPECT_EQ(entries(dir.path()), "old.txt");
+}
+
+// A folder and a path in a folder that does not exist are refused at the
+// open, naming the path, and nothing is made.
+TEST(OutputFile, RefusedTargetsNameThePath) {
+    TempFolder dir;
+    const std::string folder = dir.path() + "/folder";
+    std::filesystem::create_directory(folder);
+    const std::string missing = dir.path() + "/nowhere/new.txt";
+    EXPECT_EQ(save(folder, "text"), folder + ": Is a directory");
+    EXPECT_EQ(save(missing, "text"), missing + ": No such file or directory");
+    EXPECT_EQ(entries(dir.path()), "folder");
+    EXPECT_EQ(entries(folder), "");
+}
+
+#ifdef _WIN32
+
+// A read-only file is not written over, whatever the folder allows.
+TEST(OutputFile, ReadOnlyFileIsRefused) {
+    TempFolder dir;
+    const std::string target = dir.path() + "/kept.txt";
+    put(target, "kept");
+    const std::wstring wide = std::filesystem::path(target).wstring();
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(save(target, "new"), target + ": Permission denied (the file is read-only)");
+    EXPECT_EQ(contentOf(target), "kept");
+    EXPECT_EQ(entries(dir.path()), "kept.txt");
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file another program holds open without sharing is refused at the
+// open, in the system's words, and stays as it was.
+TEST(OutputFile, FileHeldByAnotherProgramIsRefused) {
+    TempFolder dir;
+    const std::string target = dir.path() + "/held.txt";
+    put(target, "held");
+    const std::wstring wide = std::filesystem::path(target).wstring();
+    const HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string told = save(target, "new");
+    CloseHandle(held);
+    EXPECT_EQ(told.rfind(target + ": ", 0), 0u) << told;
+    EXPECT_GT(told.size(), target.size() + 2);
+    EXPECT_EQ(contentOf(target), "held");
+    EXPECT_EQ(entries(dir.path()), "held.txt");
+}
+
+#else
+
+constexpr int kCannotSetUp = 77;
 
 bool writeFile(const char* path, const std::string& text) {
     std::ofstream out(path);
@@ -68,8 +210,8 @@ bool mountSmallFileSystem(const std::string& folder, const std::string& size) {
 // a fresh folder, and gives back what it found wrong (empty: nothing).
 // Skips the test where the system lets no such file system be mounted.
 std::string onSmallFileSystem(const std::function<std::string(const std::string&)>& body) {
-    QTemporaryDir dir;
-    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    TempFolder dir;
+    const std::string& folder = dir.path();
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return "no pipe";
@@ -97,31 +239,11 @@ std::string onSmallFileSystem(const std::function<std::string(const std::string&
     return problems;
 }
 
-// Saves `text` to `path`; the failure's text, or empty when it was saved.
-std::string save(const std::string& path, const std::string& text) {
-    try {
-        platform::OutputFile file;
-        file.open(QString::fromStdString(path));
-        file.write(text);
-        file.commit();
-        return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
-std::string entries(const std::string& folder) {
-    return QDir(QString::fromStdString(folder))
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-        .join(' ')
-        .toStdString();
-}
-
 // Each case on a 64 KiB file system that a 100 KiB text does not fit.
 TEST(OutputFile, FullFileSystem) {
     const std::string big(100 * 1024, 'x');
-    QTemporaryDir temporaryFolder;
-    const std::string spare = QFile::encodeName(temporaryFolder.path()).toStdString();
+    TempFolder temporaryFolder;
+    const std::string& spare = temporaryFolder.path();
     const std::string found = onSmallFileSystem([&](const std::string& root) {
         ::setenv("TMPDIR", spare.c_str(), 1);
         std::ostringstream wrong;
@@ -181,16 +303,16 @@ TEST(OutputFile, ReadOnlyFileSystem) {
 // and at most its own temporary file beside it, which the next save of the
 // file removes.
 TEST(OutputFile, KilledWhileWriting) {
-    QTemporaryDir dir;
-    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    TempFolder dir;
+    const std::string& folder = dir.path();
     const std::string target = folder + "/results.txt";
     put(target, "old");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        platform::OutputFile file;
-        file.open(QString::fromStdString(target));
+        OutputFile file;
+        file.open(target);
         file.write(std::string(3 << 20, 'x'));  // a few megabytes are written by now
         (void)!::write(ready[1], "w", 1);
         ::pause();
@@ -257,8 +379,8 @@ TEST(OutputFile, WrittenInPlaceTheOldTextSurvives) {
         std::string entries;  // in the folder afterwards
         std::string linked;   // the text the file then holds
     };
-    QTemporaryDir dir;
-    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    TempFolder dir;
+    const std::string& folder = dir.path();
     const std::string target = folder + "/old.txt";
     const std::string text(3 << 20, 'x');
     const Case cases[] = {
@@ -308,5 +430,7 @@ TEST(OutputFile, WrittenInPlaceTheOldTextSurvives) {
     EXPECT_EQ(entries(folder), "link.txt old.txt");
     EXPECT_EQ(contentOf(folder + "/link.txt"), "new");
 }
+
+#endif
 
 }  // namespace

@@ -15,26 +15,28 @@
 // with a byte-order mark, a header, then the file and the text of every
 // result, whether or not the list shows the file.
 //
-// The file is written whole or not at all (platform::OutputFile): one that
+// The file is written whole or not at all (os::OutputFile): one that
 // cannot be opened is reported once and nothing more is tried, and a write
 // that fails leaves the old file as it was.
 
 #include <string>
 
 #include "app/caption.h"
+#include "app/command_progress.h"
 #include "app/count_text.h"
+#include "app/dialogs.h"
 #include "app/error_report.h"
 #include "app/event_loop.h"
+#include "app/form1.h"
+#include "app/results/result_command.h"
+#include "files.h"
+#include "files/file_attributes.h"
 #include "formats/record_formats.h"
 #include "formats/result_encodings.h"
 #include "formats/result_formats.h"
-#include "lists/result_list.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
-#include "platform/output_file.h"
-#include "results/busy_pointer.h"
-#include "shell/command_progress.h"
-#include "shell/form1.h"
+#include "output_file.h"
+
+namespace corvina::app {
 
 namespace {
 
@@ -50,10 +52,10 @@ constexpr std::string_view kCsvHead =
 // goes in as U+FFFD).
 void appendCsvRow(const ResultList& list, int row, std::string& scratch, std::string& out) {
     scratch.clear();
-    corvina::appendCsvField(out, corvina::shownText(list.file(row), scratch));
+    appendCsvField(out, shownText(list.file(row), scratch));
     out += ',';
     scratch.clear();
-    corvina::appendCsvField(out, list.shownResult(row, scratch));
+    appendCsvField(out, list.shownResult(row, scratch));
     out.append("\r\n");
 }
 
@@ -69,16 +71,17 @@ class SaveWriting {
     SaveWriting& operator=(const SaveWriting&) = delete;
 };
 
-void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
+// `filterChosen`: the button's own choice, kept from one save to the next
+// (their dialogs offer different filters).
+void saveResults(Form1& window, const char* location, SaveForm form, int& filterChosen) {
     if (saveWriting)
         return;
-    corvina::app::Procedure p(location);
-    const bool comma = form == corvina::SaveForm::CommaJoined;
-    // Each button's own choice: their dialogs offer different filters.
-    int& filterChosen = comma ? window.CommaSaveFilter : window.TextSaveFilter;
-    corvina::app::SaveDialogRequest request;
-    corvina::app::SaveDialogChoice chosen;
-    QString path;
+    Procedure p(location);
+    ResultList& results = window.results();
+    const bool comma = form == SaveForm::CommaJoined;
+    SaveDialogRequest request;
+    SaveDialogChoice chosen;
+    std::string path;
     p.at(100, [&] { path.clear(); });
     // 102: the dialog shows long names and asks nothing about overwriting;
     // the command asks itself.
@@ -90,28 +93,27 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     });
     p.at(108, [&] {
         request.filterIndex = filterChosen;
-        chosen = corvina::app::dialogs().showSave(request);
-        path = platform::pathFromNative(chosen.path);
+        chosen = dialogs().showSave(request);
+        path = chosen.path;
     });
-    if (p.test(110, [&] { return path.isEmpty(); }))
+    if (p.test(110, [&] { return path.empty(); }))
         return;
     filterChosen = chosen.filterIndex;
-    if (p.test(114, [&] { return platform::FileExists(path); })) {
-        platform::Answer answer = platform::Answer::No;
+    if (p.test(114, [&] { return FileExists(path); })) {
+        Answer answer = Answer::No;
         p.at(116, [&] {
-            answer = platform::messageBox(
-                QStringLiteral("Are you sure you wish to overwrite ") + path + " ?",
-                platform::Icon::None, platform::Buttons::YesNo);
+            answer = messageBox("Are you sure you wish to overwrite " + shownPath(path) + " ?",
+                                Icon::None, Buttons::YesNo);
         });
-        if (p.test(118, [&] { return answer != platform::Answer::Yes; }))
+        if (p.test(118, [&] { return answer != Answer::Yes; }))
             return;
     }
     const auto chosenFilter = static_cast<std::size_t>(chosen.filterIndex);
     const bool csv = !comma && chosenFilter < request.filters.size() &&
                      request.filters[chosenFilter] == kCsvFilter;
     SaveWriting writing;
-    BusyPointer pointer(window);
-    platform::OutputFile file;
+    BusyPointer pointer;
+    os::OutputFile file;
     p.at(122, [&] { pointer.show(); });
     p.at(124, [&] {
         file.open(path);
@@ -119,43 +121,40 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
             file.write(kCsvHead);
     });
     int i = 0, n = 0;
-    corvina::app::CommandProgress progress(
-        window.caption(), [&] { return "saving: " + corvina::app::percentOf(i, n); });
+    CommandProgress progress(window.caption(), [&] { return "saving: " + percentOf(i, n); });
     bool stopped = false;
     if (file.isOpen()) {
         // The rows stay where they are while they are written; new results
         // may still be appended, after the ones counted here.
-        platform::TextListModel::Walk walk(window.Results());
+        ListModel::Walk walk(results);
         // Each result as the bytes it had in its file, so that a file
         // extracted and saved gives back its own bytes; results from files
         // of different encodings all in UTF-8, so that the saved file is
         // text in one encoding.
-        auto encoding = corvina::SaveEncoding::FilesOwn;
+        auto encoding = SaveEncoding::FilesOwn;
         p.at(126, [&] {
-            n = window.Results().count();
-            encoding = window.Results().saveEncoding(n);
+            n = results.count();
+            encoding = results.saveEncoding(n);
         });
         std::string encoded, bytes;
         try {
             for (i = 0; i < n; ++i) {
-                p.at(130, [&] { corvina::app::yieldToEventLoop(); });
+                p.at(130, [&] { yieldToEventLoop(); });
                 p.at(132, [&] {
-                    if (csv) {
-                        bytes.clear();
-                        appendCsvRow(window.Results(), i, encoded, bytes);
-                        file.write(bytes);
-                        return;
-                    }
-                    encoded.clear();
-                    window.Results().appendSavedBytes(i, encoded, encoding);
                     bytes.clear();
-                    corvina::appendSavedResult(bytes, encoded, form);
+                    if (csv) {
+                        appendCsvRow(results, i, encoded, bytes);
+                    } else {
+                        encoded.clear();
+                        results.appendSavedBytes(i, encoded, encoding);
+                        appendSavedResult(bytes, encoded, form);
+                    }
                     file.write(bytes);
                 });
             }
             if (comma)
-                p.at(134, [&] { file.write(corvina::savedEnding(form)); });
-        } catch (const corvina::app::Stopped&) {
+                p.at(134, [&] { file.write(savedEnding(form)); });
+        } catch (const Stopped&) {
             // Escape: the file is not put in place, so an old one stays as
             // it was.
             stopped = true;
@@ -163,8 +162,7 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
     }
     progress.finish();
     if (stopped)
-        window.caption().showBriefly(
-            (QStringLiteral("save stopped: nothing was saved")).toStdString());
+        window.caption().showBriefly("save stopped: nothing was saved");
     else
         p.at(comma ? 136 : 134, [&] { file.commit(); });
     p.at(comma ? 138 : 136, [&] { pointer.restore(); });
@@ -173,11 +171,13 @@ void saveResults(Form1& window, const char* location, corvina::SaveForm form) {
 }  // namespace
 
 void Form1::PushButton6_Click() {
-    saveResults(*this, "in Tessel2021/08/31.Form1.PushButton6_Click ",
-                corvina::SaveForm::OnePerLine);
+    saveResults(*this, "in Tessel2021/08/31.Form1.PushButton6_Click ", SaveForm::OnePerLine,
+                textSaveFilter_);
 }
 
 void Form1::PushButton12_Click() {
-    saveResults(*this, "in Tessel2021/08/31.Form1.PushButton12_Click ",
-                corvina::SaveForm::CommaJoined);
+    saveResults(*this, "in Tessel2021/08/31.Form1.PushButton12_Click ", SaveForm::CommaJoined,
+                commaSaveFilter_);
 }
+
+}  // namespace corvina::app
