@@ -82,15 +82,16 @@ class Form1 : public QWidget, public corvina::app::View {
     void Text1_Change();
     void Text2_Change();
 
-    // The first action of ListView1's mouse move: the ordinary pointer.
+    // A move over ListView1's header or scroll bars: the ordinary pointer,
+    // as over the window (its rows have a mouse move of their own).
     void pointerOverList();
 
     // Extraction (extraction/).
     void PushButton4_Click();
 
     // File list (filelist/).
-    // A move over the file list's rows (viewport coordinates): the pointer
-    // reset, then the logic's drag step with the row under the pointer.
+    // A move over the file list's rows (viewport coordinates), handed to
+    // the logic as the row under the pointer and how near an edge it is.
     void ListView1_MouseMove(int x, int y);
     // True when the dragged data offers a list of files to drop.
     bool ListView1_DragOver(const QMimeData* data) const;

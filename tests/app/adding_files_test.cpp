@@ -13,6 +13,7 @@
 #include "app/form1.h"
 #include "app/program_folder.h"
 #include "app/settings_store.h"
+#include "memory_store.h"
 #include "scripted_view.h"
 #include "temp_folder.h"
 
@@ -20,26 +21,6 @@ namespace {
 
 using namespace corvina::app;
 using Rows = std::vector<std::string>;
-
-// The settings as a map: what the commands read and keep.
-class MemorySettings : public SettingsStore {
-  public:
-    explicit MemorySettings(std::map<std::string, std::string>& values) : values_(values) {}
-    std::optional<std::string> read(const std::string& key) override {
-        const auto found = values_.find(key);
-        if (found == values_.end())
-            return std::nullopt;
-        return found->second;
-    }
-    bool write(const std::string& key, const std::string& value, std::string*) override {
-        values_[key] = value;
-        return true;
-    }
-    std::string place() const override { return "memory"; }
-
-  private:
-    std::map<std::string, std::string>& values_;
-};
 
 // The last part of a path, whichever separator it was joined with.
 std::string nameOf(const std::string& path) {
@@ -52,7 +33,7 @@ class AddingFiles : public ::testing::Test {
     void SetUp() override {
         folder = corvina::testing::makeTempFolder("corvina-app-add-");
         ASSERT_FALSE(folder.empty());
-        setSettingsStore(std::make_unique<MemorySettings>(stored));
+        setSettingsStore(std::make_unique<MemoryStore>(stored));
     }
     void TearDown() override {
         setSettingsStore(nullptr);

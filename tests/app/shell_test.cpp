@@ -19,33 +19,13 @@
 #include "app/sample_list.h"
 #include "app/settings_store.h"
 #include "app/work.h"
+#include "memory_store.h"
 #include "scripted_view.h"
 #include "temp_folder.h"
 
 namespace {
 
 using namespace corvina::app;
-
-// The user's store, kept in memory: what was stored before the start, and
-// every write since.
-class MemoryStore : public SettingsStore {
-  public:
-    explicit MemoryStore(std::map<std::string, std::string>& values) : values_(values) {}
-    std::optional<std::string> read(const std::string& key) override {
-        const auto it = values_.find(key);
-        if (it == values_.end())
-            return std::nullopt;
-        return it->second;
-    }
-    bool write(const std::string& key, const std::string& value, std::string*) override {
-        values_[key] = value;
-        return true;
-    }
-    std::string place() const override { return "memory"; }
-
-  private:
-    std::map<std::string, std::string>& values_;
-};
 
 class Shell : public ::testing::Test {
   protected:
