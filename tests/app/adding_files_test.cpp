@@ -120,7 +120,7 @@ TEST_F(AddingFiles, AListFileGivesOneEntryPerLine) {
 }
 
 TEST_F(AddingFiles, AListFileThatIsNoListIsReported) {
-    const std::string binary = write("nul.bin", std::string("a\0b", 3));
+    const std::string binary = write("binary.dat", std::string("a\0b", 3));
     dialogs.openResults = {{binary, 0}};
     logic.PushButton21_Click();
     EXPECT_TRUE(listed().empty());
