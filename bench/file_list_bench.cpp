@@ -19,9 +19,9 @@
 
 #include "app/dialogs.h"
 #include "heartbeat.h"
-#include "lists/file_list_model.h"
-#include "platform/list_view.h"
-#include "shell/form1.h"
+#include "qt/file_list_model.h"
+#include "qt/form1.h"
+#include "qt/list_view.h"
 
 namespace {
 

@@ -31,9 +31,9 @@
 
 #include "app/dialogs.h"
 #include "heartbeat.h"
-#include "lists/file_list_model.h"
-#include "lists/result_list.h"
-#include "shell/form1.h"
+#include "qt/file_list_model.h"
+#include "qt/form1.h"
+#include "qt/result_list.h"
 
 namespace {
 

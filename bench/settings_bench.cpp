@@ -21,8 +21,8 @@
 #include <cstdio>
 
 #include "app/dialogs.h"
-#include "platform/settings_store.h"
-#include "shell/form1.h"
+#include "qt/form1.h"
+#include "qt/settings_store.h"
 
 namespace {
 

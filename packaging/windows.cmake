@@ -5,19 +5,12 @@ target_sources(corvina-extract PRIVATE ${PROJECT_SOURCE_DIR}/packaging/windows/c
 
 set(corvina_zip_folder ${PROJECT_BINARY_DIR}/corvina-${PROJECT_VERSION}-windows)
 set(corvina_zip ${corvina_zip_folder}.zip)
-# The window goes into the zip once it runs the commands itself: a window
-# that only shows its controls would look broken to whoever unpacks it.
-set(corvina_zip_window "")
-if(CORVINA_WINDOW_LOGIC)
-  set(corvina_zip_window COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:corvina_window>
-    ${corvina_zip_folder}/)
-endif()
 
 add_custom_command(OUTPUT ${corvina_zip}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${corvina_zip_folder}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${corvina_zip_folder}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:corvina-extract> ${corvina_zip_folder}/
-  ${corvina_zip_window}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:corvina_window> ${corvina_zip_folder}/
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/resources/program-folder ${corvina_zip_folder}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${corvina_zip_folder}/README.md
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/copyright ${corvina_zip_folder}/LICENSE.txt

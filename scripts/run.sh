@@ -10,8 +10,8 @@ window cannot open here. The same extraction works from the shell:
   $build/src/cli/corvina-extract -x '<title>' -y '</title>' page1.html page2.html
 
 Run '$build/src/cli/corvina-extract --help' for every option, or start the
-window under a virtual display: xvfb-run $build/src/corvina
+window under a virtual display: xvfb-run $build/src/qt/corvina
 TXT
   exit 1
 fi
-exec "$build/src/corvina"
+exec "$build/src/qt/corvina"

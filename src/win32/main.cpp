@@ -10,33 +10,7 @@
 
 namespace {
 
-#ifndef CORVINA_WINDOW_LOGIC
-// Until src/app holds every procedure of Form1, the window shows its layout
-// and its lists' columns, and nothing it is asked to do has an effect.
-class LayoutOnly : public corvina::win32::WindowEvents {
-  public:
-    void clicked(corvina::win32::ControlId) override {}
-    void textChanged(corvina::win32::ControlId) override {}
-    void checkChanged(corvina::win32::ControlId) override {}
-    void comboChosen(int) override {}
-    void pointerMoved(corvina::win32::ControlId) override {}
-    void listKeyDown(corvina::win32::ControlId, int) override {}
-    void listDoubleClicked(corvina::win32::ControlId) override {}
-    void tickClicked(corvina::win32::ControlId, int) override {}
-    void listMouseDown(corvina::win32::ControlId) override {}
-    void listItemClicked(corvina::win32::ControlId, int) override {}
-    void listMouseMoved(corvina::win32::ControlId, int, int) override {}
-    void listMouseUp(corvina::win32::ControlId) override {}
-    void undo(corvina::win32::ControlId) override {}
-    void filesDropped(const std::vector<std::wstring>&) override {}
-    void escape() override {}
-    void closing() override {}
-    std::wstring headerTip(corvina::win32::ControlId) override { return {}; }
-};
-#endif
-
 int runWindow(HINSTANCE instance, int show) {
-#ifdef CORVINA_WINDOW_LOGIC
     corvina::win32::Form1View view;
     if (!view.open(instance, show))
         return 1;
@@ -44,17 +18,6 @@ int runWindow(HINSTANCE instance, int show) {
     // with, listed in view.
     view.listCommandLinePaths(corvina::os::programArguments(0, nullptr));
     return view.run();
-#else
-    using namespace corvina::win32;
-    LayoutOnly events;
-    MainWindow window(events);
-    if (!window.create(instance))
-        return 1;
-    window.setColumnTitle(IdListView1, L"File(s)");
-    window.setColumnTitle(IdListView2, L"Results");
-    window.show(show);
-    return window.run();
-#endif
 }
 
 }  // namespace

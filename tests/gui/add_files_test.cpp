@@ -1,6 +1,6 @@
 // "Add Files" through the scripted open dialog.
 
-#include "platform/dialogs.h"
+#include "qt/dialogs.h"
 #include "window_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "file_list_fixture.h"
-#include "platform/settings_store.h"
+#include "qt/settings_store.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window's command line: the files it starts with, and what start-up
 // reports about the program folder.
 
-#include "shell/command_line.h"
+#include "qt/command_line.h"
 
 #include <unistd.h>
 

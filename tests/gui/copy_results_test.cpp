@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/clipboard.h"
+#include "qt/clipboard.h"
 #include "result_test_fixture.h"
 
 namespace {

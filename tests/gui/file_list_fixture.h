@@ -9,7 +9,7 @@
 
 #include "app/form1.h"
 #include "app/work.h"
-#include "platform/list_view.h"
+#include "qt/list_view.h"
 #include "window_fixture.h"
 
 class FileListTest : public WindowTest {

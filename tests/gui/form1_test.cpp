@@ -5,8 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "platform/dialogs.h"
-#include "platform/list_view.h"
+#include "qt/dialogs.h"
+#include "qt/list_view.h"
 #include "window_fixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "platform/list_item_delegate.h"
-#include "platform/list_view.h"
+#include "qt/list_item_delegate.h"
+#include "qt/list_view.h"
 #include "result_test_fixture.h"
 
 namespace {

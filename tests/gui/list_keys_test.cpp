@@ -1,6 +1,6 @@
 // Keys that move in both lists.
 
-#include "platform/list_view.h"
+#include "qt/list_view.h"
 #include "window_fixture.h"
 
 namespace {

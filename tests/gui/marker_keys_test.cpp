@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 
-#include "platform/settings_store.h"
+#include "qt/settings_store.h"
 #include "window_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "app/form1.h"
 #include "file_list_fixture.h"
-#include "platform/file_system.h"
-#include "shell/command_line.h"
+#include "qt/command_line.h"
+#include "qt/file_system.h"
 
 namespace {
 

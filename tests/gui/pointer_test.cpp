@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/form1.h"
-#include "platform/list_view.h"
+#include "qt/list_view.h"
 #include "window_fixture.h"
 
 namespace {

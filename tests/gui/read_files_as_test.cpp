@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/form1.h"
-#include "platform/settings_store.h"
+#include "qt/settings_store.h"
 #include "result_test_fixture.h"
 #include "text/text_encoding.h"
 

@@ -3,7 +3,7 @@
 #include <QItemSelectionModel>
 
 #include "app/form1.h"
-#include "platform/list_view.h"
+#include "qt/list_view.h"
 #include "result_test_fixture.h"
 
 namespace {

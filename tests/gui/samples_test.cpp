@@ -6,8 +6,8 @@
 
 #include "file_list_fixture.h"
 #include "formats/scramble.h"
-#include "platform/open_folder.h"
-#include "platform/settings_store.h"
+#include "qt/open_folder.h"
+#include "qt/settings_store.h"
 
 namespace {
 

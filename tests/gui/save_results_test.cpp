@@ -12,7 +12,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/file_system.h"
+#include "qt/file_system.h"
 #include "result_test_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "app/dialogs.h"
 #include "app/error_report.h"
-#include "platform/dialogs.h"
-#include "platform/file_system.h"
+#include "qt/dialogs.h"
+#include "qt/file_system.h"
 
 namespace scripted {
 

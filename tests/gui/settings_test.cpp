@@ -8,7 +8,7 @@
 #include <QDir>
 #include <functional>
 
-#include "platform/settings_store.h"
+#include "qt/settings_store.h"
 #include "window_fixture.h"
 
 namespace {

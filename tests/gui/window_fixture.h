@@ -13,12 +13,12 @@
 #include <QTest>
 #include <memory>
 
-#include "lists/result_list.h"
-#include "lists/file_list_model.h"
 #include "app/event_loop.h"
-#include "platform/file_system.h"
+#include "qt/file_list_model.h"
+#include "qt/file_system.h"
+#include "qt/form1.h"
+#include "qt/result_list.h"
 #include "scripted_dialogs.h"
-#include "shell/form1.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';

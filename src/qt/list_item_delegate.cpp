@@ -1,4 +1,4 @@
-#include "platform/list_item_delegate.h"
+#include "qt/list_item_delegate.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>

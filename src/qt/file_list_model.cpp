@@ -1,6 +1,6 @@
-#include "lists/file_list_model.h"
+#include "qt/file_list_model.h"
 
-#include "platform/file_system.h"
+#include "qt/file_system.h"
 
 namespace {
 std::string bytes(const QString& path) {

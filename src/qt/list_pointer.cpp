@@ -1,9 +1,9 @@
-#include "filelist/list_pointer.h"
+#include "qt/list_pointer.h"
 
 #include <QPixmap>
 
-#include "platform/file_system.h"
-#include "platform/list_view.h"
+#include "qt/file_system.h"
+#include "qt/list_view.h"
 
 QCursor dragPointer() {
     QPixmap picture(platform::programFolder() + QStringLiteral("/drag.ico"));

@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "filelist/list_pointer.h"
-#include "platform/clipboard.h"
-#include "platform/file_system.h"
-#include "platform/list_view.h"
-#include "platform/open_folder.h"
-#include "shell/form1.h"
-#include "shell/text_box.h"
+#include "qt/clipboard.h"
+#include "qt/file_system.h"
+#include "qt/form1.h"
+#include "qt/list_pointer.h"
+#include "qt/list_view.h"
+#include "qt/open_folder.h"
+#include "qt/text_box.h"
 
 using corvina::app::ListId;
 using corvina::app::Tick;

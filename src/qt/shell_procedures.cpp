@@ -7,8 +7,8 @@
 #include <QShortcut>
 
 #include "app/form1.h"
-#include "shell/form1.h"
-#include "shell/text_box.h"
+#include "qt/form1.h"
+#include "qt/text_box.h"
 
 void Form1::connectShellProcedures() {
     // The start and end texts are taken from the boxes first (see

@@ -3,8 +3,8 @@
 #include <QShortcut>
 
 #include "app/form1.h"
-#include "platform/list_view.h"
-#include "shell/form1.h"
+#include "qt/form1.h"
+#include "qt/list_view.h"
 
 void Form1::connectResultProcedures() {
     using Logic = corvina::app::Form1;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/file_list.h"
-#include "platform/list_view.h"
+#include "qt/list_view.h"
 
 // Shows the logic's list (app::Form1 owns it), which must outlive it.
 class FileListModel : public platform::TextListModel {

@@ -7,11 +7,11 @@
 #include <QPushButton>
 
 #include "app/form1.h"
-#include "platform/file_system.h"
-#include "platform/list_view.h"
-#include "platform/mouse_move.h"
-#include "shell/form1.h"
-#include "shell/pointer_picture.h"
+#include "qt/file_system.h"
+#include "qt/form1.h"
+#include "qt/list_view.h"
+#include "qt/mouse_move.h"
+#include "qt/pointer_picture.h"
 
 void Form1::connectPointerProcedures() {
     corvina::app::Form1& logic = *logic_;

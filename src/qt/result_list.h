@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "app/result_list.h"
-#include "platform/list_view.h"
+#include "qt/list_view.h"
 
 // Shows the logic's list (app::Form1 owns it), which must outlive it.
 class ResultList : public platform::TextListModel {

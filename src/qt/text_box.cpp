@@ -1,4 +1,4 @@
-#include "shell/text_box.h"
+#include "qt/text_box.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

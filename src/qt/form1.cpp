@@ -1,4 +1,4 @@
-#include "shell/form1.h"
+#include "qt/form1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,11 +16,11 @@
 #include "app/form1.h"
 #include "app/layout.h"
 #include "app/work.h"
-#include "lists/file_list_model.h"
-#include "lists/result_list.h"
-#include "platform/dialogs.h"
-#include "platform/list_view.h"
-#include "shell/app_icon.h"
+#include "qt/app_icon.h"
+#include "qt/dialogs.h"
+#include "qt/file_list_model.h"
+#include "qt/list_view.h"
+#include "qt/result_list.h"
 
 using platform::twips;
 

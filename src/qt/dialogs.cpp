@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "qt/dialogs.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/file_system.h"
+#include "qt/file_system.h"
 
 namespace platform {
 

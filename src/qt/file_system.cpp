@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "qt/file_system.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

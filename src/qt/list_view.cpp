@@ -1,10 +1,10 @@
-#include "platform/list_view.h"
+#include "qt/list_view.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
 
-#include "platform/list_item_delegate.h"
+#include "qt/list_item_delegate.h"
 
 namespace platform {
 

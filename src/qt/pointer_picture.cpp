@@ -1,4 +1,4 @@
-#include "shell/pointer_picture.h"
+#include "qt/pointer_picture.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,12 +1,12 @@
-#include "shell/command_line.h"
+#include "qt/command_line.h"
 
 #include <QDir>
 #include <cstdio>
 #include <string_view>
 
-#include "lists/file_list_model.h"
-#include "platform/file_system.h"
-#include "shell/form1.h"
+#include "qt/file_list_model.h"
+#include "qt/file_system.h"
+#include "qt/form1.h"
 
 #ifndef CORVINA_VERSION
 #define CORVINA_VERSION "0.0.0"

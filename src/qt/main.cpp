@@ -6,8 +6,8 @@
 
 #include "app/event_loop.h"
 #include "app/form1.h"
-#include "shell/command_line.h"
-#include "shell/form1.h"
+#include "qt/command_line.h"
+#include "qt/form1.h"
 
 int main(int argc, char** argv) {
     // --help and --version need no display, so they are answered before the

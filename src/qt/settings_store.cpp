@@ -1,4 +1,4 @@
-#include "platform/settings_store.h"
+#include "qt/settings_store.h"
 
 #include "app/settings_store.h"
 

@@ -1,4 +1,4 @@
-#include "platform/mouse_move.h"
+#include "qt/mouse_move.h"
 
 #include <QEvent>
 #include <QMouseEvent>

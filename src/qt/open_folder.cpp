@@ -1,4 +1,4 @@
-#include "platform/open_folder.h"
+#include "qt/open_folder.h"
 
 #include <dirent.h>
 #include <QDesktopServices>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_system.h"
+#include "qt/file_system.h"
 
 namespace platform {
 

@@ -10,9 +10,9 @@
 
 #include "app/event_loop.h"
 #include "app/form1.h"
-#include "lists/file_list_model.h"
-#include "platform/list_view.h"
-#include "shell/form1.h"
+#include "qt/file_list_model.h"
+#include "qt/form1.h"
+#include "qt/list_view.h"
 
 namespace {
 

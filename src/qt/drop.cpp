@@ -8,7 +8,7 @@
 #include "app/event_loop.h"
 #include "app/form1.h"
 #include "app/work.h"
-#include "shell/form1.h"
+#include "qt/form1.h"
 
 namespace {
 
