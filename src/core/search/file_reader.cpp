@@ -181,7 +181,9 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
 }
 
 std::optional<std::uint64_t> RawFeed::sourceOffsetOf(std::string_view tail) const {
-    if (copying_ || !source_->seekable())
+    // A piece read but not handed out (the first beyond ASCII) lies between
+    // the tail and the source's position.
+    if (copying_ || stoppedAtNonAscii_ || !source_->seekable())
         return std::nullopt;
     return source_->offset() - (first_.size() - firstAt_) - tail.size();
 }

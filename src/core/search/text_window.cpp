@@ -93,116 +93,35 @@ void TextWindow::readPiece() {
         return;
     }
     len_ += got;
-    if (!mayReadAhead_ || ++piecesRead_ < kPiecesBeforeReadingAhead)
-        return;
+    if (mayReadAhead_ && ++piecesRead_ >= kPiecesBeforeReadingAhead)
+        startReadingAhead();
+}
+
+void TextWindow::startReadingAhead() {
     mayReadAhead_ = false;
     try {
-        spareCap_ = 2 * block_;
-        spare_.reset(new char[spareCap_]);
+        for (Ahead& a : ahead_) {
+            a.cap = 2 * block_;
+            a.block = block_;
+            a.buf.reset(new char[a.cap]);
+        }
         reader_ = std::thread(&TextWindow::readAheadLoop, this);
     } catch (const std::system_error&) {
-        return;  // no thread to be had: read on as before
+        // No thread to be had: read on as before.
     }
-    askAhead();
-}
-
-void TextWindow::askAhead() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        asked_ = true;
-        pieceWaits_ = false;
-    }
-    changed_.notify_all();
-}
-
-void TextWindow::settle() const {
-    if (!reader_.joinable())
-        return;
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return !asked_; });
-}
-
-// The piece read ahead, or why it could not be: the feed's failure is the
-// caller's, as it would have been without the thread.
-std::size_t TextWindow::waitForPieceAhead() {
-    settle();
-    if (!pieceWaits_) {  // taken already by sourceOffsetOf
-        askAhead();
-        settle();
-    }
-    pieceWaits_ = false;
-    if (failure_) {
-        std::exception_ptr failed = failure_;
-        failure_ = nullptr;
-        std::rethrow_exception(failed);
-    }
-    return pieceSize_;
-}
-
-void TextWindow::takePieceReadAhead() {
-    const std::size_t got = waitForPieceAhead();
-    if (got == 0) {
-        ended_ = true;
-        return;
-    }
-    char* piece = spare_.get() + spareCap_ - block_;
-    if (len_ > spareCap_ - block_) {
-        // A long stretch is kept: a larger buffer takes it, in front.
-        const std::size_t cap = std::max(2 * spareCap_, len_ + block_);
-        std::unique_ptr<char[]> larger(new char[cap]);
-        std::memcpy(larger.get() + cap - block_, piece, got);
-        spare_ = std::move(larger);
-        spareCap_ = cap;
-        piece = spare_.get() + cap - block_;
-    }
-    std::memcpy(piece - len_, data_, len_);
-    std::swap(buf_, spare_);
-    std::swap(cap_, spareCap_);
-    data_ = piece - len_;
-    len_ += got;
-    // The memory of a long stretch goes back once it is passed.
-    if (spareCap_ > 8 * block_ && len_ + block_ < spareCap_ / 4) {
-        spare_.reset(new char[2 * block_]);
-        spareCap_ = 2 * block_;
-    }
-    askAhead();
-}
-
-std::optional<std::uint64_t> TextWindow::sourceOffsetOf(std::uint64_t from) {
-    if (reader_.joinable()) {
-        // The feed has handed out the piece read ahead too: it joins the
-        // text held (behind the end, shown at the next call for more).
-        settle();
-        if (pieceWaits_ && !failure_) {
-            pieceWaits_ = false;
-            if (pieceSize_ == 0) {
-                ended_ = true;
-            } else {
-                if (static_cast<std::size_t>(data_ - buf_.get()) + len_ + pieceSize_ > cap_) {
-                    const std::size_t cap = std::max(2 * cap_, len_ + pieceSize_ + block_);
-                    std::unique_ptr<char[]> larger(new char[cap]);
-                    std::memcpy(larger.get(), data_, len_);
-                    buf_ = std::move(larger);
-                    cap_ = cap;
-                    data_ = buf_.get();
-                }
-                std::memcpy(data_ + len_, spare_.get() + spareCap_ - block_, pieceSize_);
-                len_ += pieceSize_;
-            }
-        } else if (pieceWaits_) {
-            return std::nullopt;  // the failure is told at the next call for more
-        }
-    }
-    return feed_->sourceOffsetOf(std::string_view(data_ + (from - base_), len_ - (from - base_)));
 }
 
 void TextWindow::readAheadLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return quit_ || asked_; });
-        if (quit_ && !asked_)
+        changed_.wait(lock, [&] {
+            return quit_ || (!held_ && !stopped_ && ahead_[toFill_].state == Ahead::State::Free);
+        });
+        if (quit_)
             return;
-        char* to = spare_.get() + spareCap_ - block_;
+        Ahead& a = ahead_[toFill_];
+        a.state = Ahead::State::Filling;
+        char* to = a.piece();
         lock.unlock();
         std::size_t got = 0;
         std::exception_ptr failed;
@@ -212,12 +131,113 @@ void TextWindow::readAheadLoop() {
             failed = std::current_exception();
         }
         lock.lock();
-        pieceSize_ = got;
-        failure_ = failed;
-        pieceWaits_ = true;
-        asked_ = false;
+        a.size = got;
+        a.failure = failed;
+        a.state = Ahead::State::Filled;
+        stopped_ = got == 0 || failed;
+        toFill_ ^= 1;
         changed_.notify_all();
     }
+}
+
+void TextWindow::settle() const {
+    if (!reader_.joinable())
+        return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    held_ = true;
+    changed_.wait(lock, [&] {
+        return ahead_[0].state != Ahead::State::Filling && ahead_[1].state != Ahead::State::Filling;
+    });
+}
+
+TextWindow::Ahead* TextWindow::nextFilled() {
+    Ahead& a = ahead_[toTake_];
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return a.state == Ahead::State::Filled || stopped_; });
+        if (a.state != Ahead::State::Filled)
+            return nullptr;  // a piece taken already ended the text
+    }
+    toTake_ ^= 1;
+    return &a;
+}
+
+void TextWindow::release(Ahead& a) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        a.state = Ahead::State::Free;
+    }
+    changed_.notify_all();
+}
+
+void TextWindow::takePieceReadAhead() {
+    Ahead* a = nextFilled();
+    if (a == nullptr || a->size == 0 || a->failure) {
+        ended_ = true;
+        if (a != nullptr && a->failure) {
+            const std::exception_ptr failed = a->failure;
+            a->failure = nullptr;
+            std::rethrow_exception(failed);
+        }
+        return;
+    }
+    char* piece = a->piece();
+    if (len_ > a->cap - block_) {
+        // A long stretch is kept: a larger buffer takes it, in front.
+        const std::size_t cap = std::max(2 * a->cap, len_ + block_);
+        std::unique_ptr<char[]> larger(new char[cap]);
+        std::memcpy(larger.get() + cap - block_, piece, a->size);
+        a->buf = std::move(larger);
+        a->cap = cap;
+        piece = a->piece();
+    }
+    std::memcpy(piece - len_, data_, len_);
+    std::swap(buf_, a->buf);
+    std::swap(cap_, a->cap);
+    data_ = piece - len_;
+    len_ += a->size;
+    // The memory of a long stretch goes back once it is passed.
+    if (a->cap > 8 * block_ && len_ + block_ < a->cap / 4) {
+        a->buf.reset(new char[2 * block_]);
+        a->cap = 2 * block_;
+    }
+    release(*a);
+}
+
+std::optional<std::uint64_t> TextWindow::sourceOffsetOf(std::uint64_t from) {
+    if (reader_.joinable()) {
+        // The feed has handed out the pieces read ahead too: they join the
+        // text held (behind the end, shown at the next call for more), and
+        // the thread waits until then.
+        settle();
+        for (;;) {
+            Ahead& a = ahead_[toTake_];
+            if (a.state != Ahead::State::Filled)
+                break;
+            if (a.failure)
+                return std::nullopt;  // told at the next call for more
+            toTake_ ^= 1;
+            if (a.size == 0) {
+                ended_ = true;
+                break;
+            }
+            if (static_cast<std::size_t>(data_ - buf_.get()) + len_ + a.size > cap_) {
+                const std::size_t cap = std::max(2 * cap_, len_ + a.size + block_);
+                std::unique_ptr<char[]> larger(new char[cap]);
+                std::memcpy(larger.get(), data_, len_);
+                buf_ = std::move(larger);
+                cap_ = cap;
+                data_ = buf_.get();
+            }
+            std::memcpy(data_ + len_, a.piece(), a.size);
+            len_ += a.size;
+            const std::lock_guard<std::mutex> lock(mutex_);
+            a.state = Ahead::State::Free;
+        }
+    }
+    return feed_->sourceOffsetOf(std::string_view(data_ + (from - base_), len_ - (from - base_)));
 }
 
 }  // namespace corvina

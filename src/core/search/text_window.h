@@ -16,11 +16,13 @@
 //
 // Reading ahead: once a text has needed a few pieces (a large file), and
 // its owner allows it, a thread of the window's own asks the feed for the
-// next piece while the search goes over this one, into a second buffer;
-// the two change places at the next call for more, and only the few bytes
-// kept (a pair still open) are copied across. The feed is then used by
-// that thread alone: its owner waits (settle()) before it touches the
-// feed or its source itself.
+// next pieces while the search goes over this one, into two buffers of
+// their own, taking turns; at the next call for more, the window's buffer
+// and the next one filled change places, and only the few bytes kept (a
+// pair still open) are copied across. The thread never waits to be asked,
+// only for a buffer to fill, so reading goes on at the speed of the system.
+// The feed is then used by that thread alone: its owner stops it
+// (settle()) before it touches the feed or its source itself.
 
 #include <condition_variable>
 #include <cstddef>
@@ -100,13 +102,28 @@ class TextWindow {
     // file is read without a thread.
     static constexpr int kPiecesBeforeReadingAhead = 2;
 
+    // A buffer the thread fills: its last `block_` bytes.
+    struct Ahead {
+        enum class State { Free, Filling, Filled };
+        std::unique_ptr<char[]> buf;
+        std::size_t cap = 0;
+        State state = State::Free;
+        std::size_t size = 0;        // what the feed gave (0: the text ended)
+        std::exception_ptr failure;  // what the feed threw instead
+        char* piece() const { return buf.get() + cap - block; }
+        std::size_t block = 0;
+    };
+
     void roll(std::uint64_t keepFrom);
     void fitRoom();
     void showWholeUnits();
     void readPiece();
+    void startReadingAhead();
     void takePieceReadAhead();
-    void askAhead();
-    std::size_t waitForPieceAhead();
+    // The next buffer filled, once it is (the thread let go on); nullptr
+    // when there will be none.
+    Ahead* nextFilled();
+    void release(Ahead& ahead);
     void readAheadLoop();
 
     TextFeed* feed_;
@@ -120,19 +137,15 @@ class TextWindow {
     std::uint64_t base_;     // position of data_[0]
     bool ended_ = false;
 
-    // Reading ahead: the second buffer, whose last `block_` bytes the
-    // thread fills, and what it got there (an ended feed gives 0).
     bool mayReadAhead_;
     int piecesRead_ = 0;
-    std::unique_ptr<char[]> spare_;
-    std::size_t spareCap_ = 0;
     std::thread reader_;
+    Ahead ahead_[2];
+    int toFill_ = 0, toTake_ = 0;  // which buffer is next, for each side
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    bool asked_ = false;  // the thread is filling the spare buffer
-    bool pieceWaits_ = false;
-    std::size_t pieceSize_ = 0;
-    std::exception_ptr failure_;  // what the feed threw there
+    mutable bool held_ = false;  // the owner uses the feed: no more pieces
+    bool stopped_ = false;       // the feed ended or failed
     bool quit_ = false;
 };
 
