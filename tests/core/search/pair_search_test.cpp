@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "piece_feed.h"
 #include "replace_first.h"
 #include "text/code_page.h"
 
@@ -52,33 +53,13 @@ std::vector<std::string> oracle(std::string b, const Markers& mk) {
 
 using Found = std::vector<std::string>;
 
-// Hands out a text `piece` bytes at a time (the last piece may be shorter);
-// the text is its own source.
-class PieceFeed : public TextFeed {
-  public:
-    PieceFeed(std::string_view text, std::size_t piece) : text_(text), piece_(piece) {}
-    std::size_t fill(char* to, std::size_t room) override {
-        const std::size_t n = std::min({room, piece_, text_.size() - at_});
-        text_.copy(to, n, at_);
-        at_ += n;
-        return n;
-    }
-    std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override {
-        return at_ - tail.size();
-    }
-
-  private:
-    std::string_view text_;
-    std::size_t piece_, at_ = 0;
-};
-
 // The search, fed `piece` bytes at a time into a window that asks for
-// `block` bytes at a time. An M longer than `holdUpTo` is let go and taken
-// from the text again.
+// `block` bytes at a time (reading ahead on a thread for odd blocks). An M
+// longer than `holdUpTo` is let go and taken from the text again.
 Found streamed(std::string_view text, const Markers& mk, std::size_t piece, std::size_t block,
                std::size_t budget = kNoBudget, std::size_t holdUpTo = BytePairSearch::kHoldAll) {
     PieceFeed feed(text, piece);
-    TextWindow window(feed, TextWindow::Units::Bytes, block, 0);
+    TextWindow window(feed, TextWindow::Units::Bytes, block, 0, block % 2 == 1);
     const PairMarkers<FoldedFinder> markers(mk.x, mk.y, fold());
     BytePairSearch search(window, markers, nullptr, holdUpTo);
     Found found;

@@ -9,33 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "piece_feed.h"
+
 namespace corvina {
 namespace {
-
-// A text handed out `piece` bytes at a time; it is its own source. With
-// `failAt`, the fill that would hand out that byte throws instead.
-class PieceFeed : public TextFeed {
-  public:
-    PieceFeed(std::string text, std::size_t piece, std::size_t failAt = std::string::npos)
-        : text_(std::move(text)), piece_(piece), failAt_(failAt) {}
-    std::size_t fill(char* to, std::size_t room) override {
-        const std::size_t n = std::min({room, piece_, text_.size() - at_});
-        if (n > 0 && at_ + n > failAt_)
-            throw std::runtime_error("the disk went away");
-        text_.copy(to, n, at_);
-        at_ += n;
-        return n;
-    }
-    std::optional<std::uint64_t> sourceOffsetOf(std::string_view tail) const override {
-        return at_ - tail.size();
-    }
-
-  private:
-    std::string text_;
-    std::size_t piece_;
-    std::size_t failAt_;
-    std::size_t at_ = 0;
-};
 
 std::string sample(std::size_t size) {
     std::string s;
