@@ -1,7 +1,9 @@
 #pragma once
-// The one working window. It holds the controls and declares every event
-// procedure under its own name; each procedure's body lives in the folder of
-// its subsystem (extraction/, filelist/, results/, shell/).
+// The Qt window: Form1's controls, and the view (app/view.h) the window's
+// logic works against. Its events are handed to the logic's procedures of
+// the same names (app/form1.h), where every command's body lives; form1.cpp
+// builds the controls and wires the events, form1_view.cpp shows what the
+// logic asks.
 
 #include <QCursor>
 #include <QString>
