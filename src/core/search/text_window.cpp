@@ -93,7 +93,8 @@ void TextWindow::readPiece() {
         return;
     }
     len_ += got;
-    if (mayReadAhead_ && ++piecesRead_ >= kPiecesBeforeReadingAhead)
+    readAlone_ += got;
+    if (mayReadAhead_ && readAlone_ >= kBlocksBeforeReadingAhead * block_)
         startReadingAhead();
 }
 

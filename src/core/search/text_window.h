@@ -98,9 +98,10 @@ class TextWindow {
     void settle() const;
 
   private:
-    // Pieces read one after the other before reading ahead begins: a small
-    // file is read without a thread.
-    static constexpr int kPiecesBeforeReadingAhead = 2;
+    // Blocks read one after the other before reading ahead begins: a small
+    // file, however many pieces its feed gives it in, is read without a
+    // thread.
+    static constexpr std::size_t kBlocksBeforeReadingAhead = 2;
 
     // A buffer the thread fills: its last `block_` bytes.
     struct Ahead {
@@ -138,7 +139,7 @@ class TextWindow {
     bool ended_ = false;
 
     bool mayReadAhead_;
-    int piecesRead_ = 0;
+    std::uint64_t readAlone_ = 0;  // bytes read before reading ahead
     std::thread reader_;
     Ahead ahead_[2];
     int toFill_ = 0, toTake_ = 0;  // which buffer is next, for each side
