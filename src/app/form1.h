@@ -17,6 +17,7 @@
 #include "app/filelist/tracked_row.h"
 #include "app/result_list.h"
 #include "app/view.h"
+#include "files/mapped_file.h"
 #include "text/text_encoding.h"
 
 namespace corvina::app {
@@ -76,6 +77,12 @@ class Form1 {
     void writeSetting(const std::string& key, const std::string& value);
     // True while the window starts up (Form_Load).
     void setLoading(bool loading) { loading_ = loading; }
+
+    // How the files searched and the list files loaded are read: os::read.
+    // The disk cannot be made to fail on purpose, so tests give a read that
+    // fails partway, or one during which the file shrinks.
+    ReadFunction fileRead() const { return fileRead_; }
+    void setFileRead(ReadFunction read) { fileRead_ = read; }
 
     // Pointer feedback: each sets the window pointer, unless it shows the
     // hourglass of a running command.
@@ -164,6 +171,7 @@ class Form1 {
     // A refused settings write is said once.
     bool settingsRefusalShown_ = false;
     bool loading_ = false;
+    ReadFunction fileRead_ = os::read;
     // "Read files as": the names listed ("Other code page..." follows them),
     // and the one in force.
     std::vector<std::string> readAsNames_;

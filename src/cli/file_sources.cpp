@@ -19,7 +19,7 @@ struct Stopped {};
 
 class ListForming {
   public:
-    explicit ListForming(const Pipeline::Put& put) : put_(put) {}
+    ListForming(ReadFunction read, const Pipeline::Put& put) : read_(read), put_(put) {}
 
     void file(std::string path) {
         FileWork work;
@@ -56,6 +56,7 @@ class ListForming {
             throw Stopped{};
     }
 
+    ReadFunction read_;
     const Pipeline::Put& put_;
     std::size_t walk_ = 0;   // the folder walk under way, if any
     std::size_t walks_ = 0;  // folder walks so far
@@ -66,8 +67,8 @@ void ListForming::listFile(const std::string& path) {
     const std::string shown = standardInput ? "(standard input)" : path;
     ListText list;
     try {
-        list = standardInput ? readListText(os::standardHandle(os::Stream::Input))
-                             : readListText(path);
+        list = standardInput ? readListText(os::standardHandle(os::Stream::Input), read_)
+                             : readListText(path, read_);
     } catch (const std::system_error& e) {
         notice(shown, e.code().value());
         return;
@@ -155,8 +156,8 @@ void ListForming::folder(const std::string& path, const std::vector<std::string>
 }  // namespace
 
 void formFileList(const std::vector<Source>& sources, const std::vector<std::string>& extensions,
-                  const Pipeline::Put& put) {
-    ListForming list(put);
+                  ReadFunction read, const Pipeline::Put& put) {
+    ListForming list(read, put);
     const std::vector<std::string> patterns = extensionPatterns(extensions);
     try {
         for (const Source& source : sources) {

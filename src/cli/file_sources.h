@@ -14,9 +14,9 @@ namespace corvina::cli {
 // notice for each source that fails (a missing list file, a folder that
 // may not be read); the rest goes on. Stops when `put` returns false.
 // A folder's files are those of any of `extensions` (as --ext takes them;
-// none: every file).
+// none: every file). List files are read through `read`.
 void formFileList(const std::vector<Source>& sources, const std::vector<std::string>& extensions,
-                  const Pipeline::Put& put);
+                  ReadFunction read, const Pipeline::Put& put);
 
 // Where no shell expands wildcards in file arguments (Windows), expands
 // them: "tree\*.html" stands for the files of tree that match, in the order

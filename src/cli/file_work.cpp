@@ -171,6 +171,7 @@ FileSearch::Options searchOptions(const Markers& markers) {
     options.places = markers.places;
     // Printed bytes of ASCII text are the same whichever way the file is read.
     options.earlyAscii = true;
+    options.read = markers.read;
     return options;
 }
 

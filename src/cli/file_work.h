@@ -35,6 +35,9 @@ struct Markers {
     Shape shape;
     // Count where each result lies in its file (ResultPlace).
     bool places = false;
+    // How the files, and the list files naming them, are read: a run's
+    // reads give way to Ctrl+C (Interruption::read).
+    ReadFunction read = os::read;
 };
 
 // One entry of the ordered file list and what searching it gave.

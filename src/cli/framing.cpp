@@ -57,7 +57,8 @@ bool writeFileList(const Options& options, Output& out) {
         }
         return !out.failed();
     };
-    formFileList(options.sources, options.extensions, put);
+    // No request is held while the list is written: Ctrl+C ends it at once.
+    formFileList(options.sources, options.extensions, os::read, put);
     return out.flush();
 }
 

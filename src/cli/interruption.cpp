@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "files/mapped_file.h"
 #include "stops.h"
 
 namespace corvina::cli {
@@ -22,8 +21,6 @@ std::timed_mutex& outputWriting() {
 
 Interruption::Interruption() {
     os::holdStopRequests();
-    // Every read of the file search and of list files gives way to Ctrl+C.
-    setReadFunction(os::readGivingWayToStop);
     waiter_ = std::thread([this] { wait(); });
 }
 
@@ -38,12 +35,15 @@ void Interruption::close() {
     runOver();
     os::cancelStopWait();
     waiter_.join();
-    setReadFunction(nullptr);
     if (requested())
         os::endAsStopped(signal_.load());
     // A request that comes now, or came after the waiter stopped, takes
     // its usual course.
     os::releaseStopRequests();
+}
+
+ReadFunction Interruption::read() {
+    return os::readGivingWayToStop;
 }
 
 void Interruption::whileRunning(std::function<void()> stop) {

@@ -16,13 +16,15 @@
 #include <mutex>
 #include <thread>
 
+#include "files/mapped_file.h"
+
 namespace corvina::cli {
 
 class Interruption {
   public:
     // Holds the requests (on POSIX by blocking the signals in the calling
-    // thread and in every thread started after this), and has every read
-    // of a stream give way to them; call before starting any thread.
+    // thread and in every thread started after this); call before starting
+    // any thread.
     Interruption();
     // Ends the thread that waits for the signals.
     ~Interruption();
@@ -35,6 +37,11 @@ class Interruption {
     void runOver();
 
     bool requested() const { return signal_.load(std::memory_order_relaxed) != 0; }
+
+    // The read for the files and list files of the run: a stream with
+    // nothing to give ends there once a request came, so that what it gave
+    // before is searched.
+    static ReadFunction read();
 
     // The end of the program's work: from here on a request ends the
     // program as it would have without this class. One that came before,

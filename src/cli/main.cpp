@@ -84,7 +84,9 @@ void search(const Options& options, const Markers& markers, Interruption& interr
     Pipeline pipeline(markers, Pipeline::defaultLimits());
     interruption.whileRunning([&] { pipeline.stop(); });
     pipeline.run(
-        [&](const Pipeline::Put& put) { formFileList(options.sources, options.extensions, put); },
+        [&](const Pipeline::Put& put) {
+            formFileList(options.sources, options.extensions, markers.read, put);
+        },
         [&](FileWork& work) { return run.take(work); });
     interruption.runOver();
 }
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     markers.places = options.places();
     // Before any thread starts, so that none of them takes the signal.
     Interruption interruption;
+    markers.read = Interruption::read();
     Run run(options, markers, interruption);
     search(options, markers, interruption, run);
     const bool written = run.finish();

@@ -22,7 +22,7 @@ void cancelStopWait();
 // end the program as usual.
 void releaseStopRequests();
 
-// A read (for setReadFunction) that gives way to a request: a stream with
+// A read, as os::read, that gives way to a request: a stream with
 // nothing to give ends there once one came, so that what was read before
 // is searched. A file on disk never waits, and is read on.
 std::int64_t readGivingWayToStop(Handle handle, void* to, std::size_t size);

@@ -1,6 +1,6 @@
 // One file's search in corvina-extract, in the process: a read that fails
 // partway and a file that shrinks while it is read. The disk cannot be made
-// to do either on purpose, so the call that reads a block is replaced.
+// to do either on purpose, so the search is given a read of its own.
 
 #include "file_work.h"
 
@@ -58,7 +58,7 @@ TEST_F(FileWorkTest, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
          gPath + ": the file shrank while it was read; its end was not searched"},
     };
     const EncodingChoice choice = EncodingChoice::automatic();
-    const Markers markers(choice, "(", ")", Shape{false, false});
+    Markers markers(choice, "(", ")", Shape{false, false});
     for (const Case& c : cases) {
         // Larger than the files read whole at once, so that it is streamed.
         std::ofstream(gPath, std::ios::binary) << "(1)" + std::string(3 << 20, '.') + "(2)";
@@ -66,7 +66,7 @@ TEST_F(FileWorkTest, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
         work.name = gPath;
         std::vector<std::string> found;
         gCalls = 0;
-        setReadFunction(c.read);
+        markers.read = c.read;
         searchFile(
             markers, work,
             [&](std::string_view r, const ResultPlace&) {
@@ -74,7 +74,6 @@ TEST_F(FileWorkTest, WhatWasReadBeforeAFailureIsSearchedAndTheFailureTold) {
                 return true;
             },
             [] { return false; });
-        setReadFunction(nullptr);
         EXPECT_EQ(found, std::vector<std::string>{"1"}) << c.what;
         EXPECT_EQ(work.error, c.error) << c.what;
     }

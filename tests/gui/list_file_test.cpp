@@ -183,17 +183,18 @@ TEST_F(ListFile, UnreadableListFiles) {
 TEST_F(ListFile, ReadFailingPartwayKeepsWhatWasRead) {
     static int reads = 0;
     reads = 0;
-    corvina::setReadFunction([](corvina::os::Handle fd, void* buffer, std::size_t) -> std::int64_t {
-        if (++reads > 1) {
-            errno = EIO;
-            return -1;
-        }
-        return corvina::os::read(fd, buffer, 7);  // "/1\r\n/2\r" and no more
-    });
+    window->logic().setFileRead(
+        [](corvina::os::Handle fd, void* buffer, std::size_t) -> std::int64_t {
+            if (++reads > 1) {
+                errno = EIO;
+                return -1;
+            }
+            return corvina::os::read(fd, buffer, 7);  // "/1\r\n/2\r" and no more
+        });
     const QString broken = file("broken.txt", "/1\r\n/2\r\n/3\r\n");
     const QString second = files.filePath("second.txt");
     load(broken);
-    corvina::setReadFunction(nullptr);
+    window->logic().setFileRead(corvina::os::read);
     file("second.txt", "/4\r\n");
     load(second);
     EXPECT_EQ(listed(), QStringList({"/1", "/2", "/4"}));

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "search/file_search.h"
+#include "app/form1.h"
 #include "files/mapped_file.h"
+#include "search/file_search.h"
 #include "window_fixture.h"
 
 namespace {
@@ -220,9 +221,8 @@ TEST_F(StartExtracting, AReadThatFailsPartwayKeepsWhatWasRead) {
     setMarkers("(", ")");
     setOptions(false, false, false, false);
     failAfterFirstBlock(-1, nullptr, 0);
-    corvina::setReadFunction(failAfterFirstBlock);
+    window->logic().setFileRead(failAfterFirstBlock);
     start();
-    corvina::setReadFunction(nullptr);
     EXPECT_EQ(results(), QStringList({"1"}));
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text,
@@ -251,9 +251,8 @@ TEST_F(StartExtracting, AFileThatShrinksWhileReadIsSearchedAsFarAsItWasRead) {
     setMarkers("(", ")");
     setOptions(false, false, false, false);
     shrinkAfterFirstBlock(-1, nullptr, 0);
-    corvina::setReadFunction(shrinkAfterFirstBlock);
+    window->logic().setFileRead(shrinkAfterFirstBlock);
     start();
-    corvina::setReadFunction(nullptr);
     EXPECT_EQ(results(), QStringList({"1"}));
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text,

@@ -29,7 +29,7 @@ bool atEndRightAway(os::Handle file, const std::string& path) {
 }  // namespace
 
 std::unique_ptr<FileSearch> ReadFileToStringFSO(const std::string& path,
-                                                const SearchMarkers& markers) {
+                                                const SearchMarkers& markers, ReadFunction read) {
     Procedure p(kWhere);
     // Every failure names the file first: with many files listed, the
     // report must say which one it is about.
@@ -66,7 +66,9 @@ std::unique_ptr<FileSearch> ReadFileToStringFSO(const std::string& path,
         // Read front to back by the search, one buffer at a time: a pair is
         // found wherever it lies, and the file is never held whole.
         p.at(114, [&] {
-            search = std::make_unique<FileSearch>(file, true, markers, FileSearch::Options{});
+            FileSearch::Options options;
+            options.read = read;
+            search = std::make_unique<FileSearch>(file, true, markers, options);
             file = os::kNoHandle;
         });
     }

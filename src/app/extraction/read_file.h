@@ -13,9 +13,10 @@ namespace corvina::app {
 // reading goes on with the next step. Gives nothing when there is nothing to
 // search: the file is empty or could not be opened. The search then reads
 // the file front to back through one buffer (the read loop, lines 114 to
-// 120). `path` is the operating system's string (see view.h).
+// 120), a block at a time through `read`. `path` is the operating system's
+// string (see view.h).
 std::unique_ptr<FileSearch> ReadFileToStringFSO(const std::string& path,
-                                                const SearchMarkers& markers);
+                                                const SearchMarkers& markers, ReadFunction read);
 
 // The end of that reading, once the search is through: a read that failed
 // partway is reported (line 114; what was read before it was searched) and

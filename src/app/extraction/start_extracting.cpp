@@ -235,7 +235,7 @@ void Form1::PushButton4_Click() {
                     progress->showHourglass();
             });
             std::unique_ptr<FileSearch> search;
-            p.at(128, [&] { search = ReadFileToStringFSO(path, markers); });
+            p.at(128, [&] { search = ReadFileToStringFSO(path, markers, fileRead_); });
             reading = search.get();
             p.at(130, [&] {
                 if (!search)

@@ -23,16 +23,17 @@ namespace corvina::app {
 
 namespace {
 
-// Lists every file a list file names; false when it was refused as not
-// found (and said so). Throws when it cannot be read as a list.
-bool LoadListFile(FileList& list, const std::string& path) {
+// Lists every file a list file names, read through `fileRead`; false when
+// it was refused as not found (and said so). Throws when it cannot be read
+// as a list.
+bool LoadListFile(FileList& list, const std::string& path, ReadFunction fileRead) {
     if (!FileExists(path)) {
         messageBox("File not found");
         return false;
     }
     // Only a regular file: a pipe would hold the window until something
     // writes to it, and a device such as /dev/zero never ends.
-    const ListText read = readRegularListFile(path);
+    const ListText read = readRegularListFile(path, fileRead);
     if (read.holdsNul)
         throw std::runtime_error(path + ": " + std::string(kHoldsNulReason));
     // Listed in batches, the window breathing between them, so that a list
@@ -79,7 +80,7 @@ void Form1::PushButton21_Click() {
     int lists = 0, listsRead = 0;
     auto load = [&](const std::string& path) {
         ++lists;
-        if (LoadListFile(fileList_, path))  // a failure throws past this
+        if (LoadListFile(fileList_, path, fileRead_))  // a failure throws past this
             ++listsRead;
     };
     try {

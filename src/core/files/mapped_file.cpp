@@ -20,25 +20,17 @@ Descriptor openForReading(const std::string& path) {
     return fd;
 }
 
-namespace {
-ReadFunction readBlock = os::read;
-}  // namespace
-
-void setReadFunction(ReadFunction read) {
-    readBlock = read != nullptr ? read : os::read;
-}
-
-std::int64_t readSome(os::Handle fd, void* buffer, std::size_t size) {
+std::int64_t readSome(ReadFunction read, os::Handle fd, void* buffer, std::size_t size) {
     for (;;) {
-        const std::int64_t got = readBlock(fd, buffer, size);
+        const std::int64_t got = read(fd, buffer, size);
         if (got >= 0 || errno != EINTR)
             return got;
     }
 }
 
-MappedFile MappedFile::open(const std::string& path) {
+MappedFile MappedFile::open(const std::string& path, ReadFunction read) {
     Descriptor fd = openForReading(path);
-    return read(fd.get());
+    return MappedFile::read(fd.get(), read);
 }
 
 MappedFile MappedFile::hold(std::string bytes) {
@@ -47,7 +39,7 @@ MappedFile MappedFile::hold(std::string bytes) {
     return file;
 }
 
-MappedFile MappedFile::read(os::Handle fd) {
+MappedFile MappedFile::read(os::Handle fd, ReadFunction read) {
     os::FileInfo info;
     if (!os::handleInfo(fd, info))
         failWith(errno);
@@ -62,7 +54,7 @@ MappedFile MappedFile::read(os::Handle fd) {
         file.read_.reserve(static_cast<std::size_t>(info.size));
     char buffer[1 << 16];
     for (;;) {
-        const std::int64_t got = readSome(fd, buffer, sizeof buffer);
+        const std::int64_t got = readSome(read, fd, buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0)

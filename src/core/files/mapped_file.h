@@ -3,6 +3,7 @@
 // (list files, settings). Files searched for pairs are never held whole;
 // they are read front to back through one buffer (file_reader.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,12 +44,21 @@ class Descriptor {
 // for a folder.
 Descriptor openForReading(const std::string& path);
 
+// The call that reads a block of a file: os::read, or one that does more
+// (corvina-extract's read of a stream gives way to Ctrl+C; tests make a
+// read fail partway). Each reader is handed the one it is to use: a plain
+// function, so that a thread reading ahead may call it as well. Like
+// os::read, it returns -1 with errno set on failure.
+using ReadFunction = std::int64_t (*)(os::Handle fd, void* buffer, std::size_t size);
+// One read of a file through `read`; an interrupted read is tried again.
+std::int64_t readSome(ReadFunction read, os::Handle fd, void* buffer, std::size_t size);
+
 class MappedFile {
   public:
     // Throws std::system_error carrying the system's description of the failure.
-    static MappedFile open(const std::string& path);
+    static MappedFile open(const std::string& path, ReadFunction read = os::read);
     // Reads an already open descriptor (standard input) to its end.
-    static MappedFile read(os::Handle fd);
+    static MappedFile read(os::Handle fd, ReadFunction read = os::read);
     // Bytes already in memory, held as a file's content.
     static MappedFile hold(std::string bytes);
 
@@ -59,14 +69,5 @@ class MappedFile {
   private:
     std::string read_;
 };
-
-// The call that reads a block of a file (os::read unless replaced): tests
-// make a read fail partway, and corvina-extract has a read of a stream
-// give way to Ctrl+C. Set it before any thread reads; nullptr restores it.
-// Like os::read, it returns -1 with errno set on failure.
-using ReadFunction = std::int64_t (*)(os::Handle fd, void* buffer, std::size_t size);
-void setReadFunction(ReadFunction read);
-// One read of a file through that call; an interrupted read is tried again.
-std::int64_t readSome(os::Handle fd, void* buffer, std::size_t size);
 
 }  // namespace corvina

@@ -97,13 +97,13 @@ std::vector<std::string> splitListItems(std::string_view text) {
     return items;
 }
 
-ListText readListText(os::Handle fd) {
+ListText readListText(os::Handle fd, ReadFunction read) {
     ListText list;
     std::string bytes;
     NulWatch nul;
     char block[1 << 16];
     for (;;) {
-        const std::int64_t got = readSome(fd, block, sizeof block);
+        const std::int64_t got = readSome(read, fd, block, sizeof block);
         if (got == 0)
             break;
         if (got < 0) {
@@ -125,16 +125,16 @@ ListText readListText(os::Handle fd) {
     return list;
 }
 
-ListText readListText(const std::string& path) {
+ListText readListText(const std::string& path, ReadFunction read) {
     try {
         Descriptor fd = openForReading(path);
-        return readListText(fd.get());
+        return readListText(fd.get(), read);
     } catch (const std::system_error& e) {
         failWith(e.code().value(), path);
     }
 }
 
-ListText readRegularListFile(const std::string& path) {
+ListText readRegularListFile(const std::string& path, ReadFunction read) {
     // Asked before the open too: opening some devices does something.
     os::FileInfo info;
     if (!os::pathInfo(path, info))
@@ -146,7 +146,7 @@ ListText readRegularListFile(const std::string& path) {
         if (fd.get() == os::kNoHandle || !os::handleInfo(fd.get(), info))
             failWith(errno, path);
         if (info.kind == os::Kind::File)
-            return readListText(fd.get());
+            return readListText(fd.get(), read);
     }
     if (info.kind == os::Kind::Folder)
         failWith(EISDIR, path);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files.h"
+#include "files/mapped_file.h"
 
 namespace corvina {
 
@@ -38,17 +39,18 @@ struct ListText {
 inline constexpr std::string_view kHoldsNulReason =
     "holds NUL bytes, so it is not a list of file names (one per line)";
 
-// Reads the list open on `fd` (a file, a pipe, standard input) to its end.
-ListText readListText(os::Handle fd);
+// Reads the list open on `fd` (a file, a pipe, standard input) to its end,
+// a block at a time through `read`.
+ListText readListText(os::Handle fd, ReadFunction read = os::read);
 // The same for the file at `path`, whatever it is: a pipe or a process
 // substitution (`--files-from <(find ...)`) is read as it comes. Throws
 // std::system_error naming the path when it cannot be opened.
-ListText readListText(const std::string& path);
+ListText readListText(const std::string& path, ReadFunction read = os::read);
 // The same, but only for a regular file: anything else (a pipe that would
 // wait for a writer, a device that never ends, a socket, a folder) is
 // refused at once with std::runtime_error "PATH: Not a regular file" (a
 // folder: std::system_error "PATH: Is a directory"), before a byte is read.
-ListText readRegularListFile(const std::string& path);
+ListText readRegularListFile(const std::string& path, ReadFunction read = os::read);
 
 // The items of the list file at `path`. Throws std::system_error naming the
 // path when it cannot be read, std::runtime_error when it holds a NUL.

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include "files/mapped_file.h"
 #include "formats/result_place.h"
 #include "text/unicode_text.h"
 
 namespace corvina {
 
-ByteSource::ByteSource(os::Handle fd, bool own) : fd_(fd), own_(own) {
+ByteSource::ByteSource(os::Handle fd, bool own, ReadFunction read)
+    : fd_(fd), own_(own), read_(read) {
     os::FileInfo info;
     if (os::handleInfo(fd_, info) && info.kind == os::Kind::File) {
         regular_ = true;
@@ -95,7 +95,7 @@ std::size_t ByteSource::readOn(char* to, std::size_t size) {
     }
     if (keptFd_ != os::kNoHandle && offset_ < furthest_)
         return readKept(to, size);
-    const std::int64_t got = readSome(fd_, to, size);
+    const std::int64_t got = readSome(read_, fd_, to, size);
     if (got > 0) {
         if (keptFd_ != os::kNoHandle && !keep(to, static_cast<std::size_t>(got)))
             return 0;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "files.h"
+#include "files/mapped_file.h"
 #include "search/encoding_verdict.h"
 #include "search/text_window.h"
 #include "text/unicode_text.h"
@@ -22,8 +23,9 @@ namespace corvina {
 // bytes already in memory.
 class ByteSource {
   public:
-    // `own`: the descriptor is closed when the source goes.
-    ByteSource(os::Handle fd, bool own);
+    // `own`: the descriptor is closed when the source goes. Its blocks are
+    // read through `read`, perhaps on a thread reading ahead.
+    ByteSource(os::Handle fd, bool own, ReadFunction read);
     explicit ByteSource(std::string bytes);
     ~ByteSource();
     ByteSource(const ByteSource&) = delete;
@@ -61,6 +63,7 @@ class ByteSource {
 
     os::Handle fd_ = os::kNoHandle;
     bool own_ = false;
+    ReadFunction read_ = os::read;
     os::Handle keptFd_ = os::kNoHandle;  // the temporary file, once there is one
     std::uint64_t keptFrom_ = 0;         // the position of its first byte
     bool inMemory_ = false;

@@ -65,7 +65,7 @@ constexpr std::size_t kStep = std::size_t{4} << 20;
 }  // namespace
 
 FileSearch::FileSearch(os::Handle fd, bool own, const SearchMarkers& markers, Options options)
-    : source_(std::make_unique<ByteSource>(fd, own)),
+    : source_(std::make_unique<ByteSource>(fd, own, options.read)),
       markers_(&markers),
       options_(options),
       verdict_(markers.choice()) {}

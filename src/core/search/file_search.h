@@ -127,6 +127,8 @@ class FileSearch {
         std::size_t readSize = kBlock;
         std::size_t keptInMemory = kKeptInMemory;
         std::size_t holdUpTo = kHoldUpTo;
+        // How the file's blocks are read (bytes in memory need none).
+        ReadFunction read = os::read;
     };
 
     // The file open on `fd`, from where it stands; closed at the end when

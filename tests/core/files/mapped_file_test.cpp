@@ -90,17 +90,14 @@ TEST_F(MappedFileTest, AReadThatFailsPartwayFailsTheWholeAndAShrunkFileGivesWhat
     const std::string path = write("f", content);
     {
         failAfterOneBlock(-1, nullptr, 0);
-        setReadFunction(failAfterOneBlock);
         Descriptor fd = openForReading(path);
-        EXPECT_THROW(MappedFile::read(fd.get()), std::system_error);
+        EXPECT_THROW(MappedFile::read(fd.get(), failAfterOneBlock), std::system_error);
     }
     {
         shrinkingPath = path;
-        setReadFunction(shrinkAfterOneBlock);
         Descriptor fd = openForReading(path);
-        EXPECT_EQ(MappedFile::read(fd.get()).text(), content.substr(0, 70000));
+        EXPECT_EQ(MappedFile::read(fd.get(), shrinkAfterOneBlock).text(), content.substr(0, 70000));
     }
-    setReadFunction(nullptr);
 }
 
 TEST_F(MappedFileTest, ReadsAPipeToItsEnd) {

@@ -112,7 +112,8 @@ TEST(ListFile, ReadFailingPartwayKeepsWholeLines) {
         {"UTF-16 BE", std::string("\xFE\xFF\0/\0a\0\r\0/\0b", 12), 11, {"/a"}},
     };
     static std::size_t readable = 0;
-    setReadFunction([](corvina::os::Handle fd, void* buffer, std::size_t size) -> std::int64_t {
+    const ReadFunction failing = [](corvina::os::Handle fd, void* buffer,
+                                    std::size_t size) -> std::int64_t {
         if (readable == 0) {
             errno = EIO;
             return -1;
@@ -120,14 +121,13 @@ TEST(ListFile, ReadFailingPartwayKeepsWholeLines) {
         const std::int64_t got = corvina::os::read(fd, buffer, std::min(size, readable));
         readable -= static_cast<std::size_t>(got);
         return got;
-    });
+    };
     for (const Case& c : cases) {
         readable = c.readable;
-        const ListText list = readListText(tempFile("corvina-partial.txt", c.bytes));
+        const ListText list = readListText(tempFile("corvina-partial.txt", c.bytes), failing);
         EXPECT_EQ(list.error, EIO) << c.what;
         EXPECT_EQ(splitListItems(list.text), c.want) << c.what;
     }
-    setReadFunction(nullptr);
 }
 
 // The window reads only regular files; anything else is refused before a
