@@ -23,8 +23,7 @@ std::string& DuplicateRule::hold(std::string_view item) {
     if (!current_.held.empty())
         current_.held.back().printedEnd = current_.printed.size();
     current_.items.append(item);
-    current_.held.push_back({current_.items.size(), current_.printed.size(),
-                             keepAll_ ? ResultStore::Lookup{} : ResultStore::lookupOf(item)});
+    current_.held.push_back({current_.items.size(), current_.printed.size()});
     return current_.printed;
 }
 
@@ -49,19 +48,30 @@ void DuplicateRule::decide(Batch& batch) {
     if (batch.held.empty())
         return;
     batch.held.back().printedEnd = batch.printed.size();
+    const std::size_t count = batch.held.size();
+    // The items are hashed here rather than where they are held: the run's
+    // thread, which also searches, has the more to do of the two.
+    if (!keepAll_) {
+        batch.lookups.clear();
+        std::size_t begin = 0;
+        for (const Held& held : batch.held) {
+            batch.lookups.push_back(ResultStore::lookupOf(
+                std::string_view(batch.items.data() + begin, held.itemEnd - begin)));
+            begin = held.itemEnd;
+        }
+    }
     // Each slot is asked for a few look-ups ahead of its own: as many
     // misses in flight as the core keeps, none of them waited for alone.
     constexpr std::size_t kAhead = 16;
-    const std::size_t count = batch.held.size();
     for (std::size_t k = 0; k < count && k < kAhead && !keepAll_; ++k)
-        seen_.prefetch(batch.held[k].lookup);
+        seen_.prefetch(batch.lookups[k]);
     std::size_t itemBegin = 0, printedBegin = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const Held& held = batch.held[k];
         if (k + kAhead < count && !keepAll_)
-            seen_.prefetch(batch.held[k + kAhead].lookup);
+            seen_.prefetch(batch.lookups[k + kAhead]);
         const std::string_view item(batch.items.data() + itemBegin, held.itemEnd - itemBegin);
-        if (keepAll_ || seen_.appendIfNew(item, held.lookup))
+        if (keepAll_ || seen_.appendIfNew(item, batch.lookups[k]))
             pass_(item, std::string_view(batch.printed.data() + printedBegin,
                                          held.printedEnd - printedBegin));
         itemBegin = held.itemEnd;

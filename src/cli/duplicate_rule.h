@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "cache_line.h"
 #include "formats/result_store.h"
 
 namespace corvina::cli {
@@ -47,19 +48,20 @@ class DuplicateRule {
     ResultStore& seen() { return seen_; }
 
   private:
-    // Enough look-ups to hide a miss's wait, and few enough hand-overs to
-    // the thread that waking it costs little.
-    static constexpr std::size_t kBatch = 256;
+    // Few hand-overs: waking the thread and letting it sleep again cost
+    // more than the look-ups of a small batch (a run of a million results
+    // took a fifth longer with batches of 256).
+    static constexpr std::size_t kBatch = 2048;
     // While the thread is busy the run does not wait for it: the batch
     // being held grows, up to this many results.
-    static constexpr std::size_t kMostHeld = 16 * kBatch;
+    static constexpr std::size_t kMostHeld = 8 * kBatch;
     struct Held {
         std::size_t itemEnd, printedEnd;
-        ResultStore::Lookup lookup;
     };
     struct Batch {
         std::vector<Held> held;
-        std::string items, printed;  // of the held results, one after another
+        std::string items, printed;                // of the held results, one after another
+        std::vector<ResultStore::Lookup> lookups;  // the items', while deciding
     };
 
     void decide(Batch& batch);
@@ -68,11 +70,11 @@ class DuplicateRule {
 
     const bool keepAll_;
     const Pass pass_;
-    ResultStore seen_;
-    Batch current_;  // being held, on the run's thread
+    alignas(kCacheLine) ResultStore seen_;  // the thread's
+    alignas(kCacheLine) Batch current_;     // being held, on the run's thread
     // The batch on the thread, and whether it still works on it.
-    Batch handed_;
-    std::atomic<bool> busy_ = false;  // changed under mutex_
+    alignas(kCacheLine) Batch handed_;
+    alignas(kCacheLine) std::atomic<bool> busy_ = false;  // changed under mutex_
     bool ending_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;

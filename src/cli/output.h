@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cache_line.h"
 #include "streams.h"
 
 namespace corvina::cli {
@@ -42,8 +43,9 @@ class Output {
   private:
     static constexpr std::size_t kSize = 1 << 20;
     os::Stream stream_;
-    std::string buffer_;
-    std::atomic<bool> failed_ = false;
+    // Written by the thread that prints, read by the one that searches.
+    alignas(kCacheLine) std::string buffer_;
+    alignas(kCacheLine) std::atomic<bool> failed_ = false;
 };
 
 }  // namespace corvina::cli

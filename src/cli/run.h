@@ -10,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "cache_line.h"
 #include "duplicate_rule.h"
 #include "file_work.h"
+#include "formats/result_store.h"
 #include "merge.h"
 #include "options.h"
-#include "formats/result_store.h"
 #include "sink.h"
 #include "stats.h"
 
@@ -69,9 +70,10 @@ class Run final : public MergeTarget {
     DuplicateRule rule_;
     ResultStore warned_;
     std::string item_;
-    RunStats stats_;
+    // Counted where results are printed: on the duplicate rule's thread.
+    alignas(kCacheLine) RunStats stats_;
     std::size_t fileCount_ = 0;  // results of the file being taken
-    bool failed_ = false;
+    alignas(kCacheLine) bool failed_ = false;
     std::size_t heldWalk_ = 0;
     std::vector<std::string> held_;
 };

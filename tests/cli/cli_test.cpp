@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,26 @@ TEST_F(Cli, FileNamesAndDuplicatesAcrossFiles) {
     EXPECT_EQ(run({"-x", "[x]", "-y", "[y]", "-H", a, b}).out,
               a + " A\n" + b + " a\n" + b + " A\n");
     EXPECT_EQ(run({"-x", "[x]", "-y", "[y]", "-H", "-d", a}).out, a + " A\n" + a + " A\n");
+}
+
+TEST_F(Cli, DuplicatesDroppedOverManyBatches) {
+    // Enough results that the rule decides them on a thread of its own, a
+    // batch at a time; each text comes back at distances short and long,
+    // within a batch and across many.
+    std::string text, plain, numbered;
+    std::set<unsigned> seen;
+    for (unsigned k = 0; k < 40000; ++k) {
+        const std::string v = std::to_string(k * 2654435761u % 15013);
+        text += "<" + v + ">\n";
+        if (seen.insert(k * 2654435761u % 15013).second) {
+            plain += v + "\n";
+            numbered += std::to_string(k + 1) + ":" + v + "\n";
+        }
+    }
+    const std::string f = file("many.txt", text);
+    EXPECT_EQ(run({"-x", "<", "-y", ">", f}).out, plain);
+    EXPECT_EQ(run({"-x", "<", "-y", ">", "-n", f}).out, numbered);
+    EXPECT_EQ(run({"-x", "<", "-y", ">", "-c", f}).out, std::to_string(seen.size()) + "\n");
 }
 
 TEST_F(Cli, ResultsKeepTheirBytes) {
