@@ -1,9 +1,15 @@
 #pragma once
-// Buffered, unconverted output to a standard stream.
+// Buffered, unconverted output to a standard stream. A full buffer is
+// written on a thread of its own while the next one fills: writing a
+// million results into a file or a pipe then costs the search nothing but
+// the wait for a reader that is slower than the run.
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "cache_line.h"
 #include "streams.h"
@@ -13,13 +19,13 @@ namespace corvina::cli {
 class Output {
   public:
     explicit Output(os::Stream stream) : stream_(stream) { buffer_.reserve(kSize); }
-    ~Output() { flush(); }
+    ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
     void write(std::string_view bytes) {
         if (buffer_.size() + bytes.size() > kSize)
-            flush();
+            handOn();
         buffer_.append(bytes);
     }
     // One result and what ends it, never split between two writes: output
@@ -32,20 +38,34 @@ class Output {
     // two writes (a longer one only makes the buffer grow).
     std::string& recordBuffer(std::size_t size) {
         if (buffer_.size() + size > kSize)
-            flush();
+            handOn();
         return buffer_;
     }
-    // False once a write failed (a closed pipe, a full disk; errno tells).
+    // Writes everything given so far before it returns. False once a write
+    // failed (a closed pipe, a full disk; errno tells).
     bool flush();
     // Read by the run while the duplicate rule's thread may be writing.
     bool failed() const { return failed_.load(std::memory_order_relaxed); }
 
   private:
+    // The full buffer goes to the writing thread, once it is done with
+    // the one before.
+    void handOn();
+    void writeHanded();
+    void writeLoop();
+
     static constexpr std::size_t kSize = 1 << 20;
-    os::Stream stream_;
+    const os::Stream stream_;
     // Written by the thread that prints, read by the one that searches.
     alignas(kCacheLine) std::string buffer_;
     alignas(kCacheLine) std::atomic<bool> failed_ = false;
+    int error_ = 0;  // errno of the write that failed
+    // The buffer being written, and whether the thread still writes it.
+    std::string handed_;
+    bool busy_ = false, ending_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread writer_;
 };
 
 }  // namespace corvina::cli

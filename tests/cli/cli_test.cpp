@@ -78,6 +78,28 @@ TEST_F(Cli, DuplicatesDroppedOverManyBatches) {
     EXPECT_EQ(run({"-x", "<", "-y", ">", "-c", f}).out, std::to_string(seen.size()) + "\n");
 }
 
+TEST_F(Cli, AFailedWriteIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
+    // Output smaller than a buffer is written at the end; larger output
+    // while the run goes on, from a thread of its own.
+    std::string many;
+    for (int k = 0; k < 200000; ++k)
+        many += "<k>result " + std::to_string(k) + "</k>";
+    for (const std::string& text : {std::string("<k>one</k>"), many}) {
+        const std::string in = file("in.txt", text);
+        const std::string err = dir_ + "/err";
+        const std::string command = quote(CORVINA_EXTRACT_PLAIN) + " -d -x '<k>' -y '</k>' " +
+                                    quote(in) + " > /dev/full 2> " + quote(err);
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << text.size();
+        EXPECT_EQ(slurp(err),
+                  "corvina-extract: writing the results failed: No space left on device\n");
+    }
+#endif
+}
+
 TEST_F(Cli, ResultsKeepTheirBytes) {
     const std::string text("<k>\xE9\r\n\0\xFF</K>", 12);
     EXPECT_EQ(run({"-x", "<K>", "-y", "</k>"}, text).out, std::string("\xE9\r\n\0\xFF\n", 6));
