@@ -5,18 +5,7 @@
 namespace corvina::cli {
 
 DuplicateRule::DuplicateRule(bool keepDuplicates, Pass pass)
-    : keepAll_(keepDuplicates), pass_(std::move(pass)) {}
-
-DuplicateRule::~DuplicateRule() {
-    if (!thread_.joinable())
-        return;
-    {
-        std::lock_guard lock(mutex_);
-        ending_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-}
+    : keepAll_(keepDuplicates), pass_(std::move(pass)), thread_([this] { decide(handed_); }) {}
 
 std::string& DuplicateRule::hold(std::string_view item) {
     // The printed form of the one before is complete now.
@@ -32,15 +21,13 @@ void DuplicateRule::heldOne() {
         return;
     if (keepAll_)
         decide(current_);
-    else
-        handOn(current_.held.size() >= kMostHeld);
+    else if (current_.held.size() >= kMostHeld || !thread_.busy())
+        thread_.handOn([this] { std::swap(current_, handed_); });
+    // else a busy thread leaves the batch to grow.
 }
 
 void DuplicateRule::settle() {
-    if (thread_.joinable()) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-    }
+    thread_.wait();
     decide(current_);
 }
 
@@ -80,40 +67,6 @@ void DuplicateRule::decide(Batch& batch) {
     batch.held.clear();
     batch.items.clear();
     batch.printed.clear();
-}
-
-// Gives the full batch to the thread once it is done with the one before,
-// and holds the next in that one's buffers. Unless `mayWait`, a busy thread
-// leaves the batch to grow.
-void DuplicateRule::handOn(bool mayWait) {
-    if (!mayWait && busy_.load(std::memory_order_acquire))
-        return;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-        std::swap(current_, handed_);
-        busy_ = true;
-    }
-    changed_.notify_all();
-    if (!thread_.joinable())
-        thread_ = std::thread([this] { work(); });
-}
-
-void DuplicateRule::work() {
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return busy_ || ending_; });
-            if (!busy_)
-                return;
-        }
-        decide(handed_);
-        {
-            std::lock_guard lock(mutex_);
-            busy_ = false;
-        }
-        changed_.notify_all();
-    }
 }
 
 }  // namespace corvina::cli

@@ -1,23 +1,20 @@
 #pragma once
 // The duplicate rule of a run: a result whose item was printed already is
-// dropped. Results are held in batches and decided in their order: a batch
-// first asks the slots of all its items into the cache, then decides them,
-// so that the cache misses of a batch overlap instead of following each
-// other. While a file gives many results, full batches are decided and
+// dropped. Results are held in batches and decided in their order: the
+// slot of each item is asked into the cache a few items before it is
+// decided, so that the cache misses of a batch overlap instead of
+// following each other. While a file gives many results, full batches are decided and
 // printed on a thread of their own as the search goes on.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "cache_line.h"
 #include "formats/result_store.h"
+#include "hand_off.h"
 
 namespace corvina::cli {
 
@@ -28,7 +25,6 @@ class DuplicateRule {
 
     // With `keepDuplicates` every result passes.
     DuplicateRule(bool keepDuplicates, Pass pass);
-    ~DuplicateRule();
     DuplicateRule(const DuplicateRule&) = delete;
     DuplicateRule& operator=(const DuplicateRule&) = delete;
 
@@ -65,20 +61,14 @@ class DuplicateRule {
     };
 
     void decide(Batch& batch);
-    void handOn(bool mayWait);
-    void work();
 
     const bool keepAll_;
     const Pass pass_;
     alignas(kCacheLine) ResultStore seen_;  // the thread's
     alignas(kCacheLine) Batch current_;     // being held, on the run's thread
-    // The batch on the thread, and whether it still works on it.
-    alignas(kCacheLine) Batch handed_;
-    alignas(kCacheLine) std::atomic<bool> busy_ = false;  // changed under mutex_
-    bool ending_ = false;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::thread thread_;
+    alignas(kCacheLine) Batch handed_;      // being decided, on the thread
+    // Last: it ends before what its job works on.
+    alignas(kCacheLine) HandOff thread_;
 };
 
 }  // namespace corvina::cli

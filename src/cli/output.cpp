@@ -1,29 +1,22 @@
 #include "output.h"
 
 #include <cerrno>
-#include <system_error>
+#include <utility>
 
 #include "interruption.h"
 
 namespace corvina::cli {
 
+Output::Output(os::Stream stream) : stream_(stream), writer_([this] { writeHanded(); }) {
+    buffer_.reserve(kSize);
+}
+
 Output::~Output() {
     flush();
-    if (!writer_.joinable())
-        return;
-    {
-        std::lock_guard lock(mutex_);
-        ending_ = true;
-    }
-    changed_.notify_all();
-    writer_.join();
 }
 
 bool Output::flush() {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-    }
+    writer_.wait();
     std::swap(buffer_, handed_);
     writeHanded();
     std::swap(buffer_, handed_);
@@ -34,26 +27,8 @@ bool Output::flush() {
 }
 
 void Output::handOn() {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-        std::swap(buffer_, handed_);
-        busy_ = true;
-    }
+    writer_.handOn([this] { std::swap(buffer_, handed_); });
     buffer_.reserve(kSize);
-    if (writer_.joinable()) {
-        changed_.notify_all();
-        return;
-    }
-    try {
-        writer_ = std::thread([this] { writeLoop(); });
-        changed_.notify_all();
-    } catch (const std::system_error&) {
-        // No thread to be had: written here, as it comes.
-        writeHanded();
-        std::lock_guard lock(mutex_);
-        busy_ = false;
-    }
 }
 
 // Whole, under the lock that a stopped run takes before it ends the
@@ -65,20 +40,6 @@ void Output::writeHanded() {
         failed_ = true;
     }
     handed_.clear();
-}
-
-void Output::writeLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return busy_ || ending_; });
-        if (!busy_)
-            return;
-        lock.unlock();
-        writeHanded();
-        lock.lock();
-        busy_ = false;
-        changed_.notify_all();
-    }
 }
 
 }  // namespace corvina::cli

@@ -5,20 +5,18 @@
 // the wait for a reader that is slower than the run.
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "cache_line.h"
+#include "hand_off.h"
 #include "streams.h"
 
 namespace corvina::cli {
 
 class Output {
   public:
-    explicit Output(os::Stream stream) : stream_(stream) { buffer_.reserve(kSize); }
+    explicit Output(os::Stream stream);
     ~Output();
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -52,20 +50,16 @@ class Output {
     // the one before.
     void handOn();
     void writeHanded();
-    void writeLoop();
 
     static constexpr std::size_t kSize = 1 << 20;
     const os::Stream stream_;
     // Written by the thread that prints, read by the one that searches.
     alignas(kCacheLine) std::string buffer_;
     alignas(kCacheLine) std::atomic<bool> failed_ = false;
-    int error_ = 0;  // errno of the write that failed
-    // The buffer being written, and whether the thread still writes it.
-    std::string handed_;
-    bool busy_ = false, ending_ = false;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::thread writer_;
+    int error_ = 0;       // errno of the write that failed
+    std::string handed_;  // being written, on the thread
+    // Last: it ends before what its job works on.
+    HandOff writer_;
 };
 
 }  // namespace corvina::cli
