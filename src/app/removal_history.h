@@ -11,6 +11,7 @@
 // rows belong: the rows that stayed fill the other places in their order.
 // (Rows appended while a filter sets its rows aside come after them.)
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -66,4 +67,20 @@ void removedPositions(const std::vector<int>& ascending, int count, Positions& p
         if (p >= 0 && p < count && (positions.empty() || p > positions.back()))
             positions.push_back(p);
     }
+}
+
+// Takes the elements at `gone` (positions as removedPositions gives them)
+// out of `items` in one pass, keeping the order of the rest: a million
+// single removals would each move the elements behind them.
+template <class Items>
+void dropPositions(Items& items, const std::vector<int>& gone) {
+    if (gone.empty())
+        return;
+    auto out = items.begin() + gone.front();
+    for (std::size_t k = 0; k < gone.size(); ++k) {
+        const auto from = items.begin() + gone[k] + 1;
+        const auto to = k + 1 < gone.size() ? items.begin() + gone[k + 1] : items.end();
+        out = std::move(from, to, out);
+    }
+    items.erase(out, items.end());
 }
