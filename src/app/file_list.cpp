@@ -64,7 +64,7 @@ void FileList::removeItems(const std::vector<int>& ascending) {
     ListChange change{Kind::Removed};
     change.rows = &rows;
     changing(change);
-    dropPositions(items_, rows);
+    dropPositions(rows, items_);
     changed(change);
 }
 

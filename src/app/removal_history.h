@@ -70,17 +70,25 @@ void removedPositions(const std::vector<int>& ascending, int count, Positions& p
 }
 
 // Takes the elements at `gone` (positions as removedPositions gives them)
-// out of `items` in one pass, keeping the order of the rest: a million
-// single removals would each move the elements behind them.
-template <class Items>
-void dropPositions(Items& items, const std::vector<int>& gone) {
+// out of each of the lists, side by side, in one pass, keeping the order of
+// the rest: a million single removals would each move the elements behind
+// them.
+template <class First, class... Rest>
+void dropPositions(const std::vector<int>& gone, First& first, Rest&... rest) {
     if (gone.empty())
         return;
-    auto out = items.begin() + gone.front();
-    for (std::size_t k = 0; k < gone.size(); ++k) {
-        const auto from = items.begin() + gone[k] + 1;
-        const auto to = k + 1 < gone.size() ? items.begin() + gone[k + 1] : items.end();
-        out = std::move(from, to, out);
+    auto out = static_cast<std::size_t>(gone.front());
+    std::size_t next = 0;
+    for (std::size_t i = out; i < first.size(); ++i) {
+        if (next < gone.size() && static_cast<std::size_t>(gone[next]) == i) {
+            ++next;
+            continue;
+        }
+        first[out] = std::move(first[i]);
+        ((rest[out] = std::move(rest[i])), ...);
+        ++out;
     }
-    items.erase(out, items.end());
+    const auto cut = static_cast<std::ptrdiff_t>(out);
+    first.erase(first.begin() + cut, first.end());
+    (rest.erase(rest.begin() + cut, rest.end()), ...);
 }

@@ -82,9 +82,7 @@ void ResultList::removeItems(const std::vector<int>& ascending) {
     ListChange change{Kind::Removed};
     change.rows = seen < static_cast<std::ptrdiff_t>(gone.size()) ? &seenRows : &gone;
     changing(change);
-    dropPositions(checked_, gone);
-    dropPositions(encodingOf_, gone);
-    dropPositions(fileOf_, gone);
+    dropPositions(gone, checked_, encodingOf_, fileOf_);
     store_.removeAt(gone);
     shown_ -= static_cast<int>(seen);
     changed(change);
