@@ -10,7 +10,9 @@
 //     FOLDER, left there as results-lines.txt, results-comma.txt and
 //     results.csv), the
 //     copy and Clear Results, each on a full list, each timed from the click
-//     to its end, with the window's longest silence meanwhile.
+//     to its end, with the window's longest silence meanwhile. With
+//     GUI_BENCH_ONLY set to a command's label ("filter containing"), only
+//     that one runs, for a profiler.
 
 #include <algorithm>
 
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -131,7 +134,10 @@ int resultCommands(int n, const QString& folder) {
     window.show();
     QApplication::processEvents();
     Heartbeat heartbeat;
+    const char* only = std::getenv("GUI_BENCH_ONLY");
     auto time = [&](const char* label, QPushButton* button, std::deque<std::string> answers) {
+        if (only != nullptr && std::strcmp(only, label) != 0)
+            return;
         fill(window, n);
         dialogs.answers = std::move(answers);
         heartbeat.restart();

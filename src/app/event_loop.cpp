@@ -63,6 +63,14 @@ void yieldToEventLoop() {
     workYielded(depth);
 }
 
+void StepYield::yieldNow() {
+    // Some tens of nanoseconds a step: the window still breathes within
+    // microseconds of its turn.
+    constexpr int kStepsPerLook = 64;
+    left_ = interval == 0 ? 1 : kStepsPerLook;
+    yieldToEventLoop();
+}
+
 int yieldDepth() {
     return depth;
 }

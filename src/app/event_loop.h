@@ -23,6 +23,20 @@ void setQuitHandler(std::function<void()> quit);
 // passed since the last time. Throws Stopped (work.h) in a command the user
 // asked to stop.
 void yieldToEventLoop();
+// The same for a loop of millions of short steps (a filter's rows): the
+// clock is read only every so many steps, which costs less than a step.
+// With the interval at 0 (tests) every step yields.
+class StepYield {
+  public:
+    void step() {
+        if (--left_ <= 0)
+            yieldNow();
+    }
+
+  private:
+    void yieldNow();
+    int left_ = 0;
+};
 // True when the next yieldToEventLoop() will hand control to the event loop.
 bool yieldDue();
 // How many yields are under way: code that runs inside a yield is one deeper

@@ -64,18 +64,7 @@ void FileList::removeItems(const std::vector<int>& ascending) {
     ListChange change{Kind::Removed};
     change.rows = &rows;
     changing(change);
-    // One pass over the paths, however many go.
-    std::size_t kept = 0, next = 0;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (next < rows.size() && static_cast<std::size_t>(rows[next]) == i) {
-            ++next;
-            continue;
-        }
-        if (kept != i)
-            items_[kept] = std::move(items_[i]);
-        ++kept;
-    }
-    items_.resize(kept);
+    dropPositions(rows, items_);
     changed(change);
 }
 

@@ -6,6 +6,8 @@
 // from the ordinary heap.
 
 #include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace corvina::app {
@@ -22,6 +24,16 @@ struct LargePages {
     LargePages(const LargePages<U>&) {}
     T* allocate(std::size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
     void deallocate(T* memory, std::size_t n) { freeLarge(memory, n * sizeof(T)); }
+    // resize() leaves the elements it adds as the memory holds them, for
+    // the caller to write each one: no pass of zeros before the copy.
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
     friend bool operator==(const LargePages&, const LargePages&) { return true; }
 };
 

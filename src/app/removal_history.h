@@ -11,6 +11,7 @@
 // rows belong: the rows that stayed fill the other places in their order.
 // (Rows appended while a filter sets its rows aside come after them.)
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -66,4 +67,28 @@ void removedPositions(const std::vector<int>& ascending, int count, Positions& p
         if (p >= 0 && p < count && (positions.empty() || p > positions.back()))
             positions.push_back(p);
     }
+}
+
+// Takes the elements at `gone` (positions as removedPositions gives them)
+// out of each of the lists, side by side, in one pass, keeping the order of
+// the rest: a million single removals would each move the elements behind
+// them.
+template <class First, class... Rest>
+void dropPositions(const std::vector<int>& gone, First& first, Rest&... rest) {
+    if (gone.empty())
+        return;
+    auto out = static_cast<std::size_t>(gone.front());
+    std::size_t next = 0;
+    for (std::size_t i = out; i < first.size(); ++i) {
+        if (next < gone.size() && static_cast<std::size_t>(gone[next]) == i) {
+            ++next;
+            continue;
+        }
+        first[out] = std::move(first[i]);
+        ((rest[out] = std::move(rest[i])), ...);
+        ++out;
+    }
+    const auto cut = static_cast<std::ptrdiff_t>(out);
+    first.erase(first.begin() + cut, first.end());
+    (rest.erase(rest.begin() + cut, rest.end()), ...);
 }

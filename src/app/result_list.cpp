@@ -68,42 +68,23 @@ void ResultList::showNewRows() {
 }
 
 void ResultList::removeItems(const std::vector<int>& ascending) {
-    if (ascending.empty())
+    std::vector<int> gone;
+    removedPositions(ascending, count(), gone);
+    if (gone.empty())
         return;
-    remember(ascending);
+    remember(gone);
     // The views hear only of the rows they were told of; the others go
     // without a word.
-    std::vector<int> seen;
-    removedPositions(ascending, shown_, seen);
+    const auto seen = std::lower_bound(gone.begin(), gone.end(), shown_) - gone.begin();
+    std::vector<int> seenRows;
+    if (seen < static_cast<std::ptrdiff_t>(gone.size()))
+        seenRows.assign(gone.begin(), gone.begin() + seen);
     ListChange change{Kind::Removed};
-    change.rows = &seen;
+    change.rows = seen < static_cast<std::ptrdiff_t>(gone.size()) ? &seenRows : &gone;
     changing(change);
-    {
-        // One pass over the store: a million single removals would each
-        // move the rows behind them.
-        std::vector<std::size_t> positions;
-        positions.reserve(ascending.size());
-        std::size_t next = 0, remaining = 0;
-        int shownRemoved = 0;
-        for (std::size_t i = 0; i < checked_.size(); ++i) {
-            bool removed = false;
-            while (next < ascending.size() && static_cast<std::size_t>(ascending[next]) <= i)
-                removed = static_cast<std::size_t>(ascending[next++]) == i || removed;
-            if (removed) {
-                positions.push_back(i);
-                shownRemoved += static_cast<int>(i) < shown_ ? 1 : 0;
-            } else {
-                checked_[remaining] = checked_[i];
-                fileOf_[remaining] = fileOf_[i];
-                encodingOf_[remaining++] = encodingOf_[i];
-            }
-        }
-        checked_.resize(remaining);
-        encodingOf_.resize(remaining);
-        fileOf_.resize(remaining);
-        store_.removeAt(positions);
-        shown_ -= shownRemoved;
-    }
+    dropPositions(gone, checked_, encodingOf_, fileOf_);
+    store_.removeAt(gone);
+    shown_ -= static_cast<int>(seen);
     changed(change);
 }
 
@@ -167,32 +148,34 @@ std::string_view ResultList::Removal::row(std::size_t k) const {
     return std::string_view(bytes.data() + begin, ends[k] - begin);
 }
 
-void ResultList::remember(const std::vector<int>& ascending) {
+void ResultList::remember(const std::vector<int>& gone) {
     Removal removal;
-    removedPositions(ascending, count(), removal.positions);
-    const std::size_t n = removal.positions.size();
-    if (n == 0)
-        return;
+    removal.positions.assign(gone.begin(), gone.end());
+    const std::size_t n = gone.size();
     // Sized once: the copy goes straight into memory of the right size.
     std::size_t size = 0;
     for (int p : removal.positions)
         size += store_.at(static_cast<std::size_t>(p)).size();
-    removal.bytes.reserve(size);
-    removal.ends.reserve(n);
-    removal.checked.reserve(n);
-    removal.encodingOf.reserve(n);
-    removal.fileOf.reserve(n);
-    for (int p : removal.positions) {
+    removal.bytes.resize(size);
+    removal.ends.resize(n);
+    removal.checked.resize(n);
+    removal.encodingOf.resize(n);
+    removal.fileOf.resize(n);
+    StepYield yield;
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < n; ++k) {
         // A million rows take a while to set aside: the window breathes
         // meanwhile, as it did while the filter looked for them.
-        yieldToEventLoop();
-        const auto row = static_cast<std::size_t>(p);
+        yield.step();
+        const auto row = static_cast<std::size_t>(removal.positions[k]);
         const std::string_view text = store_.at(row);
-        removal.bytes.insert(removal.bytes.end(), text.begin(), text.end());
-        removal.ends.push_back(removal.bytes.size());
-        removal.checked.push_back(checked_[row]);
-        removal.encodingOf.push_back(encodingOf_[row]);
-        removal.fileOf.push_back(fileOf_[row]);
+        std::copy(text.begin(), text.end(),
+                  removal.bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        end += text.size();
+        removal.ends[k] = end;
+        removal.checked[k] = checked_[row];
+        removal.encodingOf[k] = encodingOf_[row];
+        removal.fileOf[k] = fileOf_[row];
     }
     removals_.push(std::move(removal));
 }

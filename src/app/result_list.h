@@ -106,7 +106,8 @@ class ResultList : public ListModel {
 
         std::string_view row(std::size_t k) const;
     };
-    void remember(const std::vector<int>& ascending);
+    // Sets aside the rows at `gone` (as removedPositions gives them).
+    void remember(const std::vector<int>& gone);
 
     corvina::ResultStore store_;
     corvina::ResultEncodings encodings_;

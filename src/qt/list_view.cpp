@@ -33,6 +33,14 @@ std::vector<RowRange> rangesOf(const std::vector<int>& ascending) {
     return ranges;
 }
 
+// How many there are, without listing them (a filter removes millions).
+long long rangeCount(const std::vector<int>& ascending) {
+    long long count = 0;
+    for (std::size_t i = 0; i < ascending.size(); ++i)
+        count += i == 0 || ascending[i] > ascending[i - 1] + 1 ? 1 : 0;
+    return count;
+}
+
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -104,8 +112,7 @@ void TextListModel::listChanging(const ListChange& change) {
             beginInsertRows(QModelIndex(), change.first, change.first + change.count - 1);
             break;
         case ListChange::Kind::Removed:
-            if (static_cast<long long>(rangesOf(*change.rows).size()) * list_.rowCount() >
-                kMostRangeWork)
+            if (rangeCount(*change.rows) * list_.rowCount() > kMostRangeWork)
                 beginRemovalInOneGo(*change.rows);
             else
                 removeRanges(*change.rows);

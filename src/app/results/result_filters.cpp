@@ -62,8 +62,9 @@ void removeItems(Form1& window, ListId list, const std::string& text, bool conta
     int i = 0;
     CommandProgress progress(window.caption(), [&] { return "filtering: " + percentOf(i, n); });
     std::string scratch, shown;
+    StepYield yield;
     for (; i < n; ++i) {
-        yieldToEventLoop();
+        yield.step();
         std::string_view item;
         if (list == ListId::ListView1) {
             shown = shownPath(window.fileList().text(i));

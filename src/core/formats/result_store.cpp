@@ -255,23 +255,32 @@ void ResultStore::removeIf(const std::function<bool(std::string_view)>& remove) 
     *this = std::move(kept);
 }
 
-void ResultStore::removeAt(const std::vector<std::size_t>& ascending) {
-    if (ascending.empty())
-        return;
-    std::size_t next = 0, kept = 0, keptBytes = 0, begin = 0;
-    for (std::size_t i = 0; i < size(); ++i) {
-        const std::size_t end = ends_[i];
-        bool removed = false;
-        while (next < ascending.size() && ascending[next] <= i)
-            removed = ascending[next++] == i || removed;
-        if (!removed) {
-            if (keptBytes != begin)
-                std::memmove(bytes_.data() + keptBytes, bytes_.data() + begin, end - begin);
-            keptBytes += end - begin;
-            ends_[kept++] = keptBytes;
-        }
-        begin = end;
+void ResultStore::removeAt(const std::vector<int>& ascending) {
+    // The rows kept between two removed ones lie together: each such run
+    // moves down in one go, its ends shifted alike.
+    std::size_t kept = 0, keptBytes = 0, from = 0;
+    const auto keepUpTo = [&](std::size_t to) {
+        if (to <= from)
+            return;
+        const std::size_t begin = from == 0 ? 0 : ends_[from - 1];
+        const std::size_t shift = begin - keptBytes;
+        if (shift != 0)
+            std::memmove(bytes_.data() + keptBytes, bytes_.data() + begin, ends_[to - 1] - begin);
+        for (std::size_t i = from; i < to; ++i)
+            ends_[kept++] = ends_[i] - shift;
+        keptBytes = ends_[kept - 1];
+    };
+    for (const int p : ascending) {
+        if (p < 0 || static_cast<std::size_t>(p) < from)
+            continue;
+        if (static_cast<std::size_t>(p) >= size())
+            break;
+        keepUpTo(static_cast<std::size_t>(p));
+        from = static_cast<std::size_t>(p) + 1;
     }
+    if (from == 0)
+        return;  // nothing removed
+    keepUpTo(size());
     bytes_.resize(keptBytes);
     ends_.resize(kept);
     // The index holds positions: it is built afresh when next asked.

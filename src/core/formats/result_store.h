@@ -46,8 +46,9 @@ class ResultStore {
     // Removes the items for which `remove` returns true, keeping the order.
     void removeIf(const std::function<bool(std::string_view)>& remove);
     // Removes the items at these positions (ascending) in one pass, keeping
-    // the order of the rest.
-    void removeAt(const std::vector<std::size_t>& ascending);
+    // the order of the rest; a position repeated or not listed is passed
+    // over.
+    void removeAt(const std::vector<int>& ascending);
 
   private:
     // A slot holds the fingerprint in its high half and item + 1 in its

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvina {
 
@@ -19,7 +20,17 @@ class TextFilter {
     bool foundIn(std::string_view utf8) const;
 
   private:
+    // A filter text whose keys are ASCII is looked for with only the ASCII
+    // letters of the entry folded: a character beyond ASCII keys to a
+    // character beyond ASCII, except the few in `wideForms_` (the Kelvin
+    // sign for k, ſ for s), and an entry holding one of those is keyed
+    // whole. Most entries are asked about in a list of millions.
+    bool foundFolded(std::string_view utf8) const;
+    bool holdsWideForm(std::string_view utf8) const;
+
     std::string keys_;
+    bool asciiKeys_ = false;
+    std::vector<std::string> wideForms_;  // UTF-8
     mutable std::string scratch_;
 };
 

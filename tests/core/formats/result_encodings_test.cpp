@@ -132,5 +132,51 @@ TEST(TextFilter, LetterCaseBeyondAscii) {
         EXPECT_EQ(TextFilter(c.filter).foundIn(c.entry), c.found) << c.filter << " " << c.entry;
 }
 
+// A filter text of ASCII letters is looked for in most entries without
+// keying them: every filter must still say what keying both sides says,
+// also where a character beyond ASCII keys to an ASCII letter, and where
+// bytes are no character or a cut-off one.
+TEST(TextFilter, AgreesWithKeyingBothSides) {
+    const char* const filters[] = {
+        "ALPHA",        "k", "ok", "S", "is", "i", "a b", "x1", "",
+        "\xE2\x84\xAA",  // the Kelvin sign: its key is k
+        "\xC3\xA9",      // é
+        "\xEF\xBF\xBD",  // U+FFFD, as a byte that is no character shows
+        "a\xFF",
+    };
+    const char* const entries[] = {
+        "",
+        "plain ascii",
+        "OK",
+        "O\xE2\x84\xAA",  // O and the Kelvin sign
+        "TATU\xC5\xBF",   // ... and ſ
+        "\xC4\xB0S",      // İS
+        "caf\xC3\xA9 ALPHA \xE2\x80\x9Cquoted\xE2\x80\x9D",
+        "alph\xC3\xA1",
+        "a\xFF"
+        "b",
+        "\xC5",          // a cut-off ſ
+        "O\xE2\x84",     // a cut-off Kelvin sign
+        "\xC1\xAB",      // an overlong k: no character
+        "\xE0\x81\xAB",  // another
+        "x\xEF\xBF\xBD"
+        "1",
+        "A\x80 B",
+        "A B",
+        "\xC3\x89T\xC3\x89",
+    };
+    for (const char* filter : filters) {
+        std::string filterKeys;
+        appendCaseKeys(filter, filterKeys);
+        const TextFilter textFilter(filter);
+        for (const char* entry : entries) {
+            std::string entryKeys;
+            appendCaseKeys(entry, entryKeys);
+            EXPECT_EQ(textFilter.foundIn(entry), entryKeys.find(filterKeys) != std::string::npos)
+                << filter << " in " << entry;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvina

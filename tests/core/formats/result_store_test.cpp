@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,29 @@ TEST(ResultStore, RemovalByPositionKeepsOrderAndTheDuplicateTest) {
     EXPECT_FALSE(store.contains("d"));
     store.append("d");
     EXPECT_TRUE(store.contains("d"));
+}
+
+// The rows kept between two removed ones move down together: runs at the
+// start, in the middle and at the end, texts of different lengths.
+TEST(ResultStore, RemovalByPositionMovesRunsOfKeptRows) {
+    const std::vector<std::vector<int>> removals = {
+        {},        {0},          {9},    {0, 1, 2},   {4, 5, 6},
+        {7, 8, 9}, {1, 3, 5, 7}, {0, 9}, {-1, 2, 12}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+    };
+    for (const std::vector<int>& removal : removals) {
+        ResultStore store;
+        std::vector<std::string> expected;
+        for (int i = 0; i < 10; ++i) {
+            const std::string text(static_cast<std::size_t>(i % 4 + 1), static_cast<char>('a' + i));
+            store.append(text);
+            if (std::find(removal.begin(), removal.end(), i) == removal.end())
+                expected.push_back(text);
+        }
+        store.removeAt(removal);
+        EXPECT_EQ(items(store), expected) << ::testing::PrintToString(removal);
+        for (const std::string& text : expected)
+            EXPECT_TRUE(store.contains(text)) << text;
+    }
 }
 
 // Look-ups begun ahead of their decision, in batches, across the growth of
