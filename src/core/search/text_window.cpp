@@ -105,7 +105,7 @@ void TextWindow::startReadingAhead() {
     mayReadAhead_ = false;
     try {
         for (Ahead& a : ahead_)
-            a.buf = Buffer{std::unique_ptr<char[]>(new char[2 * block_]), 2 * block_};
+            fit(a.buf, 2 * block_, nullptr, 0, Place::Front);
         reader_ = std::thread(&TextWindow::readAheadLoop, this);
     } catch (const std::system_error&) {
         // No thread to be had: read on as before.
