@@ -50,7 +50,7 @@ void TextWindow::roll(std::uint64_t keepFrom) {
 char* TextWindow::fit(Buffer& b, std::size_t need, char* from, std::size_t size,
                       Place place) const {
     const bool tooSmall = b.cap < need;
-    const bool tooLarge = b.cap > 8 * block_ && need < b.cap / 4;
+    const bool tooLarge = isTooLarge(b.cap, need);
     if (!tooSmall && !tooLarge)
         return from;
     const std::size_t cap = std::max(need, tooSmall ? 2 * b.cap : 2 * block_);
@@ -190,6 +190,11 @@ void TextWindow::takePieceReadAhead() {
     std::swap(buf_, a->buf);
     data_ = piece - len_;
     len_ += a->size;
+    // The memory of a long stretch goes back as soon as it is passed.
+    if (isTooLarge(a->buf.cap, len_ + block_)) {
+        a->buf = Buffer{};
+        fit(a->buf, 2 * block_, nullptr, 0, Place::Front);
+    }
     release(*a);
 }
 

@@ -119,6 +119,9 @@ class TextWindow {
     enum class Place { Front, LastBlock };
 
     char* lastBlock(const Buffer& b) const { return b.bytes.get() + b.cap - block_; }
+    bool isTooLarge(std::size_t cap, std::size_t need) const {
+        return cap > 8 * block_ && need < cap / 4;
+    }
     char* fit(Buffer& b, std::size_t need, char* from, std::size_t size, Place place) const;
     void roll(std::uint64_t keepFrom);
     void showWholeUnits();
