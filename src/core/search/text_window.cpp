@@ -35,28 +35,31 @@ void TextWindow::roll(std::uint64_t keepFrom) {
         // What is kept is copied across when the buffers change places.
         data_ += drop;
     } else {
-        std::memmove(buf_.get(), data_ + drop, len_ - drop);
-        data_ = buf_.get();
+        std::memmove(buf_.bytes.get(), data_ + drop, len_ - drop);
+        data_ = buf_.bytes.get();
     }
     len_ -= drop;
     shown_ -= drop;
     base_ = keepFrom;
 }
 
-// Grows while a long stretch is kept; gives the memory back once it is passed.
-void TextWindow::fitRoom() {
-    const bool tooSmall = cap_ < len_ + block_;
-    const bool tooLarge = cap_ > 8 * block_ && len_ + block_ < cap_ / 4;
+// Gives `b` room for `need` bytes from its start: it grows while a long
+// stretch is kept (at least twice as large, so the stretch is copied a few
+// times only) and gives the memory back once the stretch is passed. The
+// `size` bytes at `from` go along; says where they are.
+char* TextWindow::fit(Buffer& b, std::size_t need, char* from, std::size_t size,
+                      Place place) const {
+    const bool tooSmall = b.cap < need;
+    const bool tooLarge = isTooLarge(b.cap, need);
     if (!tooSmall && !tooLarge)
-        return;
-    const std::size_t cap =
-        tooSmall ? std::max(len_ + block_, 2 * cap_) : std::max(len_ + block_, 2 * block_);
-    std::unique_ptr<char[]> resized(new char[cap]);
-    if (len_ > 0)
-        std::memcpy(resized.get(), data_, len_);
-    buf_ = std::move(resized);
-    cap_ = cap;
-    data_ = buf_.get();
+        return from;
+    const std::size_t cap = std::max(need, tooSmall ? 2 * b.cap : 2 * block_);
+    Buffer fitted{std::unique_ptr<char[]>(new char[cap]), cap};
+    char* to = place == Place::Front ? fitted.bytes.get() : lastBlock(fitted);
+    if (size > 0)
+        std::memcpy(to, from, size);
+    b = std::move(fitted);
+    return to;
 }
 
 // A cut-off unit waits behind the end for the piece that completes it; at
@@ -86,7 +89,7 @@ bool TextWindow::more(std::uint64_t keepFrom, std::size_t& spent) {
 }
 
 void TextWindow::readPiece() {
-    fitRoom();
+    data_ = fit(buf_, len_ + block_, data_, len_, Place::Front);
     const std::size_t got = feed_->fill(data_ + len_, block_);
     if (got == 0) {
         ended_ = true;
@@ -101,11 +104,8 @@ void TextWindow::readPiece() {
 void TextWindow::startReadingAhead() {
     mayReadAhead_ = false;
     try {
-        for (Ahead& a : ahead_) {
-            a.cap = 2 * block_;
-            a.block = block_;
-            a.buf.reset(new char[a.cap]);
-        }
+        for (Ahead& a : ahead_)
+            fit(a.buf, 2 * block_, nullptr, 0, Place::Front);
         reader_ = std::thread(&TextWindow::readAheadLoop, this);
     } catch (const std::system_error&) {
         // No thread to be had: read on as before.
@@ -122,7 +122,7 @@ void TextWindow::readAheadLoop() {
             return;
         Ahead& a = ahead_[toFill_];
         a.state = Ahead::State::Filling;
-        char* to = a.piece();
+        char* to = lastBlock(a.buf);
         lock.unlock();
         std::size_t got = 0;
         std::exception_ptr failed;
@@ -184,25 +184,16 @@ void TextWindow::takePieceReadAhead() {
         }
         return;
     }
-    char* piece = a->piece();
-    if (len_ > a->cap - block_) {
-        // A long stretch is kept: a larger buffer takes it, in front.
-        const std::size_t cap = std::max(2 * a->cap, len_ + block_);
-        std::unique_ptr<char[]> larger(new char[cap]);
-        std::memcpy(larger.get() + cap - block_, piece, a->size);
-        a->buf = std::move(larger);
-        a->cap = cap;
-        piece = a->piece();
-    }
+    // What is kept goes in front of the piece.
+    char* piece = fit(a->buf, len_ + block_, lastBlock(a->buf), a->size, Place::LastBlock);
     std::memcpy(piece - len_, data_, len_);
     std::swap(buf_, a->buf);
-    std::swap(cap_, a->cap);
     data_ = piece - len_;
     len_ += a->size;
-    // The memory of a long stretch goes back once it is passed.
-    if (a->cap > 8 * block_ && len_ + block_ < a->cap / 4) {
-        a->buf.reset(new char[2 * block_]);
-        a->cap = 2 * block_;
+    // The memory of a long stretch goes back as soon as it is passed.
+    if (isTooLarge(a->buf.cap, len_ + block_)) {
+        a->buf = Buffer{};
+        fit(a->buf, 2 * block_, nullptr, 0, Place::Front);
     }
     release(*a);
 }
@@ -224,18 +215,11 @@ std::optional<std::uint64_t> TextWindow::sourceOffsetOf(std::uint64_t from) {
                 ended_ = true;
                 break;
             }
-            if (static_cast<std::size_t>(data_ - buf_.get()) + len_ + a.size > cap_) {
-                const std::size_t cap = std::max(2 * cap_, len_ + a.size + block_);
-                std::unique_ptr<char[]> larger(new char[cap]);
-                std::memcpy(larger.get(), data_, len_);
-                buf_ = std::move(larger);
-                cap_ = cap;
-                data_ = buf_.get();
-            }
-            std::memcpy(data_ + len_, a.piece(), a.size);
+            const auto held = static_cast<std::size_t>(data_ - buf_.bytes.get()) + len_;
+            data_ = fit(buf_, held + a.size, data_, len_, Place::Front);
+            std::memcpy(data_ + len_, lastBlock(a.buf), a.size);
             len_ += a.size;
-            const std::lock_guard<std::mutex> lock(mutex_);
-            a.state = Ahead::State::Free;
+            release(a);
         }
     }
     return feed_->sourceOffsetOf(std::string_view(data_ + (from - base_), len_ - (from - base_)));

@@ -103,20 +103,27 @@ class TextWindow {
     // thread.
     static constexpr std::size_t kBlocksBeforeReadingAhead = 2;
 
-    // A buffer the thread fills: its last `block_` bytes.
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t cap = 0;
+    };
+    // A buffer the thread fills: its last block.
     struct Ahead {
         enum class State { Free, Filling, Filled };
-        std::unique_ptr<char[]> buf;
-        std::size_t cap = 0;
+        Buffer buf;
         State state = State::Free;
         std::size_t size = 0;        // what the feed gave (0: the text ended)
         std::exception_ptr failure;  // what the feed threw instead
-        char* piece() const { return buf.get() + cap - block; }
-        std::size_t block = 0;
     };
+    // Where the bytes taken along go in a buffer made anew.
+    enum class Place { Front, LastBlock };
 
+    char* lastBlock(const Buffer& b) const { return b.bytes.get() + b.cap - block_; }
+    bool isTooLarge(std::size_t cap, std::size_t need) const {
+        return cap > 8 * block_ && need < cap / 4;
+    }
+    char* fit(Buffer& b, std::size_t need, char* from, std::size_t size, Place place) const;
     void roll(std::uint64_t keepFrom);
-    void fitRoom();
     void showWholeUnits();
     void readPiece();
     void startReadingAhead();
@@ -130,8 +137,7 @@ class TextWindow {
     TextFeed* feed_;
     Units units_;
     std::size_t block_;
-    std::unique_ptr<char[]> buf_;
-    std::size_t cap_ = 0;
+    Buffer buf_;
     char* data_ = nullptr;   // where the text held begins, in buf_
     std::size_t len_ = 0;    // bytes held from data_ on
     std::size_t shown_ = 0;  // of them, the whole units in front
