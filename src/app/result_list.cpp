@@ -75,16 +75,17 @@ void ResultList::removeItems(const std::vector<int>& ascending) {
     remember(gone);
     // The views hear only of the rows they were told of; the others go
     // without a word.
-    const auto seen = std::lower_bound(gone.begin(), gone.end(), shown_) - gone.begin();
-    std::vector<int> seenRows;
-    if (seen < static_cast<std::ptrdiff_t>(gone.size()))
-        seenRows.assign(gone.begin(), gone.begin() + seen);
+    // (Most often they were told of all: then no copy is made.)
+    const auto told = std::lower_bound(gone.begin(), gone.end(), shown_);
+    std::vector<int> toldRows;
+    if (told != gone.end())
+        toldRows.assign(gone.begin(), told);
     ListChange change{Kind::Removed};
-    change.rows = seen < static_cast<std::ptrdiff_t>(gone.size()) ? &seenRows : &gone;
+    change.rows = told == gone.end() ? &gone : &toldRows;
     changing(change);
     dropPositions(gone, checked_, encodingOf_, fileOf_);
     store_.removeAt(gone);
-    shown_ -= static_cast<int>(seen);
+    shown_ -= static_cast<int>(told - gone.begin());
     changed(change);
 }
 

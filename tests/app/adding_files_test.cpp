@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
 #include "app/program_folder.h"
-#include "app/settings_store.h"
-#include "memory_store.h"
+#include "folder_fixture.h"
+#include "list_rows.h"
 #include "scripted_view.h"
-#include "temp_folder.h"
 
 namespace {
 
@@ -28,30 +26,9 @@ std::string nameOf(const std::string& path) {
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
-class AddingFiles : public ::testing::Test {
+class AddingFiles : public FolderTest {
   protected:
-    void SetUp() override {
-        folder = corvina::testing::makeTempFolder("corvina-app-add-");
-        ASSERT_FALSE(folder.empty());
-        setSettingsStore(std::make_unique<MemoryStore>(stored));
-    }
-    void TearDown() override {
-        setSettingsStore(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string write(const std::string& relative, const std::string& bytes = "x") {
-        const std::filesystem::path path = std::filesystem::path(folder) / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    Rows listed() {
-        Rows out;
-        for (int i = 0; i < logic.fileList().count(); ++i)
-            out.push_back(logic.fileList().text(i));
-        return out;
-    }
+    Rows listed() { return fileRows(logic); }
     Rows listedNames() {
         Rows out;
         for (const std::string& path : listed())
@@ -59,8 +36,6 @@ class AddingFiles : public ::testing::Test {
         return out;
     }
 
-    std::string folder;
-    std::map<std::string, std::string> stored;
     ScriptedView view;
     ScriptedDialogs dialogs;
     Form1 logic{view};

@@ -9,6 +9,7 @@
 
 #include "app/form1.h"
 #include "app/work.h"
+#include "list_rows.h"
 #include "scripted_view.h"
 
 namespace {
@@ -22,12 +23,7 @@ class FileListEditing : public ::testing::Test {
         logic.fileList().clear();
         logic.fileList().appendAll(rows);
     }
-    Rows listed() {
-        Rows out;
-        for (int i = 0; i < logic.fileList().count(); ++i)
-            out.push_back(logic.fileList().text(i));
-        return out;
-    }
+    Rows listed() { return fileRows(logic); }
     void select(int row) { view.selectRow(ListId::ListView1, row); }
     // A press on a row, as a window reports it: the press, then the row
     // picked up.

@@ -15,6 +15,7 @@
 #include "app/event_loop.h"
 #include "app/form1.h"
 #include "app/work.h"
+#include "list_rows.h"
 #include "scripted_view.h"
 #include "temp_folder.h"
 
@@ -39,18 +40,8 @@ class ResultCommands : public ::testing::Test {
         for (const std::string& f : files)
             logic.fileList().append(f);
     }
-    Texts results() {
-        Texts out;
-        for (int i = 0; i < logic.results().rowCount(); ++i)
-            out.push_back(logic.results().shownText(i));
-        return out;
-    }
-    Texts files() {
-        Texts out;
-        for (int i = 0; i < logic.fileList().count(); ++i)
-            out.push_back(logic.fileList().text(i));
-        return out;
-    }
+    Texts results() { return resultRows(logic); }
+    Texts files() { return fileRows(logic); }
     std::string inFolder(const std::string& name) {
         if (folder.empty())
             folder = corvina::testing::makeTempFolder("corvina-app-save-");

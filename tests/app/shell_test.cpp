@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,34 +14,19 @@
 #include "app/form1.h"
 #include "app/program_folder.h"
 #include "app/sample_list.h"
-#include "app/settings_store.h"
 #include "app/work.h"
-#include "memory_store.h"
+#include "folder_fixture.h"
 #include "scripted_view.h"
-#include "temp_folder.h"
 
 namespace {
 
 using namespace corvina::app;
 
-class Shell : public ::testing::Test {
+class Shell : public FolderTest {
   protected:
     void SetUp() override {
-        folder = corvina::testing::makeTempFolder("corvina-app-shell-");
-        ASSERT_FALSE(folder.empty());
+        FolderTest::SetUp();
         view.folder = folder;
-        setSettingsStore(std::make_unique<MemoryStore>(stored));
-    }
-    void TearDown() override {
-        setSettingsStore(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string write(const std::string& name, const std::string& bytes = "") {
-        const std::string path = folder + "/" + name;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
     }
     // The view as it stands after start-up: x, y and the four ticks.
     std::string restored() const {
@@ -54,8 +36,6 @@ class Shell : public ::testing::Test {
         return out;
     }
 
-    std::string folder;
-    std::map<std::string, std::string> stored;
     ScriptedView view;
     ScriptedDialogs dialogs;
     Form1 logic{view};

@@ -3,49 +3,32 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/error_report.h"
 #include "app/form1.h"
+#include "folder_fixture.h"
+#include "list_rows.h"
 #include "scripted_view.h"
-#include "temp_folder.h"
 
 namespace {
 
 using namespace corvina::app;
 
-class StartExtracting : public ::testing::Test {
+class StartExtracting : public FolderTest {
   protected:
     void SetUp() override {
-        folder = corvina::testing::makeTempFolder("corvina-app-run-");
-        ASSERT_FALSE(folder.empty());
+        FolderTest::SetUp();
         // "Read files as" as the window shows it after start-up.
         view.setReadAsChoices({"auto", "windows-1252", "utf-8", "utf-16", "Other code page..."});
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = folder + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
     }
     void type(const std::string& x, const std::string& y) {
         view.setText(TextBox::Text1, x);
         view.setText(TextBox::Text2, y);
     }
-    std::vector<std::string> results() {
-        std::vector<std::string> out;
-        for (int i = 0; i < logic.results().rowCount(); ++i)
-            out.push_back(logic.results().shownText(i));
-        return out;
-    }
+    std::vector<std::string> results() { return resultRows(logic); }
 
-    std::string folder;
     ScriptedView view;
     ScriptedDialogs dialogs;
     Form1 logic{view};

@@ -246,15 +246,6 @@ void ResultStore::clear() {
     indexedUpTo_ = 0;
 }
 
-void ResultStore::removeIf(const std::function<bool(std::string_view)>& remove) {
-    ResultStore kept;
-    for (std::size_t i = 0; i < size(); ++i) {
-        if (!remove(at(i)))
-            kept.append(at(i));
-    }
-    *this = std::move(kept);
-}
-
 void ResultStore::removeAt(const std::vector<int>& ascending) {
     // The rows kept between two removed ones lie together: each such run
     // moves down in one go, its ends shifted alike.

@@ -43,8 +43,6 @@ class ResultStore {
     // item has that text already. True when it was appended.
     bool appendWritten(const std::function<bool(std::string& out)>& write, bool unlessListed);
     void clear();
-    // Removes the items for which `remove` returns true, keeping the order.
-    void removeIf(const std::function<bool(std::string_view)>& remove);
     // Removes the items at these positions (ascending) in one pass, keeping
     // the order of the rest; a position repeated or not listed is passed
     // over.

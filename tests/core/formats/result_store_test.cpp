@@ -83,7 +83,12 @@ TEST(ResultStore, StaysExactAcrossGrowthAndRemoval) {
     EXPECT_EQ(store.size(), 5000u);
     EXPECT_TRUE(store.contains("2999"));
     EXPECT_FALSE(store.contains("3000"));
-    store.removeIf([](std::string_view s) { return s.back() != '7'; });
+    std::vector<int> gone;
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        if (store.at(i).back() != '7')
+            gone.push_back(static_cast<int>(i));
+    }
+    store.removeAt(gone);
     EXPECT_EQ(store.at(0), "7");
     EXPECT_TRUE(store.contains("2997"));
     EXPECT_FALSE(store.contains("2999"));
