@@ -84,8 +84,10 @@ int errorFromSystem(unsigned long code) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             return ENOSPC;
+        // A pipe whose reader has gone: closing (no data), or closed.
         case ERROR_BROKEN_PIPE:
         case ERROR_NO_DATA:
+        case ERROR_PIPE_NOT_CONNECTED:
             return EPIPE;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS:
