@@ -20,10 +20,51 @@ std::string_view ResultStore::at(std::size_t i) const {
 
 namespace {
 
-// The hash's high half: its top bits choose the home slot, and all 32 are
-// compared before a text is.
+// Multiplies into 128 bits and folds the halves together: every bit of
+// either word reaches the high bits of the result.
+inline std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+inline std::uint64_t word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// A hash made for the short texts most results are: up to 16 bytes are two
+// loads that may overlap, with the length mixed in so that they differ
+// from a text that shares them. Its high half is the fingerprint: its top
+// bits choose the home slot, and all 32 are compared before a text is.
 std::uint32_t fingerprintOf(std::string_view text) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text) >> 32);
+    constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull,
+                            k2 = 0x8ebc6af09c88c6e3ull;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t seed = k0 ^ n;
+    while (n > 16) {
+        seed = mix(word(p) ^ k1, word(p + 8) ^ seed);
+        p += 16;
+        n -= 16;
+    }
+    std::uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        a = word(p);
+        b = word(p + n - 8);
+    } else if (n >= 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        a = lo;
+        b = hi;
+    } else if (n > 0) {
+        a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+            (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+            static_cast<unsigned char>(p[n - 1]);
+    }
+    const std::uint64_t h = mix(mix(a ^ k1, b ^ seed) ^ k2, k1 ^ text.size());
+    return static_cast<std::uint32_t>(h >> 32);
 }
 
 constexpr std::uint64_t kItemMask = 0xFFFFFFFFu;
@@ -158,12 +199,20 @@ ResultStore::Lookup ResultStore::lookupOf(std::string_view text) {
 }
 
 void ResultStore::prefetch(Lookup lookup) const {
-    if (!slots_.empty())
-        __builtin_prefetch(slots_.begin() + (lookup.fingerprint >> (32 - slotBits_)));
+    if (slots_.empty())
+        return;
+    // A probe that finds no equal text runs on to a free slot, which near
+    // three quarters full is often on the next cache line.
+    constexpr std::size_t kLine = 64 / sizeof(Slot);
+    const std::size_t home = lookup.fingerprint >> (32 - slotBits_);
+    __builtin_prefetch(slots_.begin() + home);
+    if (home + kLine < slots_.size())
+        __builtin_prefetch(slots_.begin() + home + kLine);
 }
 
 bool ResultStore::appendIfNew(std::string_view text, Lookup lookup) {
-    catchUp();
+    if (indexedUpTo_ != size())
+        catchUp();
     if (full())
         growIndex();
     const std::uint32_t fingerprint = lookup.fingerprint;
@@ -208,9 +257,11 @@ void ResultStore::catchUp() const {
 }
 
 void ResultStore::append(std::string_view text) {
-    makeRoom(bytes_, bytes_.size() + text.size());
+    if (bytes_.size() + text.size() > bytes_.capacity())
+        makeRoom(bytes_, bytes_.size() + text.size());
     bytes_.append(text);
-    makeRoom(ends_, ends_.size() + 1);
+    if (ends_.size() == ends_.capacity())
+        makeRoom(ends_, ends_.size() + 1);
     ends_.push_back(bytes_.size());
 }
 
