@@ -17,11 +17,13 @@ std::string& DuplicateRule::hold(std::string_view item) {
 }
 
 void DuplicateRule::heldOne() {
-    if (current_.held.size() < kBatch)
+    const std::size_t results = current_.held.size();
+    const std::size_t bytes = current_.items.size() + current_.printed.size();
+    if (results < kBatch && bytes < kBatchBytes)
         return;
     if (keepAll_)
         decide(current_);
-    else if (current_.held.size() >= kMostHeld || !thread_.busy())
+    else if (results >= kMostHeld || bytes >= kMostHeldBytes || !thread_.busy())
         thread_.handOn([this] { std::swap(current_, handed_); });
     // else a busy thread leaves the batch to grow.
 }

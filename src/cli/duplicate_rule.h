@@ -46,11 +46,16 @@ class DuplicateRule {
   private:
     // Few hand-overs: waking the thread and letting it sleep again cost
     // more than the look-ups of a small batch (a run of a million results
-    // took a fifth longer with batches of 256).
+    // took a fifth longer with batches of 256). Long results make a batch
+    // of fewer: what is held is bounded in bytes too.
     static constexpr std::size_t kBatch = 2048;
+    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
     // While the thread is busy the run does not wait for it: the batch
-    // being held grows, up to this many results.
-    static constexpr std::size_t kMostHeld = 8 * kBatch;
+    // being held grows, up to this many. Room for the thread to fall
+    // behind for a while (the system gave its core to another) without
+    // holding up the search.
+    static constexpr std::size_t kMostHeld = 32 * kBatch;
+    static constexpr std::size_t kMostHeldBytes = 32 * kBatchBytes;
     struct Held {
         std::size_t itemEnd, printedEnd;
     };
