@@ -23,7 +23,7 @@ std::string commandLinePath(const std::string& given, const std::string& current
     // as it stands on disk.
     std::string path = given;
     if (!isAbsolute(given) && !currentFolder.empty())
-        path = currentFolder + kPathSeparator + given;
+        path = currentFolder + os::kSeparator + given;
 #ifdef _WIN32
     return path;
 #else

@@ -11,13 +11,9 @@ namespace corvina::app {
 
 namespace {
 
-bool isSeparator(char c) {
-    return c == '/' || c == kPathSeparator;
-}
-
 // A folder is handed over without trailing separators, as a drop names it.
 std::string withoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && isSeparator(path.back()))
+    while (path.size() > 1 && os::isSeparator(path.back()))
         path.pop_back();
     return path;
 }

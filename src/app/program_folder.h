@@ -5,19 +5,15 @@
 #include <algorithm>
 #include <string>
 
-namespace corvina::app {
+#include "os/files.h"
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
+namespace corvina::app {
 
 // `name` in `folder`; the parts of `name` are given with '/' between them
 // ("x/o.cjs") and joined with the system's separator.
 inline std::string besideProgram(const std::string& folder, std::string name) {
-    std::replace(name.begin(), name.end(), '/', kPathSeparator);
-    return folder + kPathSeparator + name;
+    std::replace(name.begin(), name.end(), '/', os::kSeparator);
+    return folder + os::kSeparator + name;
 }
 
 }  // namespace corvina::app

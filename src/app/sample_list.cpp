@@ -18,7 +18,7 @@ std::string listedSamples(const std::string& programFolder) {
     const std::string folder = besideProgram(programFolder, "Samples");
     std::string plain;
     for (const std::string& name : ListFiles(folder, "*.*"))
-        plain += folder + kPathSeparator + name + '|';
+        plain += folder + os::kSeparator + name + '|';
     if (!plain.empty())
         plain.pop_back();
     return plain;

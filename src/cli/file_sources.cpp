@@ -91,8 +91,8 @@ void ListForming::listFile(const std::string& path) {
         notice(shown, list.error);
 }
 
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && os::isSeparator(path.back()))
         path.pop_back();
     return path;
 }
@@ -134,7 +134,7 @@ void ListForming::folder(const std::string& path, const std::vector<std::string>
         std::string folder = what;
         if (folder.size() > reason.size() + 2 && folder.ends_with(": " + reason))
             folder.resize(folder.size() - reason.size() - 2);
-        notice(withoutTrailingSlash(folder), reason, walkNotice);
+        notice(withoutTrailingSeparators(folder), reason, walkNotice);
     };
     hooks.folderFailed = [say](const std::system_error& e) { say(e, true); };
     hooks.folderLeftOut = [say](const std::system_error& e) { say(e, true); };

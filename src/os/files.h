@@ -17,6 +17,18 @@
 
 namespace corvina::os {
 
+// What joins a folder and a name: '\\' on Windows, '/' on POSIX. Windows
+// takes '/' between the parts of a path as well, so a path is split at
+// either there.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+inline constexpr bool isSeparator(char c) {
+    return c == '/' || c == kSeparator;
+}
+
 // A file descriptor on POSIX, a HANDLE on Windows.
 using Handle = std::intptr_t;
 inline constexpr Handle kNoHandle = -1;

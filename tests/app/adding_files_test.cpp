@@ -42,7 +42,8 @@ class AddingFiles : public FolderTest {
 };
 
 TEST_F(AddingFiles, AddFilesListsTheChosenFiles) {
-    const std::string doubled = std::string("/d") + kPathSeparator + kPathSeparator + "a.txt";
+    const std::string doubled =
+        std::string("/d") + corvina::os::kSeparator + corvina::os::kSeparator + "a.txt";
     struct Case {
         const char* what;
         OpenDialogResult answer;
@@ -54,8 +55,8 @@ TEST_F(AddingFiles, AddFilesListsTheChosenFiles) {
         {"one file, as chosen", {doubled, 0}, {doubled}, nullptr},
         {"several in one folder",
          {std::string("/d\0a.txt\0b.txt", 14), 0},
-         {std::string("/d") + kPathSeparator + "a.txt",
-          std::string("/d") + kPathSeparator + "b.txt"},
+         {std::string("/d") + corvina::os::kSeparator + "a.txt",
+          std::string("/d") + corvina::os::kSeparator + "b.txt"},
          nullptr},
         {"too many",
          {std::string(), OpenDialogResult::kBufferTooSmall},
@@ -164,14 +165,14 @@ TEST_F(AddingFiles, SamplesAreListedOnceAndLoaded) {
     logic.BuildSampleList();
     EXPECT_FALSE(stored["Snapshot"].empty());
 
-    const std::string samples = folder + kPathSeparator + "Samples";
-    logic.fileList().append(samples + kPathSeparator + "b.txt");
+    const std::string samples = folder + corvina::os::kSeparator + "Samples";
+    logic.fileList().append(samples + corvina::os::kSeparator + "b.txt");
     dialogs.answers = {Answer::Yes};
     logic.PushButton2_Click();
     Rows names = listedNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Rows{"a.txt", "b.txt"}));
-    EXPECT_EQ(view.openedFolders, Rows{samples + kPathSeparator});
+    EXPECT_EQ(view.openedFolders, Rows{samples + corvina::os::kSeparator});
     EXPECT_EQ(view.text(TextBox::Text1), "<extractme>");
     EXPECT_EQ(view.text(TextBox::Text2), "</extractme>");
     ASSERT_EQ(dialogs.shown.size(), 1u);

@@ -52,8 +52,8 @@ TEST_F(Shell, AFirstStartNamesTheColumnsTicksXAndYAndListsTheSamples) {
     EXPECT_EQ(view.caption, "Corvina");
     // Check1 and Check2 (include x, include y) ticked, the others clear.
     EXPECT_EQ(restored(), "||1100");
-    const std::string samples = folder + kPathSeparator + "Samples";
-    EXPECT_EQ(plainSampleList(stored["Snapshot"]), samples + kPathSeparator + "a.txt");
+    const std::string samples = folder + corvina::os::kSeparator + "Samples";
+    EXPECT_EQ(plainSampleList(stored["Snapshot"]), samples + corvina::os::kSeparator + "a.txt");
     // No hand, no skin beside the program: nothing to load, nothing recoloured.
     EXPECT_TRUE(view.pointerPicture.empty());
     EXPECT_FALSE(view.skinned);
@@ -123,7 +123,7 @@ TEST_F(Shell, TheHandAndTheSkinBesideTheProgram) {
     EXPECT_TRUE(view.skinned);
     view.pointerPictureLoads = true;
     logic.Form_Load();
-    EXPECT_EQ(view.pointerPicture, folder + kPathSeparator + "HAND-M.CUR");
+    EXPECT_EQ(view.pointerPicture, folder + corvina::os::kSeparator + "HAND-M.CUR");
 }
 
 TEST_F(Shell, TheStoredSampleListGivesBackEveryByte) {

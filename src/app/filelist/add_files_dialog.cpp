@@ -27,7 +27,7 @@ std::vector<std::string> selectionParts(const std::string& fileName) {
 }
 
 std::string chosenPath(const std::string& folder, const std::string& name) {
-    return NormalizePath(folder + kPathSeparator + name);
+    return NormalizePath(folder + os::kSeparator + name);
 }
 
 }  // namespace corvina::app

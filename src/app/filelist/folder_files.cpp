@@ -13,10 +13,6 @@ namespace corvina::app {
 
 namespace {
 
-bool isSeparator(char c) {
-    return c == '/' || c == kPathSeparator;
-}
-
 // The walk's failure as its report says it: "folder: reason", the folder
 // without the separator the walk keeps at its end, as corvina-extract
 // names it.
@@ -25,7 +21,7 @@ bool isSeparator(char c) {
     const std::string reason = ": " + e.code().message();
     if (folder.ends_with(reason))
         folder.resize(folder.size() - reason.size());
-    while (folder.size() > 1 && isSeparator(folder.back()))
+    while (folder.size() > 1 && os::isSeparator(folder.back()))
         folder.pop_back();
     throw std::system_error(e.code(), folder);
 }

@@ -65,7 +65,7 @@ void Form1::LoadSampleFiles(FileList& list) {
         Icon::None, Buttons::YesNo);
     if (answer != Answer::Yes)
         return;
-    const std::string folder = besideProgram(view_.programFolder(), "Samples") + kPathSeparator;
+    const std::string folder = besideProgram(view_.programFolder(), "Samples") + os::kSeparator;
     const std::string why = view_.openFolder(folder);
     if (!why.empty())
         messageBox("The folder " + shownPath(folder) + " cannot be opened: " + why + ".",

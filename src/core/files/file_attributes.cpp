@@ -20,10 +20,12 @@ unsigned targetAttributes(const os::FileInfo& info) {
 }  // namespace
 
 std::string_view baseName(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/')
+    while (path.size() > 1 && os::isSeparator(path.back()))
         path.remove_suffix(1);
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::size_t slash = path.size();
+    while (slash > 0 && !os::isSeparator(path[slash - 1]))
+        --slash;
+    return path.substr(slash);
 }
 
 std::optional<unsigned> fileAttributes(const std::string& path) {

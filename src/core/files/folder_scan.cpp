@@ -96,8 +96,8 @@ Entry judge(const os::FolderEntry& found, const std::string& folder) {
         return entry;
     }
     std::string path = folder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    if (path.empty() || !os::isSeparator(path.back()))
+        path += os::kSeparator;
     path += found.name;
     entry.openable = CanOpenFile(path);
     entry.attributes = fileAttributes(path).value_or(0);
@@ -166,7 +166,7 @@ int readSubFolders(const std::string& folder, std::vector<std::string>& found,
         yieldTo(hooks);
         if (HasUnsafeChars(entry.name) || !seen.insert({info.volume, info.index}).second)
             continue;
-        found.push_back(folder + std::string(entry.name) + '/');
+        found.push_back(folder + std::string(entry.name) + os::kSeparator);
     }
     return errno;
 }
@@ -246,12 +246,13 @@ bool scanTakes(const Entry& e) {
     return !e.name.starts_with('~') && e.attributes != (Hidden | Archive);
 }
 
-// The files of one folder of the walk (`entry` without its trailing "/").
+// The files of one folder of the walk (`entry` without its trailing
+// separator).
 void listFolder(const std::string& entry, const std::string& pattern,
                 const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
     int error = listEntries(entry, pattern, [&](const Entry& e) {
         if (scanTakes(e))
-            add(NormalizePath(entry + '/' + std::string(e.name)));
+            add(NormalizePath(entry + os::kSeparator + std::string(e.name)));
     });
     if (error != 0)
         fail(hooks.listingFailed, error, entry);
@@ -280,7 +281,7 @@ struct Reading {
     int error = 0;
 };
 
-// Reads `folder` (ending in "/") once: its sub-folders not seen before go to
+// Reads `folder` (ending in its separator) once: its sub-folders not seen before go to
 // the end of `queue`, as readSubFolders puts them, and its files are
 // judged as listEntries judges them.
 Reading readFolderOnce(const std::string& folder, const std::string& listed,
@@ -295,7 +296,7 @@ Reading readFolderOnce(const std::string& folder, const std::string& listed,
     while (reader.next(found)) {
         bool isFolder = false;
         if (newFolder(reader, found, seen, isFolder))
-            queue.push_back(folder + std::string(found.name) + '/');
+            queue.push_back(folder + std::string(found.name) + os::kSeparator);
         // A folder is never a file to list.
         if (isFolder || found.kind == os::EntryKind::Folder ||
             !matchesWildcard(pattern, found.name))
@@ -303,7 +304,7 @@ Reading readFolderOnce(const std::string& folder, const std::string& listed,
         const Entry entry = judge(found, listed);
         if (entry.openable && scanTakes(entry)) {
             WalkedFile walked;
-            walked.path = NormalizePath(listed + '/' + std::string(found.name));
+            walked.path = NormalizePath(listed + os::kSeparator + std::string(found.name));
             walked.name = found.name;
             reading.files.push_back(std::move(walked));
         }
@@ -326,13 +327,13 @@ Reading readFolderOnce(const std::string& folder, const std::string& listed,
 
 void scanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
-    std::vector<std::string> folders{folder + '/'};
+    std::vector<std::string> folders{folder + os::kSeparator};
     GetSubDirectories2016(folders, true, hooks);
     for (std::string& entry : folders) {
         // Listing a large tree takes a while too: the window gets its turn
         // between folders as it does during the walk.
         yieldTo(hooks);
-        entry.pop_back();  // the trailing "/"
+        entry.pop_back();  // the trailing separator
         listFolder(entry, pattern, add, hooks);
     }
 }
@@ -341,7 +342,7 @@ void walkFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(WalkedFile found)>& add, const ScanHooks& hooks) {
     // Level order falls out of a queue: each folder's sub-folders join the
     // end as it is read, in the order the two-round walk lists them.
-    std::vector<std::string> queue{folder + '/'};
+    std::vector<std::string> queue{folder + os::kSeparator};
     std::set<FolderId> seen;
     os::FolderReading reader;
     see(queue.front(), seen);

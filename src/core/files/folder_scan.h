@@ -50,13 +50,13 @@ std::string extensionPattern(std::string_view typed);
 // other failures throw std::system_error naming the folder.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
 
-// Appends to `folders` (each entry ending in "/") every folder below its
-// entries, level by level: all folders one level down in the order of their
-// parents, then two levels down, and so on, each parent's sub-folders in
-// the order the file system lists them. With `recursive` false, one level.
-// An entry whose sub-folders may not be read (or that has vanished) is
-// removed. Every real folder is taken once, whatever links lead to it, so a
-// link back to an ancestor cannot make the walk go round.
+// Appends to `folders` (each entry ending in the system's separator) every
+// folder below its entries, level by level: all folders one level down in
+// the order of their parents, then two levels down, and so on, each
+// parent's sub-folders in the order the file system lists them. With
+// `recursive` false, one level. An entry whose sub-folders may not be read
+// (or that has vanished) is removed. Every real folder is taken once, whatever links lead to it, so
+// a link back to an ancestor cannot make the walk go round.
 void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
                            const ScanHooks& hooks = {});
 

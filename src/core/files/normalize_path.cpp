@@ -1,10 +1,19 @@
 #include "files/normalize_path.h"
 
+#include "files.h"
+
 namespace corvina {
 
 namespace {
 
-constexpr char kSeparator = '/';
+constexpr char kSeparator = os::kSeparator;
+// A path that begins with separators keeps this many: on Windows the two of
+// a network path ("\\server\share"), on POSIX the one of the root.
+#ifdef _WIN32
+constexpr std::size_t kLeading = 2;
+#else
+constexpr std::size_t kLeading = 1;
+#endif
 
 std::string collapseDoubled(std::string_view s) {
     std::string out;
@@ -25,7 +34,7 @@ std::string NormalizePath(std::string_view path) {
     std::size_t rest = path.find_first_not_of(kSeparator);
     if (rest == std::string_view::npos)
         rest = path.size();
-    std::string out(1, kSeparator);
+    std::string out(kLeading, kSeparator);
     out.append(collapseDoubled(path.substr(rest)));
     return out;
 }

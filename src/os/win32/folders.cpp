@@ -36,8 +36,8 @@ bool FolderReading::start(const std::string& folder) {
     State& s = *state_;
     s.stop();
     s.folder = folder;
-    if (!s.folder.empty() && s.folder.back() != '/' && s.folder.back() != '\\')
-        s.folder += '/';
+    if (!s.folder.empty() && !isSeparator(s.folder.back()))
+        s.folder += kSeparator;
     const std::wstring pattern = win32::longPath(folder) + L"\\*";
     s.find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &s.data, FindExSearchNameMatch,
                               nullptr, FIND_FIRST_EX_LARGE_FETCH);

@@ -48,6 +48,12 @@ class Tree : public ::testing::Test {
             root, pattern, [&](std::string p) { out.push_back(p.substr(root.size())); }, hooks);
         return out;
     }
+    // `relative` in the root, as the scan names it: with the system's
+    // separator.
+    std::string inRoot(std::string relative) const {
+        std::replace(relative.begin(), relative.end(), '/', os::kSeparator);
+        return root + os::kSeparator + relative;
+    }
     static std::vector<std::string> sorted(std::vector<std::string> v) {
         std::sort(v.begin(), v.end());
         return v;
@@ -248,16 +254,16 @@ TEST_F(Tree, UnreadableFolderIsLeftOutAndTheScanGoesOn) {
 
 TEST_F(Tree, OneLevelOrAll) {
     folder("a/b/c");
-    std::vector<std::string> one{root + "/"};
+    const std::string top = root + os::kSeparator;
+    std::vector<std::string> one{top};
     GetSubDirectories2016(one, false);
-    EXPECT_EQ(one, (std::vector<std::string>{root + "/", root + "/a/"}));
-    std::vector<std::string> all{root + "/"};
+    EXPECT_EQ(one, (std::vector<std::string>{top, inRoot("a/")}));
+    std::vector<std::string> all{top};
     int yields = 0;
     ScanHooks counting;
     counting.yield = [&] { ++yields; };
     GetSubDirectories2016(all, true, counting);
-    EXPECT_EQ(all, (std::vector<std::string>{root + "/", root + "/a/", root + "/a/b/",
-                                             root + "/a/b/c/"}));
+    EXPECT_EQ(all, (std::vector<std::string>{top, inRoot("a/"), inRoot("a/b/"), inRoot("a/b/c/")}));
     EXPECT_GT(yields, 3);
 }
 
@@ -315,8 +321,8 @@ TEST_F(Tree, FolderEndingInASeparatorIsJoinedWithOne) {
     file("r.txt");
     file("sub/s.txt");
     std::vector<std::string> found;
-    scanFolderTree(root + "/", "*.txt", [&](std::string p) { found.push_back(p); });
-    EXPECT_EQ(found, (std::vector<std::string>{root + "/r.txt", root + "/sub/s.txt"}));
+    scanFolderTree(root + os::kSeparator, "*.txt", [&](std::string p) { found.push_back(p); });
+    EXPECT_EQ(found, (std::vector<std::string>{inRoot("r.txt"), inRoot("sub/s.txt")}));
 }
 
 }  // namespace
