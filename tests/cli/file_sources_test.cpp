@@ -9,6 +9,7 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,13 @@ class CliSources : public ::testing::Test {
             if (e.is_directory() && !e.is_symlink())
                 fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir_);
+    }
+
+    // `relative` (with '/') below `folder`, as a folder scan names it: with
+    // the system's separator.
+    static std::string scannedPath(const std::string& folder, std::string relative) {
+        std::replace(relative.begin(), relative.end(), '/', corvina::os::kSeparator);
+        return folder + corvina::os::kSeparator + relative;
     }
 
     // A file below the temporary folder, its folders made as needed.
@@ -118,7 +126,7 @@ TEST_F(CliSources, FolderScanInLevelOrder) {
     const Case cases[] = {
         {{"-r", root_, "--ext", "txt"}, "1\n3\n"},
         {{"-r", root_ + "/", "--ext", "TXT", "-H"},
-         root_ + "/top.txt 1\n" + root_ + "/s/deep/low.TXT 3\n"},
+         scannedPath(root_, "top.txt") + " 1\n" + scannedPath(root_, "s/deep/low.TXT") + " 3\n"},
         {{"--ext", "log", "-r", root_}, "2\n"},
         {{"-r", root_, "--ext", "*"}, "1\n2\n2b\n3\n"},
         // Typed as people type it.
@@ -179,9 +187,10 @@ TEST_F(CliSources, MixedSourcesKeepTheirOrder) {
     Outcome o = run({one, "--files-from", list, "-r", root_, five});
     EXPECT_EQ(o.out, "same\n1\n2\n3\n4\n5\n");
     o = run({"-H", five, "-r", root_, "--files-from", list, one});
-    EXPECT_EQ(o.out, five + " 5\n" + five + " 1\n" + root_ + "/four.txt same\n" + root_ +
-                         "/four.txt 4\n" + dir_ + "/two.txt 2\n" + dir_ + "/two.txt same\n" + dir_ +
-                         "/three.txt 3\n" + one + " same\n" + one + " 1\n");
+    const std::string four = scannedPath(root_, "four.txt");
+    EXPECT_EQ(o.out, five + " 5\n" + five + " 1\n" + four + " same\n" + four + " 4\n" + dir_ +
+                         "/two.txt 2\n" + dir_ + "/two.txt same\n" + dir_ + "/three.txt 3\n" + one +
+                         " same\n" + one + " 1\n");
 }
 
 TEST_F(CliSources, ThreadsDoNotReorder) {

@@ -325,9 +325,23 @@ Reading readFolderOnce(const std::string& folder, const std::string& listed,
 
 }  // namespace
 
+namespace {
+
+// The chosen folder as the walk keeps it, ending in the system's separator.
+// One the user ended with '/', which Windows takes as well, ends in '\'
+// instead: its files are joined to it as to any other ("C:/data/" and
+// "a.txt" give "C:/data\a.txt", not "C:/data/\a.txt").
+std::string walkedFolder(std::string folder) {
+    if (!folder.empty() && folder.back() != os::kSeparator && os::isSeparator(folder.back()))
+        folder.back() = os::kSeparator;
+    return folder + os::kSeparator;
+}
+
+}  // namespace
+
 void scanFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(std::string path)>& add, const ScanHooks& hooks) {
-    std::vector<std::string> folders{folder + os::kSeparator};
+    std::vector<std::string> folders{walkedFolder(folder)};
     GetSubDirectories2016(folders, true, hooks);
     for (std::string& entry : folders) {
         // Listing a large tree takes a while too: the window gets its turn
@@ -342,7 +356,7 @@ void walkFolderTree(const std::string& folder, const std::string& pattern,
                     const std::function<void(WalkedFile found)>& add, const ScanHooks& hooks) {
     // Level order falls out of a queue: each folder's sub-folders join the
     // end as it is read, in the order the two-round walk lists them.
-    std::vector<std::string> queue{folder + os::kSeparator};
+    std::vector<std::string> queue{walkedFolder(folder)};
     std::set<FolderId> seen;
     os::FolderReading reader;
     see(queue.front(), seen);
