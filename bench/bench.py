@@ -338,6 +338,7 @@ def main():
     dd_sparse = ["dd", "if=" + sparse, "of=/dev/null", "bs=1M", "status=none"]
     t_cv, t_rg, t_rg_read, t_wc, t_dd = best_times(
         [cv_sparse, rg_sparse, rg_sparse_read, wc_sparse, dd_sparse], args.runs)
+    t_rg_mapped = t_rg
     sparse_found = output_digest(cv_sparse)[0] + output_digest(rg_sparse)[0]
     ratio = t_rg / t_cv
     rows.append(("sparse %d MB" % big, t_cv, t_rg, "%.2fx" % ratio, ">= 1.00x", ratio >= 1.0))
@@ -480,9 +481,10 @@ def main():
     say("         dd if=FILE of=/dev/null bs=1M, the read floor (goal: corvina within 1.25x)")
     say("  dense peers: ugrep -o -i -P --format=%1%~ (goal: 2x faster); the same corvina run")
     say("               without -d, dropping duplicates (goal: within 1.5x of -d)")
-    say("  rg mapping the file %.3f s, reading it %.3f s: reading is %.2fx the speed here,"
-        % (t_rg, t_rg_read, t_rg / t_rg_read))
-    say("  so corvina reads every file through a buffer and maps none")
+    say("  rg mapping the sparse file %.3f s, reading it %.3f s (mapping %.2fx the speed here);"
+        % (t_rg_mapped, t_rg_read, t_rg_read / t_rg_mapped))
+    say("  corvina reads every file through a buffer and maps none: a mapped file cut short")
+    say("  during a run would end the process")
     say()
     say("%-16s %-22s %9s %9s %9s %9s  %s"
         % ("linear", "options", "results", "%d MB" % half, "%d MB" % big, "ratio", "result"))
