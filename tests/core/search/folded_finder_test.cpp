@@ -50,7 +50,7 @@ TEST(FoldedFinder, AgreesWithAPlainSearch) {
             return s;
         };
         for (int round = 0; round < 4000; ++round) {
-            const std::string text = randomText(round % 97 + 20);
+            const std::string text = randomText(round % 257 + 20);  // several 64-byte steps
             const std::string needle = randomText(1 + round % 5);
             const FoldedFinder finder(needle, page->fold());
             const std::size_t from = round % 7;
