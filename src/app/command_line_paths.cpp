@@ -9,17 +9,6 @@
 
 namespace corvina::app {
 
-namespace {
-
-// A folder is handed over without trailing separators, as a drop names it.
-std::string withoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && os::isSeparator(path.back()))
-        path.pop_back();
-    return path;
-}
-
-}  // namespace
-
 void Form1::listCommandLinePaths(const std::vector<std::string>& paths) {
     const std::string folder = os::currentFolder();
     for (const std::string& given : paths) {
@@ -28,8 +17,10 @@ void Form1::listCommandLinePaths(const std::vector<std::string>& paths) {
         const std::string path = commandLinePath(given, folder);
         // One look per path: only a folder needs more than listing.
         os::FileInfo info;
+        // A folder is handed over without trailing separators, as a drop
+        // names it.
         if (os::pathInfo(path, info) && info.kind == os::Kind::Folder)
-            ListView1_DragDrop({withoutTrailingSeparators(path)});
+            ListView1_DragDrop({std::string(os::withoutTrailingSeparators(path))});
         else
             fileList_.append(path);
     }

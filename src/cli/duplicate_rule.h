@@ -3,8 +3,8 @@
 // dropped. Results are held in batches and decided in their order: the
 // slot of each item is asked into the cache a few items before it is
 // decided, so that the cache misses of a batch overlap instead of
-// following each other. While a file gives many results, full batches are decided and
-// printed on a thread of their own as the search goes on.
+// following each other. While a file gives many results, full batches are
+// decided and printed on a thread of their own as the search goes on.
 
 #include <cstddef>
 #include <functional>

@@ -91,12 +91,6 @@ void ListForming::listFile(const std::string& path) {
         notice(shown, list.error);
 }
 
-std::string withoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && os::isSeparator(path.back()))
-        path.pop_back();
-    return path;
-}
-
 // The wildcard patterns of the extensions, each once; "*.*" alone when any
 // of them takes every file.
 std::vector<std::string> extensionPatterns(const std::vector<std::string>& extensions) {
@@ -134,7 +128,7 @@ void ListForming::folder(const std::string& path, const std::vector<std::string>
         std::string folder = what;
         if (folder.size() > reason.size() + 2 && folder.ends_with(": " + reason))
             folder.resize(folder.size() - reason.size() - 2);
-        notice(withoutTrailingSeparators(folder), reason, walkNotice);
+        notice(std::string(os::withoutTrailingSeparators(folder)), reason, walkNotice);
     };
     hooks.folderFailed = [say](const std::system_error& e) { say(e, true); };
     hooks.folderLeftOut = [say](const std::system_error& e) { say(e, true); };

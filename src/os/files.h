@@ -28,6 +28,12 @@ inline constexpr char kSeparator = '/';
 inline constexpr bool isSeparator(char c) {
     return c == '/' || c == kSeparator;
 }
+// `path` without the separators at its end; a root ("/") keeps its one.
+inline std::string_view withoutTrailingSeparators(std::string_view path) {
+    while (path.size() > 1 && isSeparator(path.back()))
+        path.remove_suffix(1);
+    return path;
+}
 
 // A file descriptor on POSIX, a HANDLE on Windows.
 using Handle = std::intptr_t;

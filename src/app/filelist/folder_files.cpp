@@ -21,9 +21,7 @@ namespace {
     const std::string reason = ": " + e.code().message();
     if (folder.ends_with(reason))
         folder.resize(folder.size() - reason.size());
-    while (folder.size() > 1 && os::isSeparator(folder.back()))
-        folder.pop_back();
-    throw std::system_error(e.code(), folder);
+    throw std::system_error(e.code(), std::string(os::withoutTrailingSeparators(folder)));
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ unsigned targetAttributes(const os::FileInfo& info) {
 }  // namespace
 
 std::string_view baseName(std::string_view path) {
-    while (path.size() > 1 && os::isSeparator(path.back()))
-        path.remove_suffix(1);
+    path = os::withoutTrailingSeparators(path);
     std::size_t slash = path.size();
     while (slash > 0 && !os::isSeparator(path[slash - 1]))
         --slash;

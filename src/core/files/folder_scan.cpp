@@ -281,9 +281,9 @@ struct Reading {
     int error = 0;
 };
 
-// Reads `folder` (ending in its separator) once: its sub-folders not seen before go to
-// the end of `queue`, as readSubFolders puts them, and its files are
-// judged as listEntries judges them.
+// Reads `folder` (ending in its separator) once: its sub-folders not seen
+// before go to the end of `queue`, as readSubFolders puts them, and its
+// files are judged as listEntries judges them.
 Reading readFolderOnce(const std::string& folder, const std::string& listed,
                        const std::string& pattern, std::vector<std::string>& queue,
                        std::set<FolderId>& seen, os::FolderReading& reader) {
@@ -322,10 +322,6 @@ Reading readFolderOnce(const std::string& folder, const std::string& listed,
     }
     return reading;
 }
-
-}  // namespace
-
-namespace {
 
 // The chosen folder as the walk keeps it, ending in the system's separator.
 // One the user ended with '/', which Windows takes as well, ends in '\'

@@ -55,8 +55,9 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
 // the order of their parents, then two levels down, and so on, each
 // parent's sub-folders in the order the file system lists them. With
 // `recursive` false, one level. An entry whose sub-folders may not be read
-// (or that has vanished) is removed. Every real folder is taken once, whatever links lead to it, so
-// a link back to an ancestor cannot make the walk go round.
+// (or that has vanished) is removed. Every real folder is taken once,
+// whatever links lead to it, so a link back to an ancestor cannot make the
+// walk go round.
 void GetSubDirectories2016(std::vector<std::string>& folders, bool recursive,
                            const ScanHooks& hooks = {});
 

@@ -6,7 +6,7 @@ namespace corvina {
 
 namespace {
 
-constexpr char kSeparator = os::kSeparator;
+using os::kSeparator;
 // A path that begins with separators keeps this many: on Windows the two of
 // a network path ("\\server\share"), on POSIX the one of the root.
 #ifdef _WIN32

@@ -41,9 +41,7 @@ void describe(const struct stat& st, FileInfo& info) {
 }
 
 bool dotName(const std::string& path) {
-    std::string_view name = path;
-    while (name.size() > 1 && name.back() == '/')
-        name.remove_suffix(1);
+    std::string_view name = withoutTrailingSeparators(path);
     const std::size_t slash = name.rfind('/');
     if (slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
