@@ -27,6 +27,13 @@ void releaseStopRequests();
 // is searched. A file on disk never waits, and is read on.
 std::int64_t readGivingWayToStop(Handle handle, void* to, std::size_t size);
 
+// True for os::read and the read above, which read a file on disk alike:
+// such a file may then be read at places (os::readAt) as well. A read of
+// the caller's own (a test's faults) is the only way in.
+inline bool readsFilesAsTheSystem(std::int64_t (*read)(Handle, void*, std::size_t)) {
+    return read == &os::read || read == &readGivingWayToStop;
+}
+
 // Ends the program as the request would have ended it, had it not been
 // held.
 [[noreturn]] void endAsStopped(int request);

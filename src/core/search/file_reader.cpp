@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "formats/result_place.h"
+#include "stops.h"
 #include "text/unicode_text.h"
 
 namespace corvina {
@@ -75,6 +76,38 @@ std::size_t ByteSource::readKept(char* to, std::size_t size) {
     return 0;
 }
 
+bool ByteSource::readsAtPlaces() const {
+    return error_ == 0 && keptFd_ == os::kNoHandle &&
+           (inMemory_ || (regular_ && os::readsFilesAsTheSystem(read_)));
+}
+
+std::size_t ByteSource::readAt(char* to, std::size_t size, std::uint64_t offset, int& error) const {
+    const std::uint64_t at = origin_ + offset;
+    if (inMemory_)
+        return at >= memory_.size() ? 0 : memory_.copy(to, size, static_cast<std::size_t>(at));
+    std::size_t done = 0;
+    while (done < size) {
+        const std::int64_t got = os::readAt(fd_, to + done, size - done, at + done);
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void ByteSource::passed(std::size_t asked, std::size_t got, int error) {
+    offset_ += got;
+    furthest_ = std::max(furthest_, offset_);
+    positionStale_ = !inMemory_;
+    if (error != 0)
+        error_ = error;
+    else if (got < asked && regular_ && offset_ < sizeAtOpen_ && limit_ == kNoLimit)
+        shrank_ = true;
+    reached_.store(offset_ - origin_, std::memory_order_relaxed);
+}
+
 std::size_t ByteSource::read(char* to, std::size_t size) {
     const std::size_t got = readOn(to, size);
     reached_.store(offset_ - origin_, std::memory_order_relaxed);
@@ -95,6 +128,13 @@ std::size_t ByteSource::readOn(char* to, std::size_t size) {
     }
     if (keptFd_ != os::kNoHandle && offset_ < furthest_)
         return readKept(to, size);
+    if (positionStale_) {
+        if (!os::seek(fd_, offset_)) {
+            error_ = errno != 0 ? errno : EIO;
+            return 0;
+        }
+        positionStale_ = false;
+    }
     const std::int64_t got = readSome(read_, fd_, to, size);
     if (got > 0) {
         if (keptFd_ != os::kNoHandle && !keep(to, static_cast<std::size_t>(got)))
@@ -104,7 +144,7 @@ std::size_t ByteSource::readOn(char* to, std::size_t size) {
         return static_cast<std::size_t>(got);
     }
     if (got == 0) {
-        if (regular_ && offset_ < sizeAtOpen_ && limit_ == static_cast<std::uint64_t>(-1))
+        if (regular_ && offset_ < sizeAtOpen_ && limit_ == kNoLimit)
             shrank_ = true;
         return 0;
     }
@@ -123,6 +163,7 @@ bool ByteSource::seek(std::uint64_t offset) {
         return false;
     }
     offset_ = at;
+    positionStale_ = false;
     reached_.store(offset_ - origin_, std::memory_order_relaxed);
     return true;
 }
@@ -178,6 +219,53 @@ std::size_t RawFeed::fill(char* to, std::size_t room) {
     }
     handedOut_ += n;
     return n;
+}
+
+bool RawFeed::claim(std::size_t room, Placed& piece) {
+    if (copying_ || verdict_ != nullptr || firstAt_ < first_.size() || ended_ ||
+        stoppedAtNonAscii_ || !source_->readsAtPlaces())
+        return false;
+    if (untaken_ == 0)
+        claimedTo_ = source_->offset();
+    const std::uint64_t limit = source_->limit();
+    piece.at = claimedTo_;
+    piece.size = claimedTo_ >= limit ? 0
+                                     : static_cast<std::size_t>(std::min<std::uint64_t>(
+                                           std::min(room, readSize_), limit - claimedTo_));
+    claimedTo_ += piece.size;
+    ++untaken_;
+    return true;
+}
+
+void RawFeed::readPlaced(Placed& piece, char* to) const {
+    int error = 0;
+    const std::size_t got = source_->readAt(to, piece.size, piece.at, error);
+    piece.got = static_cast<std::int64_t>(got);
+    piece.error = error;
+    // One scan looks for x and learns whether the piece is all ASCII.
+    const std::string_view bytes(to, got);
+    bool ascii = false;
+    piece.quiet = x_ != nullptr && x_->findNoting(bytes, ascii) == FoldedFinder::npos;
+    piece.checked = !asciiOnly_ || ascii || isAscii(bytes);
+}
+
+std::size_t RawFeed::takePlaced(const Placed& piece) {
+    --untaken_;
+    if (ended_ || stoppedAtNonAscii_)
+        return 0;
+    const auto got = static_cast<std::size_t>(std::max<std::int64_t>(piece.got, 0));
+    source_->passed(piece.size, got, piece.error);
+    // A piece cut short is the last: the pieces claimed after it do not
+    // follow on from it.
+    ended_ = got < piece.size || piece.error != 0;
+    if (got == 0)
+        return 0;
+    if (!piece.checked) {
+        stoppedAtNonAscii_ = true;
+        return 0;
+    }
+    handedOut_ += got;
+    return got;
 }
 
 std::optional<std::uint64_t> RawFeed::sourceOffsetOf(std::string_view tail) const {

@@ -14,6 +14,7 @@
 #include "files.h"
 #include "files/mapped_file.h"
 #include "search/encoding_verdict.h"
+#include "search/folded_finder.h"
 #include "search/text_window.h"
 #include "text/unicode_text.h"
 
@@ -42,6 +43,18 @@ class ByteSource {
     // The same, safe to ask from another thread while this one reads (a
     // window reading ahead): for progress.
     std::uint64_t reached() const { return reached_.load(std::memory_order_relaxed); }
+    // Reading at places, on several threads at once (a window's lanes):
+    // true when the source can (a file on disk, or bytes in memory).
+    bool readsAtPlaces() const;
+    // Up to `size` bytes at `offset`, leaving where reading stands alone:
+    // fewer only at the end of the source, or before a read that failed
+    // (`error` then tells why).
+    std::size_t readAt(char* to, std::size_t size, std::uint64_t offset, int& error) const;
+    // Moves on by what such a read at offset() gave, as read() would have.
+    void passed(std::size_t asked, std::size_t got, int error);
+    // Where reading ends (stopAt), counted as offset() is.
+    std::uint64_t limit() const { return limit_ == kNoLimit ? kNoLimit : limit_ - origin_; }
+    static constexpr std::uint64_t kNoLimit = static_cast<std::uint64_t>(-1);
     // Reading ends at `end` from now on: the file was checked that far.
     void stopAt(std::uint64_t end) { limit_ = origin_ + end; }
     // Makes a source that cannot go back (a pipe) able to, as a file is:
@@ -75,7 +88,9 @@ class ByteSource {
     std::uint64_t offset_ = 0;
     std::atomic<std::uint64_t> reached_{0};  // offset() as last published
     std::uint64_t furthest_ = 0;
-    std::uint64_t limit_ = static_cast<std::uint64_t>(-1);
+    std::uint64_t limit_ = kNoLimit;
+    // The descriptor stands elsewhere than offset_ (reads at places).
+    bool positionStale_ = false;
     int error_ = 0;
     bool shrank_ = false;
 };
@@ -120,6 +135,14 @@ class RawFeed : public TextFeed {
     // it could not (and it is not tried again).
     bool moveCopyToTemporaryFile();
 
+    // Reading at places: a file's own bytes, with no verdict to feed nor
+    // copy to keep, and the bytes given first handed out. With `x`, each
+    // piece is looked at for it as it is read: a piece without one is quiet.
+    void lookFor(const FoldedFinder* x) { x_ = x; }
+    bool claim(std::size_t room, Placed& piece) override;
+    void readPlaced(Placed& piece, char* to) const override;
+    std::size_t takePlaced(const Placed& piece) override;
+
   private:
     ByteSource* source_;
     std::size_t readSize_;
@@ -135,6 +158,9 @@ class RawFeed : public TextFeed {
     std::uint64_t copyStart_;  // position of copy_[0]
     std::size_t copyBound_;
     bool noTemporaryFile_ = false;
+    const FoldedFinder* x_ = nullptr;
+    std::uint64_t claimedTo_ = 0;  // where the next piece claimed lies
+    std::size_t untaken_ = 0;      // pieces claimed and not yet taken
 };
 
 // The internal form of unicode_text.h, made a piece at a time from UTF-8

@@ -175,6 +175,8 @@ void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
     TextFeed& feed = raw_ ? static_cast<TextFeed&>(*raw_) : static_cast<TextFeed&>(*unicode_);
     const SearchMarkers::ByteMarkers* bytes =
         asciiEngine_ ? markers_->inAscii() : markers_->inPage();
+    if (raw_)
+        raw_->lookFor(nullptr);
     if (form_.encoding().unicode() && !asciiEngine_) {
         if (const SearchMarkers::CharacterMarkers* characters = markers_->inCharacters()) {
             window_.emplace(feed, TextWindow::Units::Utf8, options_.block, start, readAhead);
@@ -182,6 +184,8 @@ void FileSearch::startEngine(std::uint64_t start, const ResultPlace& place) {
                             options_.holdUpTo);
         }
     } else if (bytes != nullptr) {
+        // A piece read ahead holding no x needs no search of its own.
+        raw_->lookFor(&bytes->findX);
         window_.emplace(feed, TextWindow::Units::Bytes, options_.block, start, readAhead);
         engine_.emplace(std::in_place_type<BytePairSearch>, *window_, *bytes, places,
                         options_.holdUpTo);

@@ -108,10 +108,11 @@ class UnicodeFeed;
 // is searched on as a file is.
 class FileSearch {
   public:
-    // Read at a time, and asked of the reader at a time: on the machine
+    // Read at a time, and asked of the reader at a time. On the machine
     // measured, 1 MiB took a fifth less time than 64 KiB (fewer calls into
-    // the system) and no more than 2 MiB.
-    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    // the system); 512 KiB, read ahead on two cores, keeps each reader's
+    // two buffers in its core's cache (2 MiB there), and took less again.
+    static constexpr std::size_t kBlock = std::size_t{1} << 19;
     static constexpr std::size_t kKeptInMemory = std::size_t{64} << 20;
 
     // In a file that can seek, an M is held only up to this size while its

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "text/unicode_text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -165,11 +167,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256i anyOf(const __m256
     return eq;
 }
 
-// Where the 32 bytes at `at`, with `bit` set, are `want`.
+// Where the 32 bytes at `at`, with `bit` set, are `want`; `seen` gathers
+// the bytes (their high bits tell whether all were ASCII).
 __attribute__((target("avx2"), always_inline)) inline __m256i foldedHits(const char* at,
-                                                                         __m256i bit,
-                                                                         __m256i want) {
+                                                                         __m256i bit, __m256i want,
+                                                                         __m256i& seen) {
     const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    seen = _mm256_or_si256(seen, block);
     return _mm256_cmpeq_epi8(_mm256_or_si256(block, bit), want);
 }
 }  // namespace
@@ -207,10 +211,12 @@ __attribute__((target("avx2"))) std::size_t FoldedFinder::findWide(std::string_v
 
 // The same for anchors that fold (folds_): one comparison an anchor, 64
 // bytes at a time, a branch only where both anchors agree somewhere in
-// them. Twice the speed of the scan above on prose.
+// them. Twice the speed of the scan above on prose. With `ascii`, a scan
+// of all the text that finds nothing says whether it was all ASCII.
 __attribute__((target("avx2"))) std::size_t FoldedFinder::findFolded(std::string_view text,
                                                                      std::size_t from,
-                                                                     std::size_t to) const {
+                                                                     std::size_t to,
+                                                                     bool* ascii) const {
     const __m256i bit[2] = {_mm256_set1_epi8(static_cast<char>(foldBit_[0])),
                             _mm256_set1_epi8(static_cast<char>(foldBit_[1]))};
     const __m256i want[2] = {_mm256_set1_epi8(static_cast<char>(folded_[0])),
@@ -220,11 +226,14 @@ __attribute__((target("avx2"))) std::size_t FoldedFinder::findFolded(std::string
     const char* at1 = base + anchor_[1];
     const std::size_t reach = std::max(anchor_[0], anchor_[1]) + 64;
     std::size_t s = from;
+    // The first anchor's loads cover the text from anchor_[0] on, 64 bytes
+    // a step; the second's are gathered too and cost nothing more.
+    __m256i seen = _mm256_setzero_si256();
     while (s + reach <= text.size() && s + 64 <= to) {
-        const __m256i low = _mm256_and_si256(foldedHits(at0 + s, bit[0], want[0]),
-                                             foldedHits(at1 + s, bit[1], want[1]));
-        const __m256i high = _mm256_and_si256(foldedHits(at0 + s + 32, bit[0], want[0]),
-                                              foldedHits(at1 + s + 32, bit[1], want[1]));
+        const __m256i low = _mm256_and_si256(foldedHits(at0 + s, bit[0], want[0], seen),
+                                             foldedHits(at1 + s, bit[1], want[1], seen));
+        const __m256i high = _mm256_and_si256(foldedHits(at0 + s + 32, bit[0], want[0], seen),
+                                              foldedHits(at1 + s + 32, bit[1], want[1], seen));
         const __m256i any = _mm256_or_si256(low, high);
         if (!_mm256_testz_si256(any, any)) {
             std::uint64_t mask =
@@ -239,9 +248,25 @@ __attribute__((target("avx2"))) std::size_t FoldedFinder::findFolded(std::string
         }
         s += 64;
     }
-    return findWide<2>(text, s, to);
+    const std::size_t at = findWide<2>(text, s, to);
+    if (ascii != nullptr && at == npos) {
+        const std::size_t covered = from == s ? 0 : s + anchor_[0];
+        *ascii = _mm256_movemask_epi8(seen) == 0 &&
+                 isAscii(text.substr(0, std::min(from + anchor_[0], covered))) &&
+                 isAscii(text.substr(covered));
+    }
+    return at;
 }
 #endif
+
+std::size_t FoldedFinder::findNoting(std::string_view text, bool& ascii) const {
+    ascii = false;
+#if defined(CORVINA_AVX2)
+    if (hasAvx2() && folds_ && !lowered_.empty() && text.size() >= lowered_.size())
+        return findFolded(text, 0, text.size() - lowered_.size() + 1, &ascii);
+#endif
+    return find(text);
+}
 
 std::size_t FoldedFinder::find(std::string_view text, std::size_t from, std::size_t to) const {
     if (lowered_.empty() || text.size() < lowered_.size())

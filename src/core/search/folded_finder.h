@@ -31,6 +31,10 @@ class FoldedFinder {
         return find(text, from, text.size());
     }
     bool matchesAt(const char* p) const;
+    // The same over all of `text`; when nothing is found, `ascii` also tells
+    // whether every byte of the text was ASCII, learnt from the very loads
+    // the scan makes where it can (false also when it could not tell).
+    std::size_t findNoting(std::string_view text, bool& ascii) const;
 
     // The same, for the pair search that also serves needles whose matches
     // differ in length: here every match is size() bytes long.
@@ -48,7 +52,8 @@ class FoldedFinder {
     std::size_t findVector(std::string_view text, std::size_t from, std::size_t to) const;
     template <int Variants>
     std::size_t findWide(std::string_view text, std::size_t from, std::size_t to) const;
-    std::size_t findFolded(std::string_view text, std::size_t from, std::size_t to) const;
+    std::size_t findFolded(std::string_view text, std::size_t from, std::size_t to,
+                           bool* ascii = nullptr) const;
 
     std::string lowered_;
     const FoldTable* fold_ = nullptr;

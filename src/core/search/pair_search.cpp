@@ -201,7 +201,9 @@ SearchStep PairSearch<Finder>::next(StreamPair& out, std::size_t budget) {
         std::size_t e = 0;
         const std::string_view shown = window_.text();
         const std::uint64_t base = window_.begin();
-        const std::size_t at = findX_.find(shown, scanFrom_ - base, shown.size(), e);
+        // No x lies wholly in a quiet piece: one there begins in front of it.
+        const std::uint64_t to = std::max(window_.quietFrom(), scanFrom_);
+        const std::size_t at = findX_.find(shown, scanFrom_ - base, to - base, e);
         if (at != npos) {
             const std::uint64_t p = base + at;
             keep(tail_, p);

@@ -11,7 +11,9 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -236,6 +238,42 @@ TEST_F(LargeFile, AnMLongerThanWhatIsHeldIsReadAgain) {
     EXPECT_EQ(fromFile(utf16, "auto", "<K>", "</K>"),
               (Outcome{FileEncoding::Kind::Utf16LE, {utf16le(wide)}}));
     EXPECT_EQ(longMs_, 3);
+}
+
+TEST_F(LargeFile, AFileCutShortWhileItIsReadIsSearchedToItsNewEnd) {
+    std::vector<std::string> all;
+    std::string text;
+    for (int i = 0; text.size() < 4 * kMiB; ++i) {
+        all.push_back(std::to_string(i));
+        text += "<k>" + all.back() + "</k> words between\n";
+    }
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
+    // Small pieces, so that the file is read ahead at places at once.
+    FileSearch::Options options;
+    options.block = options.readSize = 4096;
+    options.earlyAscii = true;
+    const SearchMarkers markers(choice("auto"), "<k>", "</k>");
+    Descriptor fd = openForReading(path_);
+    FileSearch search(fd.release(), true, markers, options);
+    std::vector<std::string> found;
+    FoundPair pair;
+    while (search.next(pair) == SearchStep::Pair) {
+        found.emplace_back(pair.m);
+        if (found.size() == 1) {
+            std::error_code failed;
+            std::filesystem::resize_file(path_, kMiB, failed);
+            if (failed)
+                GTEST_SKIP() << "this system cannot cut short a file that is open";
+        }
+    }
+    EXPECT_TRUE(search.shrank());
+    EXPECT_EQ(search.readError(), 0);
+    // What was read ahead before the cut may still be searched.
+    const auto within = static_cast<std::size_t>(
+        std::count(text.begin(), text.begin() + kMiB - std::string("</k>").size(), '\n'));
+    EXPECT_GE(found.size(), within);
+    EXPECT_LT(found.size(), all.size());
+    EXPECT_TRUE(std::equal(found.begin(), found.end(), all.begin()));
 }
 
 // A pipe cannot be read twice: what the "auto" rule may need again (the

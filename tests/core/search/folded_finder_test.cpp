@@ -9,6 +9,7 @@
 #include <string>
 
 #include "text/code_page.h"
+#include "text/unicode_text.h"
 
 namespace corvina {
 namespace {
@@ -57,8 +58,29 @@ TEST(FoldedFinder, AgreesWithAPlainSearch) {
             const std::size_t to = text.size() - round % 11;
             ASSERT_EQ(finder.find(text, from, to), plainFind(text, needle, page->fold(), from, to))
                 << c.codePage << " text=" << text << " needle=" << needle;
+            // Over all of it, what it says of ASCII holds.
+            bool ascii = false;
+            ASSERT_EQ(finder.findNoting(text, ascii), finder.find(text));
+            EXPECT_TRUE(!ascii || isAscii(text)) << text;
         }
     }
+}
+
+TEST(FoldedFinder, TellsWhetherATextWithoutTheNeedleIsAllAscii) {
+    const FoldTable& fold = CodePage::standard().fold();
+    const FoldedFinder finder("start", fold);
+    const std::string prose(300, 'w');
+    bool ascii = false;
+    EXPECT_EQ(finder.findNoting(prose, ascii), FoldedFinder::npos);
+    // A byte beyond ASCII anywhere: first, where the scan's loads begin,
+    // inside a step, in the last step, in the tail after the steps, last.
+    for (std::size_t at : {0, 1, 2, 3, 100, 250, 255, 290, 299}) {
+        std::string text = prose;
+        text[at] = '\xE9';
+        EXPECT_EQ(finder.findNoting(text, ascii), FoldedFinder::npos);
+        EXPECT_FALSE(ascii) << at;
+    }
+    EXPECT_EQ(finder.findNoting(prose + "Start", ascii), 300u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The window on a text read piece by piece, with and without reading ahead:
+// The window on a text read piece by piece, with and without reading ahead
+// (one piece after the other, or at places by several threads at once):
 // whatever is kept and however small the pieces, it shows the text in order,
 // each byte once, and says where a stretch begins in the source.
 
@@ -37,27 +38,46 @@ TEST(TextWindow, ShowsTheTextInOrderWhateverIsKept) {
         {"a long stretch now and then", [](std::uint64_t begin, std::uint64_t end,
                                            int call) { return call % 50 < 40 ? begin : end; }},
     };
-    for (bool ahead : {false, true}) {
+    using Reads = PieceFeed::Reads;
+    struct Reading {
+        const char* name;
+        bool ahead;
+        Reads reads;
+    };
+    const Reading readings[] = {{"", false, Reads::OneAfterTheOther},
+                                {", reading ahead", true, Reads::OneAfterTheOther},
+                                {", reading ahead at places", true, Reads::AtPlaces}};
+    for (const Reading& reading : readings) {
         for (const Keep& keep : keeps) {
             for (std::size_t block : {1, 2, 3, 7, 17, 64}) {
-                SCOPED_TRACE(std::string(keep.name) + (ahead ? ", reading ahead" : "") +
-                             ", block " + std::to_string(block));
-                PieceFeed feed(text, block);
-                TextWindow window(feed, TextWindow::Units::Bytes, block, 0, ahead);
+                SCOPED_TRACE(std::string(keep.name) + reading.name + ", block " +
+                             std::to_string(block));
+                PieceFeed feed(text, block, std::string::npos, reading.reads);
+                TextWindow window(feed, TextWindow::Units::Bytes, block, 0, reading.ahead);
                 std::string seen;
                 std::size_t spent = 0;
                 std::uint64_t keepFrom = 0;
+                int quiet = 0;
                 for (int call = 0; window.more(keepFrom, spent); ++call) {
                     ASSERT_EQ(window.text(), std::string_view(text).substr(
                                                  window.begin(), window.end() - window.begin()));
                     seen += window.text(std::max<std::uint64_t>(window.begin(), seen.size()),
                                         window.end());
+                    // A quiet piece is the last one shown, and holds no '9'.
+                    const std::uint64_t q = window.quietFrom();
+                    ASSERT_GE(q, window.begin());
+                    ASSERT_LE(window.end() - q, block);
+                    ASSERT_EQ(window.text(q, window.end()).find('9'), std::string_view::npos);
+                    quiet += q < window.end() ? 1 : 0;
                     // Where the kept stretch begins in the source.
                     ASSERT_EQ(window.sourceOffsetOf(window.begin()), window.begin());
                     keepFrom = keep.from(window.begin(), window.end(), call);
                 }
                 EXPECT_EQ(seen, text);
                 EXPECT_EQ(spent, text.size());
+                if (reading.reads == Reads::AtPlaces) {
+                    EXPECT_GT(quiet, 0);
+                }
             }
         }
     }
@@ -84,6 +104,28 @@ TEST(TextWindow, CutUnitsWaitAndAFailureReachesTheCaller) {
         std::size_t spent = 0;
         EXPECT_THROW(while (window.more(window.end(), spent)){}, std::runtime_error);
         EXPECT_LE(spent, 300u);
+    }
+}
+
+TEST(TextWindow, ReadAtPlacesTheTextEndsWhereAReadFailedOrCameShort) {
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    // Pieces claimed after the one that failed or came short are read too,
+    // by the other threads, and never shown.
+    for (std::size_t block : {1, 5, 64}) {
+        for (bool fails : {true, false}) {
+            SCOPED_TRACE((fails ? "failed, block " : "came short, block ") + std::to_string(block));
+            PieceFeed feed(text, block, fails ? 1000 : std::string::npos,
+                           PieceFeed::Reads::AtPlaces, fails ? std::string::npos : 1000);
+            TextWindow window(feed, TextWindow::Units::Bytes, block, 0, true);
+            std::string seen;
+            std::size_t spent = 0;
+            while (window.more(window.end(), spent))
+                seen += window.text();
+            EXPECT_EQ(seen, text.substr(0, 1000));
+            EXPECT_EQ(feed.error(), fails ? EIO : 0);
+        }
     }
 }
 
