@@ -71,7 +71,24 @@ FoldedFinder::FoldedFinder(std::string_view needle, const FoldTable& fold) : fol
     };
     anchor_[0] = rarest(npos, false);
     anchor_[1] = lowered_.size() > 1 ? rarest(anchor_[0], true) : anchor_[0];
-    for (int a = 0; a < 2; ++a) {
+    // Where both are common bytes (letters: "start"), they meet often in
+    // prose, and the wide folded scan compares a third: of the rarest left,
+    // the one furthest from the other two, which are likely to go together
+    // in words ("st") more than bytes apart are.
+    threeAnchors_ = lowered_.size() >= 3 && std::min(weight[anchor_[0]], weight[anchor_[1]]) >= 240;
+    anchor_[2] = anchor_[1];
+    for (std::size_t i = 0; i < lowered_.size(); ++i) {
+        if (i == anchor_[0] || i == anchor_[1])
+            continue;
+        const auto apart = [&](std::size_t k) {
+            return std::min(k > anchor_[0] ? k - anchor_[0] : anchor_[0] - k,
+                            k > anchor_[1] ? k - anchor_[1] : anchor_[1] - k);
+        };
+        if (anchor_[2] == anchor_[1] || weight[i] < weight[anchor_[2]] ||
+            (weight[i] == weight[anchor_[2]] && apart(i) > apart(anchor_[2])))
+            anchor_[2] = i;
+    }
+    for (int a = 0; a < 3; ++a) {
         for (int b = 0; b < 256; ++b) {
             if (fold[b] == static_cast<std::uint8_t>(lowered_[anchor_[a]])) {
                 variants_[a].push_back(static_cast<std::uint8_t>(b));
@@ -79,7 +96,7 @@ FoldedFinder::FoldedFinder(std::string_view needle, const FoldTable& fold) : fol
         }
     }
     folds_ = true;
-    for (int a = 0; a < 2; ++a) {
+    for (int a = 0; a < 3; ++a) {
         const std::vector<std::uint8_t>& v = variants_[a];
         if (v.size() == 2 && (v[0] ^ v[1]) == 0x20)
             foldBit_[a] = 0x20;
@@ -176,6 +193,21 @@ __attribute__((target("avx2"), always_inline)) inline __m256i foldedHits(const c
     seen = _mm256_or_si256(seen, block);
     return _mm256_cmpeq_epi8(_mm256_or_si256(block, bit), want);
 }
+
+// Where all the anchors agree, for the 32 starts from `s` on.
+template <int Anchors>
+__attribute__((target("avx2"), always_inline)) inline __m256i allHit(const char* const at[3],
+                                                                     std::size_t s,
+                                                                     const __m256i bit[3],
+                                                                     const __m256i want[3],
+                                                                     __m256i& seen) {
+    const __m256i two = _mm256_and_si256(foldedHits(at[0] + s, bit[0], want[0], seen),
+                                         foldedHits(at[1] + s, bit[1], want[1], seen));
+    if constexpr (Anchors == 2)
+        return two;
+    else
+        return _mm256_and_si256(two, foldedHits(at[2] + s, bit[2], want[2], seen));
+}
 }  // namespace
 
 // The same scan 32 bytes at a time, where the processor has the wider
@@ -210,30 +242,30 @@ __attribute__((target("avx2"))) std::size_t FoldedFinder::findWide(std::string_v
 }
 
 // The same for anchors that fold (folds_): one comparison an anchor, 64
-// bytes at a time, a branch only where both anchors agree somewhere in
+// bytes at a time, a branch only where all anchors agree somewhere in
 // them. Twice the speed of the scan above on prose. With `ascii`, a scan
 // of all the text that finds nothing says whether it was all ASCII.
+template <int Anchors>
 __attribute__((target("avx2"))) std::size_t FoldedFinder::findFolded(std::string_view text,
                                                                      std::size_t from,
                                                                      std::size_t to,
                                                                      bool* ascii) const {
-    const __m256i bit[2] = {_mm256_set1_epi8(static_cast<char>(foldBit_[0])),
-                            _mm256_set1_epi8(static_cast<char>(foldBit_[1]))};
-    const __m256i want[2] = {_mm256_set1_epi8(static_cast<char>(folded_[0])),
-                             _mm256_set1_epi8(static_cast<char>(folded_[1]))};
+    __m256i bit[3], want[3];
+    const char* anchorAt[3];
     const char* base = text.data();
-    const char* at0 = base + anchor_[0];
-    const char* at1 = base + anchor_[1];
-    const std::size_t reach = std::max(anchor_[0], anchor_[1]) + 64;
+    for (int a = 0; a < 3; ++a) {
+        bit[a] = _mm256_set1_epi8(static_cast<char>(foldBit_[a]));
+        want[a] = _mm256_set1_epi8(static_cast<char>(folded_[a]));
+        anchorAt[a] = base + anchor_[a];
+    }
+    const std::size_t reach = std::max({anchor_[0], anchor_[1], anchor_[2]}) + 64;
     std::size_t s = from;
     // The first anchor's loads cover the text from anchor_[0] on, 64 bytes
-    // a step; the second's are gathered too and cost nothing more.
+    // a step; the others' are gathered too and cost nothing more.
     __m256i seen = _mm256_setzero_si256();
     while (s + reach <= text.size() && s + 64 <= to) {
-        const __m256i low = _mm256_and_si256(foldedHits(at0 + s, bit[0], want[0], seen),
-                                             foldedHits(at1 + s, bit[1], want[1], seen));
-        const __m256i high = _mm256_and_si256(foldedHits(at0 + s + 32, bit[0], want[0], seen),
-                                              foldedHits(at1 + s + 32, bit[1], want[1], seen));
+        const __m256i low = allHit<Anchors>(anchorAt, s, bit, want, seen);
+        const __m256i high = allHit<Anchors>(anchorAt, s + 32, bit, want, seen);
         const __m256i any = _mm256_or_si256(low, high);
         if (!_mm256_testz_si256(any, any)) {
             std::uint64_t mask =
@@ -263,7 +295,8 @@ std::size_t FoldedFinder::findNoting(std::string_view text, bool& ascii) const {
     ascii = false;
 #if defined(CORVINA_AVX2)
     if (hasAvx2() && folds_ && !lowered_.empty() && text.size() >= lowered_.size())
-        return findFolded(text, 0, text.size() - lowered_.size() + 1, &ascii);
+        return threeAnchors_ ? findFolded<3>(text, 0, text.size() - lowered_.size() + 1, &ascii)
+                             : findFolded<2>(text, 0, text.size() - lowered_.size() + 1, &ascii);
 #endif
     return find(text);
 }
@@ -278,7 +311,7 @@ std::size_t FoldedFinder::find(std::string_view text, std::size_t from, std::siz
     std::size_t most = std::max(variants_[0].size(), variants_[1].size());
 #if defined(CORVINA_AVX2)
     if (hasAvx2() && folds_)
-        return findFolded(text, from, to);
+        return threeAnchors_ ? findFolded<3>(text, from, to) : findFolded<2>(text, from, to);
     if (hasAvx2() && most <= 2)
         return findWide<2>(text, from, to);
     if (hasAvx2() && most <= 4)

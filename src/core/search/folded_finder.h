@@ -52,21 +52,25 @@ class FoldedFinder {
     std::size_t findVector(std::string_view text, std::size_t from, std::size_t to) const;
     template <int Variants>
     std::size_t findWide(std::string_view text, std::size_t from, std::size_t to) const;
+    template <int Anchors>
     std::size_t findFolded(std::string_view text, std::size_t from, std::size_t to,
                            bool* ascii = nullptr) const;
 
     std::string lowered_;
     const FoldTable* fold_ = nullptr;
-    // Two anchor offsets inside the needle and every byte that folds to each.
-    std::size_t anchor_[2] = {0, 0};
-    std::vector<std::uint8_t> variants_[2];
+    // Anchor offsets inside the needle and every byte that folds to each:
+    // the scans compare the first two, the folded scan a third as well
+    // where the two are common bytes (threeAnchors_).
+    std::size_t anchor_[3] = {0, 0, 0};
+    std::vector<std::uint8_t> variants_[3];
     // Where each anchor's bytes are one byte, or two that differ in the 0x20
     // bit alone (a letter's two cases, in ASCII and in most code pages), a
     // byte with that bit set is compared with one value: `folds_`, the bit
     // to set (0 for one byte) and the value.
     bool folds_ = false;
-    std::uint8_t foldBit_[2] = {0, 0};
-    std::uint8_t folded_[2] = {0, 0};
+    std::uint8_t foldBit_[3] = {0, 0, 0};
+    std::uint8_t folded_[3] = {0, 0, 0};
+    bool threeAnchors_ = false;  // the folded scan compares the third too
 };
 
 }  // namespace corvina
