@@ -289,14 +289,19 @@ __attribute__((target("avx2"))) std::size_t FoldedFinder::findFolded(std::string
     }
     return at;
 }
+
+std::size_t FoldedFinder::findFolded(std::string_view text, std::size_t from, std::size_t to,
+                                     bool* ascii) const {
+    return threeAnchors_ ? findFolded<3>(text, from, to, ascii)
+                         : findFolded<2>(text, from, to, ascii);
+}
 #endif
 
 std::size_t FoldedFinder::findNoting(std::string_view text, bool& ascii) const {
     ascii = false;
 #if defined(CORVINA_AVX2)
     if (hasAvx2() && folds_ && !lowered_.empty() && text.size() >= lowered_.size())
-        return threeAnchors_ ? findFolded<3>(text, 0, text.size() - lowered_.size() + 1, &ascii)
-                             : findFolded<2>(text, 0, text.size() - lowered_.size() + 1, &ascii);
+        return findFolded(text, 0, text.size() - lowered_.size() + 1, &ascii);
 #endif
     return find(text);
 }
@@ -311,7 +316,7 @@ std::size_t FoldedFinder::find(std::string_view text, std::size_t from, std::siz
     std::size_t most = std::max(variants_[0].size(), variants_[1].size());
 #if defined(CORVINA_AVX2)
     if (hasAvx2() && folds_)
-        return threeAnchors_ ? findFolded<3>(text, from, to) : findFolded<2>(text, from, to);
+        return findFolded(text, from, to);
     if (hasAvx2() && most <= 2)
         return findWide<2>(text, from, to);
     if (hasAvx2() && most <= 4)

@@ -52,9 +52,12 @@ class FoldedFinder {
     std::size_t findVector(std::string_view text, std::size_t from, std::size_t to) const;
     template <int Variants>
     std::size_t findWide(std::string_view text, std::size_t from, std::size_t to) const;
-    template <int Anchors>
+    // With two anchors or three (threeAnchors_).
     std::size_t findFolded(std::string_view text, std::size_t from, std::size_t to,
                            bool* ascii = nullptr) const;
+    template <int Anchors>
+    std::size_t findFolded(std::string_view text, std::size_t from, std::size_t to,
+                           bool* ascii) const;
 
     std::string lowered_;
     const FoldTable* fold_ = nullptr;

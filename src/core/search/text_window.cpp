@@ -1,7 +1,6 @@
 #include "search/text_window.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -34,7 +33,7 @@ void TextWindow::roll(std::uint64_t keepFrom) {
     if (drop == 0)
         return;
     if (reading()) {
-        // What is kept is copied across when the buffers change places.
+        // What is kept is copied in front of the next piece, where it was read.
         data_ += drop;
     } else {
         std::memmove(buf_.bytes.get(), data_ + drop, len_ - drop);
